@@ -1,0 +1,43 @@
+// The commands that MainLoop dispatches, and the start-up and shutdown of the editor.
+#pragma once
+#include <cstdint>
+
+// Program body shared by both editions: start-up sequence, MainLoop, shutdown.
+int RunEditor(int argc, char** argv);
+
+void MainLoop();
+void QuitConfirmation(uint8_t& key);
+void ExitHandler();
+
+// Movement, repeat count and scrolling
+void MoveUp();
+void MoveDown();
+void MoveLeft();
+void MoveRight();
+void MoveUpLeft();
+void MoveUpRight();
+void MoveDownLeft();
+void MoveDownRight();
+void ScrollUp();     // Ins: ViewOrigin.y + 1
+void ScrollDown();   // Del: ViewOrigin.y - 1
+void ScrollLeft();   // Ctrl-Left: ViewOrigin.x + 1
+void ScrollRight();  // Ctrl-Right: ViewOrigin.x - 1
+void ViewJump(int16_t x, int16_t y);
+void EnterRepeatCount(uint8_t digit);
+
+// Placement
+void PlaceTypedTile(uint8_t key);
+void PlaceAltTile(uint8_t scan);
+void AdvanceCursor();
+
+// Fill
+void FillArea();
+// The fill itself, without prompt (pure over MapGrid, draws each filled cell).
+void FillFrom(int sx, int sy, uint8_t fill);
+
+// Map commands
+void ReadMap();
+void SaveMap();
+void ClearMap();
+void NewMap();
+void EditDescription();

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Saves the screen under the rectangle, draws the framed box and makes the rectangle the
+// clipped drawing area (coordinates relative to its corner).
+void OpenPopup(int x1, int y1, int x2, int y2, int fill);
+// Puts the saved screen back and makes the whole screen the drawing area again.
+void ClosePopup(int x1, int y1, int x2, int y2);
+// EGA: solid bar and a frame 3 pixels in from the sides and 2 from top and bottom.
+void DrawFramedBox(int x1, int y1, int x2, int y2, int fill, int frame);
+
+// Esc at the field gives this one-character text.
+inline bool IsEscapeResult(const std::string& text) { return !text.empty() && text[0] == 27; }
+// One-line text entry at the current position; replaces `text`.
+void EditTextField(std::string& text, int limit);

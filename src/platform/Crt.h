@@ -1,0 +1,31 @@
+// Console services: keyboard, text output on row 25 of the graphics screen (or on the
+// text screen outside graphics mode), speaker and delays.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Waits for a key: a character code, or 0 and then the scan code of an extended key.
+uint8_t ReadKey();
+// True while a byte of the current keystroke (or a typed-ahead one) is unread.
+bool KeyPressed();
+
+// Text cursor: columns and rows from 1, cells of 8x8 (CGA) or 8x14 (EGA) pixels on the
+// graphics screen. Outside graphics mode output goes to standard output.
+void GotoXY(int column, int row);
+void TextColor(int colour);
+int TextAttrColour();
+// Strings are code page 437 bytes. Each character repaints its whole cell: glyph pixels
+// in the text colour, the rest colour 0. Outside graphics mode the text is converted to
+// UTF-8, with colour as ANSI escapes when standard output is a terminal.
+void WriteText(const std::string& text);
+// A number right-aligned in at least `width` characters.
+void WriteNumber(long value, int width);
+// Ends the line (text screen only; on the graphics screen moves to the next row start).
+void WriteLine(const std::string& text = "");
+
+void Sound(int hz);
+void NoSound();
+// A wait; headless time is virtual. The window stays responsive meanwhile.
+void Delay(int ms);
+// The beep for a rejected key: Sound(440), Delay(250), NoSound.
+void Beep();

@@ -1,0 +1,129 @@
+// The graphics kit: a software model of the DOS graphics kit the editor was designed on.
+// Pages hold one byte per pixel (a palette index). All state is global, as in the original
+// kit; nothing here knows about windows, SDL or PNG.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Drivers and modes the editor asks for.
+constexpr int CGA = 1;
+constexpr int CGAC2 = 2;  // 320x200, 4 colours, palette 0 low intensity
+constexpr int EGA = 3;
+constexpr int EGAHi = 1;  // 640x350, 16 colours, pages 0 and 1
+
+// GraphResult codes (same numbers as the kit the design follows).
+constexpr int grOk = 0;
+constexpr int grNoInitGraph = -1;
+constexpr int grNotDetected = -2;
+constexpr int grFileNotFound = -3;
+constexpr int grInvalidDriver = -4;
+constexpr int grNoLoadMem = -5;
+constexpr int grError = -11;
+constexpr int grInvalidMode = -10;
+constexpr int grInvalidFont = -13;
+constexpr int grInvalidFontNum = -14;
+
+// Fonts for SetTextStyle.
+constexpr int DefaultFont = 0;
+constexpr int TriplexFont = 1;
+constexpr int SmallFont = 2;
+constexpr int HorizDir = 0;
+// Justification.
+constexpr int LeftText = 0, CenterText = 1, RightText = 2;
+constexpr int BottomText = 0, TopText = 2;
+constexpr int SolidFill = 1;
+constexpr int CopyPut = 0, XorPut = 1;
+
+// Registration of the linked driver and fonts: returns the driver or font number,
+// negative on failure (the run-time test of the caller reports it).
+int RegisterBGIdriver(int driver);
+int RegisterBGIfont(int font);
+
+// Enters graphics mode: allocates the pages, clears them to colour 0, resets viewport,
+// colour (largest colour), fill, text style (font 0, size 1, left/top), palette and the
+// current position, then opens the display through the active backend. On failure sets
+// GraphResult (for example grNotDetected when no display can be opened) and stays in
+// text mode. The backend's own error text is returned by GraphErrorMsg for that code.
+void InitGraph(int& driver, int& mode, const std::string& path);
+// Returns the result of the last operation and clears it.
+int GraphResult();
+std::string GraphErrorMsg(int code);
+// Leaves graphics mode; a no-op when graphics mode is not active.
+void CloseGraph();
+bool GraphActive();
+
+int GetMaxX();
+int GetMaxY();
+int GetMaxColor();
+
+// Drawing area; coordinates of later calls are relative to (x1, y1); with clip on,
+// nothing is drawn outside it.
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+struct ViewPortType { int x1, y1, x2, y2; bool clip; };
+ViewPortType GetViewSettings();
+
+// Images: two little-endian 16-bit words (width-1, height-1), the rows top to bottom,
+// then two unused bytes. EGA rows: ceil(w/8) bytes of plane 3, then 2, 1, 0, bit 7
+// leftmost. CGA rows: ceil(w/4) bytes, 2 bits a pixel, leftmost in bits 7-6.
+unsigned ImageSize(int x1, int y1, int x2, int y2);
+void GetImage(int x1, int y1, int x2, int y2, uint8_t* image);
+// Tests the image against the screen, not the viewport: draws nothing when it would
+// begin left of column 0 or above row 0, or end beyond the last column; an image that
+// runs past the bottom row is cut off there. op 0 copies, 1 xors.
+void PutImage(int x, int y, const uint8_t* image, int op);
+
+void PutPixel(int x, int y, int colour);
+int GetPixel(int x, int y);
+
+// A colour above the mode's largest is taken as the largest (so -1 on CGA gives 3).
+void SetColor(int colour);
+int GetColor();
+void SetFillStyle(int pattern, int colour);
+void Bar(int x1, int y1, int x2, int y2);
+void Rectangle(int x1, int y1, int x2, int y2);
+void Line(int x1, int y1, int x2, int y2);
+
+void MoveTo(int x, int y);
+int GetX();
+int GetY();
+// Text in the current style and justification; OutText advances the current position
+// past the text when it is left-justified and horizontal.
+void OutText(const std::string& text);
+void OutTextXY(int x, int y, const std::string& text);
+void SetTextStyle(int font, int direction, int size);
+void SetTextJustify(int horizontal, int vertical);
+int TextWidth(const std::string& text);
+int TextHeight(const std::string& text);
+
+// Clears the active page to colour 0 and resets the viewport to the whole screen.
+void ClearDevice();
+void SetActivePage(int page);
+void SetVisualPage(int page);
+int GetActivePage();
+int GetVisualPage();
+
+// Sets one EGA palette register to a 6-bit value; the colour is taken as a signed
+// 8-bit value and a negative one leaves the register unchanged.
+void SetPalette(int index, int colour);
+int GetPaletteRegister(int index);
+
+// --- Beyond the original kit: for the backends, screenshots and the one-step scroll ---
+int ScreenWidth();
+int ScreenHeight();
+int ScreenColours();
+int PageCount();
+// One byte per pixel, row-major, ScreenWidth() bytes a row.
+uint8_t* PagePixels(int page);
+// RGB (0xRRGGBB) of what palette index i shows now (EGA: its register; CGA: palette 0).
+uint32_t IndexColourRGB(int index);
+// 6-bit EGA register value to 0xRRGGBB.
+uint32_t EgaRegisterRGB(int value);
+// Moves the rectangle (x1,y1)-(x2,y2) of the active page by (dx, dy) in one block
+// transfer, overlap-safe, in absolute screen coordinates; pixels of the source that the
+// destination does not cover keep their old values.
+void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy);
+// Called by the runtime: makes the frame visible (the window presents it).
+void PresentScreen();
+// Hook run by CloseGraph while graphics mode is still active (the runtime writes the
+// requested screenshot there).
+void SetCloseGraphHook(void (*hook)());

@@ -1,0 +1,15 @@
+// Helpers shared by the unit tests: a headless graphics session per edition.
+#pragma once
+#include <string>
+
+#include "core/EditionProfile.h"
+
+// Selects the edition, resets the editor globals and enters headless graphics mode
+// (no key script: tests that read keys queue them with QueueKeys).
+void StartHeadlessGraphics(const EditionProfile& profile);
+// Leaves graphics mode again.
+void StopHeadlessGraphics();
+// Queues keystrokes in key-script syntax ("Esc q y", "\"lake\" Enter").
+void QueueKeys(const std::string& script);
+// A fresh empty directory for the test's files.
+std::string MakeScratchDir(const std::string& name);
