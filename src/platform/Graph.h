@@ -122,8 +122,6 @@ uint32_t EgaRegisterRGB(int value);
 // transfer, overlap-safe, in absolute screen coordinates; pixels of the source that the
 // destination does not cover keep their old values.
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy);
-// Called by the runtime: makes the frame visible (the window presents it).
-void PresentScreen();
 // Hook run by CloseGraph while graphics mode is still active (the runtime writes the
 // requested screenshot there).
 void SetCloseGraphHook(void (*hook)());
