@@ -2,6 +2,7 @@
 // editions/*/Profile.cpp hold the two records and main() selects one.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct CellPoint { int16_t x, y; };
@@ -9,6 +10,8 @@ struct PixelPoint { int x, y; };
 struct PopupRect { int x1, y1, x2, y2, fill; };
 
 struct HelpLine { PixelPoint at; int colour; const char* text; };
+struct ColouredPoint { int colour; PixelPoint at; };
+struct StatusItem { const char* text; int column; int colour; };
 
 struct EditionProfile {
   // Identity
@@ -64,6 +67,26 @@ struct EditionProfile {
   PixelPoint DescriptionFieldAt;
   int DescriptionLimit;      // 20 / 14
   PixelPoint FillPromptAt;
+
+  // --- Display: title screen, status row, whole-map view, help and gallery ---
+  int TitleSize;                               // Triplex size of the title: 6 / 8
+  std::span<const ColouredPoint> TitleDraws;   // every draw of the title, shadows first
+  std::span<const ColouredPoint> SubtitleDraws;
+  ColouredPoint Credit;                        // left end of the credit line's baseline
+  std::span<const StatusItem> StatusItems;     // start-up status row, in writing order
+  std::span<const StatusItem> GalleryStatusItems;  // rewritten after the full-screen gallery
+  PopupRect WholeMapPopup;
+  int WholeMapFrameColour;                     // set before the popup opens; -1: left as is
+  PixelPoint WholeMapOrigin;                   // top-left pixel of map cell (0,0)
+  HelpLine WholeMapText;
+  PopupRect HelpPopup;
+  int HelpFrameColour;                         // set before the popup opens; -1: left as is
+  std::span<const HelpLine> HelpLines;         // title, command lines, closing line
+  int GalleryPerRow;
+  PixelPoint GalleryImageOrigin, GalleryImageStep;
+  PixelPoint GalleryLabelOrigin;               // label point of entry 0; same step as images
+  int GalleryLabelColour;
+  HelpLine GalleryHint;
 };
 
 // The profile of the running edition (set once by main, or by tests).

@@ -125,3 +125,5 @@ void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy);
 // Hook run by CloseGraph while graphics mode is still active (the runtime writes the
 // requested screenshot there).
 void SetCloseGraphHook(void (*hook)());
+// Hook run whenever SetPalette changes a register (the runtime traces it); value 0..63.
+void SetPaletteHook(void (*hook)(int index, int value));

@@ -1,0 +1,404 @@
+// The graphics kit's state and pixel operations: pages, viewport, colours, images,
+// lines and bars. Text drawing lives in GraphText.cpp.
+#include "platform/Graph.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/DisplayHost.h"
+#include "platform/GraphState.h"
+
+GraphState Kit;
+
+namespace {
+
+const uint8_t DefaultEgaRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+const uint32_t CgaColours[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
+
+int LastResult = grOk;
+std::string HostError;  // why the display could not be opened, for GraphErrorMsg(-2)
+void (*CloseHook)() = nullptr;
+void (*PaletteHook)(int, int) = nullptr;
+
+int ClampColour(int colour) {
+  // The kit takes colours as unsigned words: negative values are huge and clamp too.
+  unsigned value = static_cast<unsigned>(colour);
+  unsigned largest = static_cast<unsigned>(Kit.colours - 1);
+  return static_cast<int>(std::min(value, largest));
+}
+
+uint8_t PixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= Kit.width || y >= Kit.height) return 0;
+  return Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x];
+}
+
+// Liang-Barsky: trims the segment to the rectangle; false when nothing is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const ClipRect& r) {
+  double t0 = 0, t1 = 1;
+  double dx = x2 - x1, dy = y2 - y1;
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {x1 - r.x1, r.x2 - x1, y1 - r.y1, r.y2 - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else {
+      double t = q[i] / p[i];
+      if (p[i] < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+    }
+  }
+  double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+  x2 = x1 + t1 * dx;
+  y2 = y1 + t1 * dy;
+  x1 = nx1;
+  y1 = ny1;
+  return true;
+}
+
+}  // namespace
+
+ClipRect DrawingClip() {
+  ClipRect r{0, 0, Kit.width - 1, Kit.height - 1};
+  if (Kit.view.clip) {
+    r.x1 = std::max(r.x1, Kit.view.x1);
+    r.y1 = std::max(r.y1, Kit.view.y1);
+    r.x2 = std::min(r.x2, Kit.view.x2);
+    r.y2 = std::min(r.y2, Kit.view.y2);
+  }
+  return r;
+}
+
+void PlotAbsolute(int x, int y, int colour, const ClipRect& clip) {
+  if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
+  Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] = static_cast<uint8_t>(colour);
+}
+
+void LineAbsolute(long x1, long y1, long x2, long y2, int colour, const ClipRect& clip) {
+  if (!Kit.active || clip.x1 > clip.x2 || clip.y1 > clip.y2) return;
+  constexpr long Near = 1L << 16;
+  auto far = [&](long v) { return v < -Near || v > Near; };
+  if (far(x1) || far(y1) || far(x2) || far(y2)) {
+    // Trim far-away ends first so the walk below stays short.
+    double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
+    if (!ClipSegment(fx1, fy1, fx2, fy2, clip)) return;
+    x1 = static_cast<long>(fx1 < 0 ? fx1 - 0.5 : fx1 + 0.5);
+    y1 = static_cast<long>(fy1 < 0 ? fy1 - 0.5 : fy1 + 0.5);
+    x2 = static_cast<long>(fx2 < 0 ? fx2 - 0.5 : fx2 + 0.5);
+    y2 = static_cast<long>(fy2 < 0 ? fy2 - 0.5 : fy2 + 0.5);
+  }
+  long dx = x2 > x1 ? x2 - x1 : x1 - x2;
+  long dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  long err = dx - dy;
+  for (;;) {
+    PlotAbsolute(static_cast<int>(x1), static_cast<int>(y1), colour, clip);
+    if (x1 == x2 && y1 == y2) break;
+    long e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x1 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+int RegisterBGIdriver(int driver) { return (driver == CGA || driver == EGA) ? driver : grInvalidDriver; }
+
+int RegisterBGIfont(int font) {
+  return (font == TriplexFont || font == SmallFont) ? font : grInvalidFontNum;
+}
+
+void InitGraph(int& driver, int& mode, const std::string& /*path*/) {
+  int width, height, colours, pages;
+  if (driver == CGA && mode == CGAC2) {
+    width = 320, height = 200, colours = 4, pages = 1;
+  } else if (driver == EGA && mode == EGAHi) {
+    width = 640, height = 350, colours = 16, pages = 2;
+  } else {
+    LastResult = (driver == CGA || driver == EGA) ? grInvalidMode : grInvalidDriver;
+    return;
+  }
+  if (Kit.active) {
+    HostCloseDisplay();
+    Kit.active = false;
+  }
+  std::string error;
+  if (!HostOpenDisplay(width, height, error)) {
+    HostError = error;
+    LastResult = grNotDetected;
+    Kit = GraphState{};
+    return;
+  }
+  Kit = GraphState{};
+  Kit.active = true;
+  Kit.width = width;
+  Kit.height = height;
+  Kit.colours = colours;
+  Kit.pages.assign(pages, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0));
+  Kit.view = {0, 0, width - 1, height - 1, true};
+  Kit.colour = colours - 1;
+  Kit.fillColour = colours - 1;
+  std::memcpy(Kit.palette, DefaultEgaRegisters, sizeof Kit.palette);
+  LastResult = grOk;
+}
+
+int GraphResult() {
+  int result = LastResult;
+  LastResult = grOk;
+  return result;
+}
+
+std::string GraphErrorMsg(int code) {
+  switch (code) {
+    case grOk: return "no error";
+    case grNoInitGraph: return "graphics mode has not been entered";
+    case grNotDetected: return HostError.empty() ? "no graphics display found" : HostError;
+    case grFileNotFound: return "graphics driver file not found";
+    case grInvalidDriver: return "unknown graphics driver";
+    case grNoLoadMem: return "not enough memory for the graphics driver";
+    case grInvalidMode: return "graphics mode not supported by this driver";
+    case grError: return "graphics error";
+    case grInvalidFont: return "font data not valid";
+    case grInvalidFontNum: return "unknown font number";
+    default: return "graphics error (" + std::to_string(code) + ")";
+  }
+}
+
+void CloseGraph() {
+  if (!Kit.active) return;
+  if (CloseHook) CloseHook();
+  HostCloseDisplay();
+  Kit = GraphState{};
+}
+
+bool GraphActive() { return Kit.active; }
+
+int GetMaxX() { return Kit.width - 1; }
+int GetMaxY() { return Kit.height - 1; }
+int GetMaxColor() { return Kit.colours - 1; }
+
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
+  if (!Kit.active) return;
+  if (x1 < 0 || y1 < 0 || x2 >= Kit.width || y2 >= Kit.height || x1 > x2 || y1 > y2) {
+    LastResult = grError;
+    return;
+  }
+  Kit.view = {x1, y1, x2, y2, clip};
+  Kit.cpX = Kit.cpY = 0;
+}
+
+ViewPortType GetViewSettings() { return Kit.view; }
+
+namespace {
+
+int ImageRowBytes(int w) { return Kit.colours == 16 ? 4 * ((w + 7) / 8) : (w + 3) / 4; }
+
+}  // namespace
+
+unsigned ImageSize(int x1, int y1, int x2, int y2) {
+  if (!Kit.active) return 0;
+  int w = std::abs(x2 - x1) + 1, h = std::abs(y2 - y1) + 1;
+  return 4 + static_cast<unsigned>(h) * ImageRowBytes(w) + 2;
+}
+
+void GetImage(int x1, int y1, int x2, int y2, uint8_t* image) {
+  if (!Kit.active || !image) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  image[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+  image[1] = static_cast<uint8_t>(((w - 1) >> 8) & 0xFF);
+  image[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+  image[3] = static_cast<uint8_t>(((h - 1) >> 8) & 0xFF);
+  int ax = Kit.view.x1 + x1, ay = Kit.view.y1 + y1;
+  int rowBytes = ImageRowBytes(w);
+  uint8_t* row = image + 4;
+  for (int j = 0; j < h; ++j, row += rowBytes) {
+    std::memset(row, 0, rowBytes);
+    for (int i = 0; i < w; ++i) {
+      uint8_t value = PixelAt(ax + i, ay + j);
+      if (Kit.colours == 16) {
+        int planeBytes = (w + 7) / 8;
+        for (int plane = 0; plane < 4; ++plane) {
+          // Stored plane 3 first.
+          if (value & (1 << plane)) row[(3 - plane) * planeBytes + i / 8] |= 0x80 >> (i % 8);
+        }
+      } else {
+        row[i / 4] |= static_cast<uint8_t>((value & 3) << (6 - 2 * (i % 4)));
+      }
+    }
+  }
+  row[0] = row[1] = 0;
+}
+
+void PutImage(int x, int y, const uint8_t* image, int op) {
+  if (!Kit.active || !image) return;
+  int w = (image[0] | (image[1] << 8)) + 1;
+  int h = (image[2] | (image[3] << 8)) + 1;
+  long ax = static_cast<long>(Kit.view.x1) + x, ay = static_cast<long>(Kit.view.y1) + y;
+  // Tested against the screen, not the viewport (the fill relies on the right edge).
+  if (ax < 0 || ay < 0 || ax + w - 1 > Kit.width - 1) return;
+  int rows = static_cast<int>(std::min<long>(h, Kit.height - ay));
+  int rowBytes = ImageRowBytes(w);
+  int planeBytes = (w + 7) / 8;
+  const uint8_t* row = image + 4;
+  for (int j = 0; j < rows; ++j, row += rowBytes) {
+    uint8_t* dest = &Kit.pages[Kit.activePage][static_cast<size_t>(ay + j) * Kit.width + ax];
+    for (int i = 0; i < w; ++i) {
+      uint8_t value = 0;
+      if (Kit.colours == 16) {
+        for (int plane = 0; plane < 4; ++plane)
+          if (row[(3 - plane) * planeBytes + i / 8] & (0x80 >> (i % 8))) value |= 1 << plane;
+      } else {
+        value = (row[i / 4] >> (6 - 2 * (i % 4))) & 3;
+      }
+      dest[i] = op == XorPut ? static_cast<uint8_t>(dest[i] ^ value) : value;
+    }
+  }
+}
+
+void PutPixel(int x, int y, int colour) {
+  if (!Kit.active) return;
+  PlotAbsolute(Kit.view.x1 + x, Kit.view.y1 + y, colour & (Kit.colours - 1), DrawingClip());
+}
+
+int GetPixel(int x, int y) {
+  if (!Kit.active) return 0;
+  return PixelAt(Kit.view.x1 + x, Kit.view.y1 + y);
+}
+
+void SetColor(int colour) {
+  if (Kit.active) Kit.colour = ClampColour(colour);
+}
+int GetColor() { return Kit.colour; }
+
+void SetFillStyle(int /*pattern*/, int colour) {
+  if (Kit.active) Kit.fillColour = ClampColour(colour);
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  if (!Kit.active) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  ClipRect clip = DrawingClip();
+  long ax1 = std::max<long>(static_cast<long>(Kit.view.x1) + x1, clip.x1);
+  long ax2 = std::min<long>(static_cast<long>(Kit.view.x1) + x2, clip.x2);
+  long ay1 = std::max<long>(static_cast<long>(Kit.view.y1) + y1, clip.y1);
+  long ay2 = std::min<long>(static_cast<long>(Kit.view.y1) + y2, clip.y2);
+  for (long y = ay1; y <= ay2; ++y)
+    for (long x = ax1; x <= ax2; ++x)
+      Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] = static_cast<uint8_t>(Kit.fillColour);
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  if (!Kit.active) return;
+  long ox = Kit.view.x1, oy = Kit.view.y1;
+  LineAbsolute(ox + x1, oy + y1, ox + x2, oy + y2, Kit.colour, DrawingClip());
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  Line(x1, y1, x2, y1);
+  Line(x2, y1, x2, y2);
+  Line(x2, y2, x1, y2);
+  Line(x1, y2, x1, y1);
+}
+
+void MoveTo(int x, int y) {
+  Kit.cpX = x;
+  Kit.cpY = y;
+}
+int GetX() { return Kit.cpX; }
+int GetY() { return Kit.cpY; }
+
+void ClearDevice() {
+  if (!Kit.active) return;
+  std::fill(Kit.pages[Kit.activePage].begin(), Kit.pages[Kit.activePage].end(), 0);
+  Kit.view = {0, 0, Kit.width - 1, Kit.height - 1, Kit.view.clip};
+  Kit.cpX = Kit.cpY = 0;
+}
+
+void SetActivePage(int page) {
+  if (!Kit.active) return;
+  if (page < 0 || page >= PageCount()) {
+    LastResult = grError;
+    return;
+  }
+  Kit.activePage = page;
+}
+
+void SetVisualPage(int page) {
+  if (!Kit.active) return;
+  if (page < 0 || page >= PageCount()) {
+    LastResult = grError;
+    return;
+  }
+  Kit.visualPage = page;
+}
+
+int GetActivePage() { return Kit.activePage; }
+int GetVisualPage() { return Kit.visualPage; }
+
+void SetPalette(int index, int colour) {
+  if (!Kit.active || index < 0 || index > 15) return;
+  if (static_cast<int8_t>(static_cast<uint8_t>(colour & 0xFF)) < 0) return;
+  Kit.palette[index] = static_cast<uint8_t>(colour & 63);
+  if (PaletteHook) PaletteHook(index, Kit.palette[index]);
+}
+
+int GetPaletteRegister(int index) { return (index < 0 || index > 15) ? 0 : Kit.palette[index]; }
+
+int ScreenWidth() { return Kit.width; }
+int ScreenHeight() { return Kit.height; }
+int ScreenColours() { return Kit.colours; }
+int PageCount() { return static_cast<int>(Kit.pages.size()); }
+
+uint8_t* PagePixels(int page) {
+  if (page < 0 || page >= PageCount()) return nullptr;
+  return Kit.pages[page].data();
+}
+
+uint32_t EgaRegisterRGB(int value) {
+  auto channel = [value](int low, int high) {
+    return ((value >> low) & 1) * 0xAAu + ((value >> high) & 1) * 0x55u;
+  };
+  return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
+}
+
+uint32_t IndexColourRGB(int index) {
+  if (Kit.colours == 4) return CgaColours[index & 3];
+  return EgaRegisterRGB(Kit.palette[index & 15]);
+}
+
+void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy) {
+  if (!Kit.active) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // Only the part whose source and destination both lie on the screen moves.
+  long sx1 = std::max<long>({x1, 0L, -static_cast<long>(dx)});
+  long sy1 = std::max<long>({y1, 0L, -static_cast<long>(dy)});
+  long sx2 = std::min<long>({x2, Kit.width - 1L, Kit.width - 1L - dx});
+  long sy2 = std::min<long>({y2, Kit.height - 1L, Kit.height - 1L - dy});
+  if (sx1 > sx2 || sy1 > sy2) return;
+  uint8_t* page = Kit.pages[Kit.activePage].data();
+  size_t bytes = static_cast<size_t>(sx2 - sx1 + 1);
+  auto copyRow = [&](long y) {
+    std::memmove(page + (y + dy) * Kit.width + sx1 + dx, page + y * Kit.width + sx1, bytes);
+  };
+  if (dy > 0) {
+    for (long y = sy2; y >= sy1; --y) copyRow(y);
+  } else {
+    for (long y = sy1; y <= sy2; ++y) copyRow(y);
+  }
+}
+
+void SetCloseGraphHook(void (*hook)()) { CloseHook = hook; }
+void SetPaletteHook(void (*hook)(int index, int value)) { PaletteHook = hook; }

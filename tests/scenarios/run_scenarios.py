@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Runs the scenario cases: the real programs, headless, driven by key scripts.
+
+Each case is a folder under tests/scenarios/cases/ with:
+  keys        the key script (automation contract syntax)
+  case.json   what to set up and what to expect (see README.md in this folder)
+  other files copied into the working directory before the run
+"""
+import argparse
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+def read_png(path):
+    """Decodes an 8-bit indexed PNG into (width, height, rows, palette)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, palette = 8, b"", []
+    width = height = depth = ctype = None
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+    if depth != 8 or ctype != 3:
+        raise ValueError(f"{path}: expected 8-bit indexed PNG, got depth {depth} type {ctype}")
+    raw = zlib.decompress(idat)
+    rows, prev, stride = [], bytearray(width), width + 1
+    for y in range(height):
+        ftype, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+        for x in range(width):
+            a = line[x - 1] if x else 0
+            b = prev[x]
+            c = prev[x - 1] if x else 0
+            if ftype == 1:
+                line[x] = (line[x] + a) & 255
+            elif ftype == 2:
+                line[x] = (line[x] + b) & 255
+            elif ftype == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[x] = (line[x] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, rows, palette
+
+
+def merged(case, edition):
+    spec = {k: v for k, v in case.items() if k not in ("cga", "ega")}
+    for key, value in case.get(edition, {}).items():
+        spec[key] = value
+    return spec
+
+
+def check_case(name, folder, edition, args):
+    with open(os.path.join(folder, "case.json")) as f:
+        case = json.load(f)
+    if edition not in case.get("editions", ["cga", "ega"]):
+        return None
+    spec = merged(case, edition)
+    failures = []
+    work = tempfile.mkdtemp(prefix=f"scenario-{name}-{edition}-")
+    try:
+        subprocess.run(["bash", os.path.join(args.source, "scripts", "make-rundir"), work, args.bin],
+                       check=True, stdout=subprocess.DEVNULL)
+        for entry in os.listdir(folder):
+            if entry not in ("case.json", "keys") and not entry.startswith("keys."):
+                shutil.copy(os.path.join(folder, entry), work)
+        if "keytable" in spec:
+            # A small key table of the case's own, so the case does not depend on the art.
+            table = [0] * 96
+            for char, tile in spec["keytable"].items():
+                table[ord(char) - 32] = tile
+            with open(os.path.join(work, "map.trn"), "wb") as f:
+                f.write(b"".join(b"%d\r\n" % t for t in table))
+        for removed in spec.get("remove", []):
+            os.remove(os.path.join(work, removed))
+        for fname, text in spec.get("write", {}).items():
+            with open(os.path.join(work, fname), "wb") as f:
+                f.write(text.encode("latin-1"))
+        keys = os.path.join(folder, f"keys.{edition}")
+        if not os.path.exists(keys):
+            keys = os.path.join(folder, "keys")
+        exe = os.path.join(args.bin, f"tarnview-{edition}")
+        cmd = [exe, "--headless", "--keys", keys, "--screenshot", "final.png", "--trace", "trace.txt"]
+        cmd += spec.get("args", [])
+        proc = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        out = proc.stdout.decode("utf-8", "replace")
+        err = proc.stderr.decode("utf-8", "replace")
+        want_exit = spec.get("exit", 0)
+        if proc.returncode != want_exit:
+            failures.append(f"exit code {proc.returncode}, expected {want_exit}; stderr: {err.strip()[:300]}")
+        for text in spec.get("stdout_contains", []):
+            if text not in out:
+                failures.append(f"stdout lacks {text!r}; stdout was:\n{out[:800]}")
+        for text in spec.get("stdout_lacks", []):
+            if text in out:
+                failures.append(f"stdout has {text!r}")
+        for text in spec.get("stderr_contains", []):
+            if text not in err:
+                failures.append(f"stderr lacks {text!r}; stderr was: {err[:300]}")
+        trace = ""
+        if os.path.exists(os.path.join(work, "trace.txt")):
+            with open(os.path.join(work, "trace.txt")) as f:
+                trace = f.read()
+        for line, count in spec.get("trace_count", {}).items():
+            got = sum(1 for l in trace.splitlines() if l.strip() == line)
+            if got != count:
+                failures.append(f"trace has {got} x {line!r}, expected {count}")
+        for fname, expect in spec.get("files", {}).items():
+            path = os.path.join(work, fname)
+            if expect is None:
+                if os.path.exists(path):
+                    failures.append(f"{fname} exists but should not")
+                continue
+            if not os.path.exists(path):
+                failures.append(f"{fname} missing")
+                continue
+            with open(path, "rb") as f:
+                content = f.read()
+            if "equals_case_file" in expect:
+                with open(os.path.join(folder, expect["equals_case_file"]), "rb") as f:
+                    if content != f.read():
+                        failures.append(f"{fname} differs from {expect['equals_case_file']}")
+            if "size" in expect and len(content) != expect["size"]:
+                failures.append(f"{fname} has {len(content)} bytes, expected {expect['size']}")
+            for text in expect.get("contains", []):
+                if text.encode("latin-1") not in content:
+                    failures.append(f"{fname} lacks {text!r}")
+        for check in spec.get("pixels", []):
+            png = os.path.join(work, check.get("png", "final.png"))
+            if not os.path.exists(png):
+                failures.append(f"{check.get('png', 'final.png')} not written")
+                continue
+            w, h, rows, _ = read_png(png)
+            if "size" in check and [w, h] != check["size"]:
+                failures.append(f"{png}: size {w}x{h}, expected {check['size']}")
+            if "at" in check:
+                x, y = check["at"]
+                got = rows[y][x]
+                if "index" in check and got != check["index"]:
+                    failures.append(f"{os.path.basename(png)} pixel ({x},{y}) = {got}, expected {check['index']}")
+            if "region_has" in check:
+                x1, y1, x2, y2 = check["region"]
+                seen = {rows[y][x] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)}
+                if check["region_has"] not in seen:
+                    failures.append(f"{os.path.basename(png)} region {check['region']} lacks colour {check['region_has']} (has {sorted(seen)})")
+            if "region_only" in check:
+                x1, y1, x2, y2 = check["region"]
+                seen = {rows[y][x] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)}
+                if not seen <= set(check["region_only"]):
+                    failures.append(f"{os.path.basename(png)} region {check['region']} has {sorted(seen)}, expected only {check['region_only']}")
+            if "same_as" in check:
+                w2, h2, rows2, _ = read_png(os.path.join(work, check["same_as"]))
+                if rows != rows2:
+                    failures.append(f"{os.path.basename(png)} differs from {check['same_as']}")
+        if failures and os.environ.get("SCENARIO_KEEP"):
+            failures.append(f"(work dir kept: {work})")
+            work = None
+    finally:
+        if work:
+            shutil.rmtree(work, ignore_errors=True)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("only", nargs="*")
+    args = parser.parse_args()
+    cases_dir = os.path.join(args.source, "tests", "scenarios", "cases")
+    total = failed = 0
+    for name in sorted(os.listdir(cases_dir)):
+        if args.only and name not in args.only:
+            continue
+        folder = os.path.join(cases_dir, name)
+        for edition in ("cga", "ega"):
+            try:
+                failures = check_case(name, folder, edition, args)
+            except Exception as exc:  # a broken case must fail loudly, not vanish
+                failures = [f"{type(exc).__name__}: {exc}"]
+            if failures is None:
+                continue
+            total += 1
+            if failures:
+                failed += 1
+                print(f"FAIL {name} [{edition}]")
+                for f in failures:
+                    print(f"    {f}")
+            else:
+                print(f"ok   {name} [{edition}]")
+    print(f"{total - failed} of {total} scenario runs passed")
+    return 1 if failed or total == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
