@@ -136,7 +136,13 @@ def ReadHershey(name):
                 strokes.append([])
             else:
                 strokes[-1].append((ord(a) - ord("R"), ord(b) - ord("R")))
-        records.append((left, right, [s for s in strokes if s]))
+        strokes = [s for s in strokes if s]
+        if right <= left and strokes:
+            # Triplex 'J' comes with an empty advance ("JJ"); give it the two units of
+            # side bearing its neighbours have, or it would overprint the next letter.
+            xs = [x for s in strokes for x, _ in s]
+            left, right = min(xs) - 2, max(xs) + 2
+        records.append((left, right, strokes))
     if len(records) != 95:
         raise SystemExit(name + ": fewer than 95 glyphs")
     return records

@@ -1,6 +1,8 @@
 // The commands that MainLoop dispatches, and the start-up and shutdown of the editor.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
@@ -8,6 +10,8 @@ int RunEditor(int argc, char** argv);
 void MainLoop();
 void QuitConfirmation(uint8_t& key);
 void ExitHandler();
+// The eight lines of the notice written after graphics mode ends (code page 437 bytes).
+std::vector<std::string> ExitNoticeLines();
 
 // Movement, repeat count and scrolling
 void MoveUp();
@@ -34,6 +38,10 @@ void AdvanceCursor();
 void FillArea();
 // The fill itself, without prompt (pure over MapGrid, draws each filled cell).
 void FillFrom(int sx, int sy, uint8_t fill);
+// One run filled by FillFrom: pass 1 or 2, map row, first and last column.
+struct FillRun { int Pass, Row, Left, Right; };
+// The same fill, also recording its runs in order.
+void FillFrom(int sx, int sy, uint8_t fill, std::vector<FillRun>& runs);
 
 // Map commands
 void ReadMap();

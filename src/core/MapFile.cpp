@@ -200,3 +200,8 @@ bool WriteMapFile(const std::string& path, int& blankCells) {
   std::string error;
   return SaveFileAtomically(path, FormatMapFile(content, KeyTable, blankCells), error);
 }
+
+std::string MapFileNameFor(const std::string& entry) {
+  static const std::string Extension = ".map";
+  return entry.find(Extension) != std::string::npos ? entry : entry + Extension;
+}

@@ -26,6 +26,10 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 // followed. Returns false (and sets error) on any failure, with the target untouched.
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
+// The file a Read or Save opens for what was typed at its prompt: the entry as typed when
+// it contains ".map" anywhere (case counts), else the entry followed by ".map".
+std::string MapFileNameFor(const std::string& entry);
+
 // The editor's routines over the global state (used by the map commands).
 bool ReadMapFile(const std::string& path);          // false: cannot open or malformed
 bool WriteMapFile(const std::string& path, int& blankCells);  // false: failed, nothing lost

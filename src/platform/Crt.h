@@ -22,6 +22,8 @@ void WriteText(const std::string& text);
 void WriteNumber(long value, int width);
 // Ends the line (text screen only; on the graphics screen moves to the next row start).
 void WriteLine(const std::string& text = "");
+// Code page 437 bytes as UTF-8; control bytes below 32 pass through unchanged.
+std::string Cp437ToUtf8(const std::string& text);
 
 void Sound(int hz);
 void NoSound();

@@ -1,5 +1,43 @@
-// Placeholder until the runtime's backends are in: every display opens headless.
+// The display seam: graphics mode opens and closes the display of the backend that the
+// command line chose (headless unless StartPlatform asked for a window).
 #include "platform/DisplayHost.h"
 
-bool HostOpenDisplay(int, int, std::string&) { return true; }
-void HostCloseDisplay() {}
+#include "platform/Runtime.h"
+
+namespace {
+std::unique_ptr<Backend> Active;
+bool Window = false;
+std::string Title;
+int Scale = 0;
+}  // namespace
+
+Backend& ActiveBackend() {
+  if (!Active) Active = Window ? MakeSdlBackend(Title, Scale) : MakeHeadlessBackend();
+  return *Active;
+}
+
+void ConfigureBackend(bool window, const std::string& title, int scale) {
+  ShutdownBackend();
+  Window = window, Title = title, Scale = scale;
+}
+
+void InstallBackend(std::unique_ptr<Backend> backend, bool window) {
+  ShutdownBackend();
+  Active = std::move(backend);
+  Window = window;
+}
+
+void ShutdownBackend() {
+  if (Active) Active->Close();
+  Active.reset();
+}
+
+bool WindowMode() { return Window; }
+
+bool HostOpenDisplay(int width, int height, std::string& error) {
+  return ActiveBackend().Open(width, height, error);
+}
+
+void HostCloseDisplay() {
+  if (Active) Active->Close();
+}

@@ -3,6 +3,7 @@
 #include "platform/Graph.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,7 @@ int ClampColour(int colour) {
   return static_cast<int>(std::min(value, largest));
 }
 
-uint8_t PixelAt(int x, int y) {
+uint8_t PixelAt(long x, long y) {
   if (x < 0 || y < 0 || x >= Kit.width || y >= Kit.height) return 0;
   return Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x];
 }
@@ -113,9 +114,7 @@ void LineAbsolute(long x1, long y1, long x2, long y2, int colour, const ClipRect
 
 int RegisterBGIdriver(int driver) { return (driver == CGA || driver == EGA) ? driver : grInvalidDriver; }
 
-int RegisterBGIfont(int font) {
-  return (font == TriplexFont || font == SmallFont) ? font : grInvalidFontNum;
-}
+int RegisterBGIfont(int font) { return (font == TriplexFont || font == SmallFont) ? font : grInvalidFontNum; }
 
 void InitGraph(int& driver, int& mode, const std::string& /*path*/) {
   int width, height, colours, pages;
@@ -159,17 +158,28 @@ int GraphResult() {
 
 std::string GraphErrorMsg(int code) {
   switch (code) {
-    case grOk: return "no error";
-    case grNoInitGraph: return "graphics mode has not been entered";
-    case grNotDetected: return HostError.empty() ? "no graphics display found" : HostError;
-    case grFileNotFound: return "graphics driver file not found";
-    case grInvalidDriver: return "unknown graphics driver";
-    case grNoLoadMem: return "not enough memory for the graphics driver";
-    case grInvalidMode: return "graphics mode not supported by this driver";
-    case grError: return "graphics error";
-    case grInvalidFont: return "font data not valid";
-    case grInvalidFontNum: return "unknown font number";
-    default: return "graphics error (" + std::to_string(code) + ")";
+    case grOk:
+      return "no error";
+    case grNoInitGraph:
+      return "graphics mode has not been entered";
+    case grNotDetected:
+      return HostError.empty() ? "no graphics display found" : HostError;
+    case grFileNotFound:
+      return "graphics driver file not found";
+    case grInvalidDriver:
+      return "unknown graphics driver";
+    case grNoLoadMem:
+      return "not enough memory for the graphics driver";
+    case grInvalidMode:
+      return "graphics mode not supported by this driver";
+    case grError:
+      return "graphics error";
+    case grInvalidFont:
+      return "font data not valid";
+    case grInvalidFontNum:
+      return "unknown font number";
+    default:
+      return "graphics error (" + std::to_string(code) + ")";
   }
 }
 
@@ -206,20 +216,22 @@ int ImageRowBytes(int w) { return Kit.colours == 16 ? 4 * ((w + 7) / 8) : (w + 3
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
   if (!Kit.active) return 0;
-  int w = std::abs(x2 - x1) + 1, h = std::abs(y2 - y1) + 1;
-  return 4 + static_cast<unsigned>(h) * ImageRowBytes(w) + 2;
+  long w = std::min(std::labs(static_cast<long>(x2) - x1) + 1, 0x10000L);
+  long h = std::min(std::labs(static_cast<long>(y2) - y1) + 1, 0x10000L);
+  return 4 + static_cast<unsigned>(h) * ImageRowBytes(static_cast<int>(w)) + 2;
 }
 
 void GetImage(int x1, int y1, int x2, int y2, uint8_t* image) {
   if (!Kit.active || !image) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  int w = static_cast<int>(std::min<long>(static_cast<long>(x2) - x1 + 1, 0x10000));
+  int h = static_cast<int>(std::min<long>(static_cast<long>(y2) - y1 + 1, 0x10000));
   image[0] = static_cast<uint8_t>((w - 1) & 0xFF);
   image[1] = static_cast<uint8_t>(((w - 1) >> 8) & 0xFF);
   image[2] = static_cast<uint8_t>((h - 1) & 0xFF);
   image[3] = static_cast<uint8_t>(((h - 1) >> 8) & 0xFF);
-  int ax = Kit.view.x1 + x1, ay = Kit.view.y1 + y1;
+  long ax = static_cast<long>(Kit.view.x1) + x1, ay = static_cast<long>(Kit.view.y1) + y1;
   int rowBytes = ImageRowBytes(w);
   uint8_t* row = image + 4;
   for (int j = 0; j < h; ++j, row += rowBytes) {
@@ -268,12 +280,15 @@ void PutImage(int x, int y, const uint8_t* image, int op) {
 
 void PutPixel(int x, int y, int colour) {
   if (!Kit.active) return;
-  PlotAbsolute(Kit.view.x1 + x, Kit.view.y1 + y, colour & (Kit.colours - 1), DrawingClip());
+  long ax = static_cast<long>(Kit.view.x1) + x, ay = static_cast<long>(Kit.view.y1) + y;
+  ClipRect clip = DrawingClip();
+  if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) return;
+  PlotAbsolute(static_cast<int>(ax), static_cast<int>(ay), colour & (Kit.colours - 1), clip);
 }
 
 int GetPixel(int x, int y) {
   if (!Kit.active) return 0;
-  return PixelAt(Kit.view.x1 + x, Kit.view.y1 + y);
+  return PixelAt(static_cast<long>(Kit.view.x1) + x, static_cast<long>(Kit.view.y1) + y);
 }
 
 void SetColor(int colour) {
@@ -296,7 +311,8 @@ void Bar(int x1, int y1, int x2, int y2) {
   long ay2 = std::min<long>(static_cast<long>(Kit.view.y1) + y2, clip.y2);
   for (long y = ay1; y <= ay2; ++y)
     for (long x = ax1; x <= ax2; ++x)
-      Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] = static_cast<uint8_t>(Kit.fillColour);
+      Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] =
+          static_cast<uint8_t>(Kit.fillColour);
 }
 
 void Line(int x1, int y1, int x2, int y2) {

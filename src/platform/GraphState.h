@@ -21,7 +21,9 @@ extern GraphState Kit;
 
 // Absolute screen rectangle that drawing may touch: the screen, cut to the viewport
 // when clipping is on.
-struct ClipRect { int x1, y1, x2, y2; };
+struct ClipRect {
+  int x1, y1, x2, y2;
+};
 ClipRect DrawingClip();
 void PlotAbsolute(int x, int y, int colour, const ClipRect& clip);
 void LineAbsolute(long x1, long y1, long x2, long y2, int colour, const ClipRect& clip);

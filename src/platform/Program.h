@@ -1,6 +1,7 @@
 // Program start for both editions: command line (automation contract), backend choice,
 // key scripts, screenshots and trace.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct ProgramOptions {
@@ -22,3 +23,30 @@ const ProgramOptions& Options();
 
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);
+
+// --- For the unit tests and the soak: the runtime without a command line ---
+// Puts the runtime back to a fresh headless state named `programName`: no key script,
+// empty keyboard buffer, virtual clock at 0, empty vector table and exit chain, no trace
+// and no screenshot. Keys then come only from AppendKeys; a program that waits for a key
+// when none is left ends through Halt(3) with "key script ended while waiting for a key".
+void StartHeadlessRuntime(const std::string& programName);
+// Parses key-script text (automation contract) and appends it to the key source.
+// Returns false with "line N: ..." (N counted within `script`) and appends nothing.
+bool AppendKeys(const std::string& script, std::string& error);
+// True when every keystroke and snapshot of the key script has been taken.
+bool KeyScriptUsedUp();
+// Writes the visible page as an indexed PNG now (false with a reason outside graphics
+// mode or when the file cannot be written).
+bool WriteScreenshot(const std::string& file, std::string& error);
+// Milliseconds on the runtime's clock (virtual when headless).
+uint64_t ClockMs();
+
+// --- For the soak: control each time the headless program waits for a key ---
+// When a hook is set, the headless key source calls it whenever the program asks for a
+// key and the key source has nothing left (before it would end with exit code 3); the
+// hook may add keys with AppendKeys, and the wait then goes on with them. Only the
+// headless key source calls it; nullptr removes it.
+using KeyWaitHook = void (*)();
+void SetKeyWaitHook(KeyWaitHook hook);
+// Runs the hook if one is set; returns false when none is set.
+bool RunKeyWaitHook();

@@ -1,5 +1,36 @@
 #include "core/EditionProfile.h"
 
+namespace {
+// Title shadow first, then the face drawn over a 2x2 block of offsets.
+constexpr ColouredPoint CgaTitleDraws[] = {
+    {3, {158, 63}}, {2, {159, 61}}, {2, {160, 61}}, {2, {159, 60}}, {2, {160, 60}},
+};
+constexpr ColouredPoint CgaSubtitleDraws[] = {{1, {160, 108}}};
+constexpr StatusItem CgaStatusItems[] = {{"Lake Pad", 15, 1}, {"F1 = Help", 1, 3}};
+constexpr StatusItem CgaGalleryStatusItems[] = {{"Map Editor", 16, 1}, {"F1 = Help", 1, 3}};
+constexpr HelpLine CgaHelpLines[] = {
+    {{46, 11}, 1, "COMMAND SUMMARY"},
+    {{9, 23}, 0, "Esc R: Read .map file"},
+    {{9, 32}, 0, "Esc S: Save .map file"},
+    {{9, 41}, 0, "Esc V: View all images"},
+    {{9, 50}, 0, "Esc C: Clear map"},
+    {{9, 59}, 0, "Esc F: Fill area"},
+    {{9, 68}, 0, "Esc X: see whole map"},
+    {{9, 77}, 0, "Esc Y: printable map"},
+    {{9, 86}, 0, "Esc N: New map"},
+    {{9, 95}, 0, "Esc D: change Description"},
+    {{9, 104}, 0, "Esc Q: Quit"},
+    {{9, 118}, 0, "Num Pad keys: Move cursor"},
+    {{9, 132}, 0, "Ctl-LtArrow: Scroll left"},
+    {{9, 141}, 0, "Ctl-RtArrow: Scroll right"},
+    {{9, 150}, 0, "Ins: Scroll up"},
+    {{9, 159}, 0, "Del: Scroll down"},
+    {{9, 168}, 0, "Ctl-1,3,5,7: Scroll to edges"},
+    {{9, 177}, 0, "Ctl-PtrSc: Scroll to center"},
+    {{23, 191}, 1, "Hit ENTER to continue..."},
+};
+}  // namespace
+
 const EditionProfile CgaProfile = {
     .ProgramName = "tarnview-cga",
     .WindowTitle = "CGA Tarnview",
@@ -50,4 +81,23 @@ const EditionProfile CgaProfile = {
     .DescriptionFieldAt = {10, 37},
     .DescriptionLimit = 20,
     .FillPromptAt = {10, 30},
+    .TitleSize = 6,
+    .TitleDraws = CgaTitleDraws,
+    .SubtitleDraws = CgaSubtitleDraws,
+    .Credit = {3, {190, 133}},
+    .StatusItems = CgaStatusItems,
+    .GalleryStatusItems = CgaGalleryStatusItems,
+    .WholeMapPopup = {0, 0, 159, 76, 0},
+    .WholeMapFrameColour = -1,
+    .WholeMapOrigin = {5, 4},
+    .WholeMapText = {{50, 71}, 1, "Hit any key"},
+    .HelpPopup = {20, 2, 200, 197, 3},
+    .HelpFrameColour = -1,
+    .HelpLines = CgaHelpLines,
+    .GalleryPerRow = 14,
+    .GalleryImageOrigin = {0, 0},
+    .GalleryImageStep = {23, 26},
+    .GalleryLabelOrigin = {8, 22},
+    .GalleryLabelColour = 1,
+    .GalleryHint = {{1, 199}, 2, "Hit Enter to continue..."},
 };

@@ -1,5 +1,41 @@
 #include "core/EditionProfile.h"
 
+namespace {
+// Two-step shadow first, then the face drawn over a 3x3 block of offsets.
+// clang-format off
+constexpr ColouredPoint EgaTitleDraws[] = {
+    {8, {314, 126}}, {8, {315, 125}}, {7, {316, 124}}, {7, {317, 123}},
+    {15, {318, 122}}, {15, {319, 122}}, {15, {320, 122}},
+    {15, {318, 121}}, {15, {319, 121}}, {15, {320, 121}},
+    {15, {318, 120}}, {15, {319, 120}}, {15, {320, 120}},
+};
+// clang-format on
+constexpr ColouredPoint EgaSubtitleDraws[] = {{1, {319, 169}}, {3, {320, 168}}};
+constexpr StatusItem EgaStatusItems[] = {
+    {"Lake Pad v1.0", 18, 10}, {"F1 = Help", 3, 2}, {"Name:  <none>              ", 39, 6}};
+constexpr HelpLine EgaHelpLines[] = {
+    {{72, 14}, 4, "COMMAND SUMMARY"},
+    {{10, 30}, 1, "Esc R:  Read .map file"},
+    {{10, 40}, 1, "Esc S:  Save .map file"},
+    {{10, 50}, 1, "Esc V:  View all images"},
+    {{10, 60}, 1, "Esc C:  Clear map"},
+    {{10, 70}, 1, "Esc F:  Fill area"},
+    {{10, 80}, 1, "Esc X:  see whole map"},
+    {{10, 90}, 1, "Esc Y:  printable map"},
+    {{10, 100}, 1, "Esc N:  New map"},
+    {{10, 110}, 1, "Esc D:  change Description"},
+    {{10, 120}, 1, "Esc Q:  Quit"},
+    {{10, 135}, 1, "Num Pad keys:  Move cursor"},
+    {{10, 150}, 1, "Ctrl-Left Arrow:   Scroll left"},
+    {{10, 160}, 1, "Ctrl-Right Arrow:  Scroll right"},
+    {{10, 170}, 1, "Ins:  Scroll up"},
+    {{10, 180}, 1, "Del:  Scroll down"},
+    {{10, 190}, 1, "Ctrl-1,3,7,9:  Scroll to corner"},
+    {{10, 200}, 1, "Ctrl-PrtSc:  Scroll to center"},
+    {{37, 220}, 4, "Hit ENTER to continue..."},
+};
+}  // namespace
+
 const EditionProfile EgaProfile = {
     .ProgramName = "tarnview-ega",
     .WindowTitle = "EGA Tarnview",
@@ -50,4 +86,23 @@ const EditionProfile EgaProfile = {
     .DescriptionFieldAt = {10, 40},
     .DescriptionLimit = 14,
     .FillPromptAt = {10, 30},
+    .TitleSize = 8,
+    .TitleDraws = EgaTitleDraws,
+    .SubtitleDraws = EgaSubtitleDraws,
+    .Credit = {14, {360, 193}},
+    .StatusItems = EgaStatusItems,
+    .GalleryStatusItems = {},
+    .WholeMapPopup = {0, 0, 169, 80, 0},
+    .WholeMapFrameColour = 15,
+    .WholeMapOrigin = {10, 7},
+    .WholeMapText = {{10, 77}, 4, "Hit any key to exit"},
+    .HelpPopup = {100, 50, 365, 280, 7},
+    .HelpFrameColour = 1,
+    .HelpLines = EgaHelpLines,
+    .GalleryPerRow = 16,
+    .GalleryImageOrigin = {64, 28},
+    .GalleryImageStep = {32, 40},
+    .GalleryLabelOrigin = {69, 47},
+    .GalleryLabelColour = 14,
+    .GalleryHint = {{224, 300}, 4, "Hit Enter to continue..."},
 };

@@ -1,0 +1,54 @@
+#include "core/TilePictures.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/EditorState.h"
+#include "core/TextFile.h"
+#include "platform/Crt.h"
+#include "platform/Dos.h"
+#include "platform/Graph.h"
+
+namespace {
+constexpr size_t TileRecordBytes = 134;
+}
+
+int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
+                     std::vector<std::vector<uint8_t>>& images, bool& partial) {
+  images.clear();
+  size_t records = bytes.size() / TileRecordBytes;
+  size_t keep = std::min<size_t>(imageBytes, TileRecordBytes);
+  for (size_t k = 0; k < records; ++k) {
+    auto start = bytes.begin() + static_cast<std::ptrdiff_t>(k * TileRecordBytes);
+    images.emplace_back(start, start + static_cast<std::ptrdiff_t>(keep));
+  }
+  partial = bytes.size() % TileRecordBytes != 0;
+  return static_cast<int>(records);
+}
+
+void LoadTilePictures() {
+  const EditionProfile& profile = Profile();
+  std::string name = std::string(profile.TileBaseName) + ".pic";
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
+  if (!bytes) {
+    CloseGraph();
+    WriteLine("ERROR: " + name + " not found in current directory.");
+    WriteLine();
+    Halt(0);
+  }
+  for (auto& slot : TileImages) slot.clear();
+
+  // Only the first 120 records have a slot; the rest of the file is not read, so
+  // whatever follows them (more records or a fragment) is of no concern.
+  size_t usable = std::min(bytes->size(), TileRecordBytes * TileSlots);
+  bytes->resize(usable);
+  std::vector<std::vector<uint8_t>> images;
+  bool partial = false;
+  int records = SplitTileRecords(*bytes, profile.TileImageBytes, images, partial);
+  for (int k = 0; k < records; ++k) TileImages[k + 1] = std::move(images[static_cast<size_t>(k)]);
+  // The first record is read before the end of the file is tested, so an empty file
+  // fails as a short record just as a fragment at the end does.
+  if (partial || records == 0) RunError(100, name);
+
+  if (!profile.IsEga) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
+}

@@ -1,0 +1,54 @@
+// The EGA one-step scroll: the viewport's picture moves by one cell inside the page and
+// only the newly exposed edge is drawn, and of it only the cells that really change.
+#include "core/EditionProfile.h"
+#include "core/EditorState.h"
+#include "display/Display.h"
+#include "platform/Graph.h"
+
+bool OneStepScroll(int dx, int dy) {
+  const EditionProfile& p = Profile();
+  CellPoint& origin = EditorState.ViewOrigin;
+  if ((dx != 0) == (dy != 0) || dx < -1 || dx > 1 || dy < -1 || dy > 1) return false;
+  // At the edge of the map the scroll does nothing at all: no box, no readout, no beep.
+  if ((dy > 0 && origin.y >= p.MaxViewY) || (dy < 0 && origin.y <= 0) || (dx > 0 && origin.x >= p.MaxViewX) ||
+      (dx < 0 && origin.x <= 0))
+    return false;
+
+  // The box must not travel with the picture into the neighbouring cell.
+  ToggleCursor();
+  origin.x = static_cast<int16_t>(origin.x + dx);
+  origin.y = static_cast<int16_t>(origin.y + dy);
+
+  // The exposed edge is not written by the move, so it still shows the map cell one step
+  // inward of the one it must show now; equal tile numbers mean equal pixels.
+  const int right = 16 * p.ViewportColumns - 1, bottom = 16 * p.ViewportRows - 1;
+  if (dy > 0)
+    MoveScreenBlock(0, 16, right, bottom, 0, -16);
+  else if (dy < 0)
+    MoveScreenBlock(0, 0, right, bottom - 16, 0, 16);
+  else if (dx > 0)
+    MoveScreenBlock(16, 0, right, bottom, -16, 0);
+  else
+    MoveScreenBlock(0, 0, right - 16, bottom, 16, 0);
+
+  if (dy != 0) {
+    const int r = dy > 0 ? p.ViewportRows - 1 : 0;
+    const int my = origin.y + r;
+    for (int c = 0; c < p.ViewportColumns; ++c) {
+      const int mx = origin.x + c;
+      const uint8_t tile = MapGrid[mx][my];
+      if (tile != MapGrid[mx][my - dy]) PutTile(16 * c, 16 * r, tile);
+    }
+  } else {
+    const int c = dx > 0 ? p.ViewportColumns - 1 : 0;
+    const int mx = origin.x + c;
+    for (int r = 0; r < p.ViewportRows; ++r) {
+      const int my = origin.y + r;
+      const uint8_t tile = MapGrid[mx][my];
+      if (tile != MapGrid[mx - dx][my]) PutTile(16 * c, 16 * r, tile);
+    }
+  }
+
+  ToggleCursor();
+  return true;
+}

@@ -1,0 +1,145 @@
+// Console text output: on the graphics screen, the BIOS-style character cells of page 0;
+// outside graphics mode, standard output as UTF-8.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Crt.h"
+#include "platform/Dos.h"
+#include "platform/Fonts.h"
+#include "platform/Graph.h"
+
+namespace {
+
+int CursorColumn = 1, CursorRow = 1;
+int TextColour = 7;  // light grey, the console's start-up colour
+
+// The cell size follows the mode: 8x14 on the 350-line EGA screen, 8x8 otherwise.
+int CellHeight() { return ScreenHeight() == 350 ? 14 : 8; }
+int TextColumns() { return ScreenWidth() / 8; }
+int TextRows() { return ScreenHeight() / CellHeight(); }
+
+// Repaints one cell of page 0, the page the BIOS writes to whatever page is active.
+void PaintCell(int column, int row, unsigned char c) {
+  int height = CellHeight();
+  if (column < 1 || column > TextColumns() || row < 1 || row > TextRows()) return;
+  uint8_t* page = PagePixels(0);
+  if (!page) return;
+  const uint8_t* glyph = height == 14 ? Font8x14[c] : Font8x8[c];
+  uint8_t ink = static_cast<uint8_t>(TextColour & (ScreenColours() - 1));
+  int left = (column - 1) * 8, top = (row - 1) * height;
+  for (int r = 0; r < height; ++r) {
+    uint8_t* line = page + static_cast<size_t>(top + r) * ScreenWidth() + left;
+    for (int b = 0; b < 8; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? ink : 0;
+  }
+}
+
+void NextRow() {
+  CursorColumn = 1;
+  if (CursorRow < TextRows()) ++CursorRow;
+}
+
+void WriteGraphics(const std::string& text) {
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\r':
+        CursorColumn = 1;
+        break;
+      case '\n':
+        NextRow();
+        break;
+      case 7:
+        break;  // the bell only beeps
+      case 8:
+        if (CursorColumn > 1) --CursorColumn;
+        break;
+      default:
+        // Past the last column characters are dropped rather than wrapped, so a long
+        // item on the status row can never overwrite its start.
+        PaintCell(CursorColumn, CursorRow, c);
+        if (CursorColumn <= TextColumns()) ++CursorColumn;
+        break;
+    }
+  }
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// DOS colour order (blue first) to the ANSI order (red first).
+const int AnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void WriteStdout(const std::string& text) {
+  std::string out;
+  bool coloured = isatty(STDOUT_FILENO) && TextColour != 7 && !text.empty();
+  if (coloured) {
+    int hue = AnsiHue[TextColour & 7];
+    out += "\x1b[" + std::to_string((TextColour & 8) ? 90 + hue : 30 + hue) + "m";
+  }
+  out += Cp437ToUtf8(text);
+  if (coloured) out += "\x1b[0m";
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::clearerr(stdout);
+    RunError(101, "standard output");
+  }
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    // Control bytes keep their meaning (line ends, bell) on a terminal.
+    if (c < 32) {
+      out += static_cast<char>(c);
+    } else {
+      AppendUtf8(out, Cp437Unicode[c]);
+    }
+  }
+  return out;
+}
+
+void GotoXY(int column, int row) {
+  if (GraphActive() && (column < 1 || column > TextColumns() || row < 1 || row > TextRows())) return;
+  CursorColumn = column;
+  CursorRow = row;
+}
+
+void TextColor(int colour) { TextColour = colour & 15; }
+int TextAttrColour() { return TextColour; }
+
+void WriteText(const std::string& text) {
+  if (GraphActive()) {
+    WriteGraphics(text);
+  } else {
+    WriteStdout(text);
+  }
+}
+
+void WriteNumber(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (width > 255) width = 255;
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
+  WriteText(digits);
+}
+
+void WriteLine(const std::string& text) {
+  if (GraphActive()) {
+    WriteGraphics(text);
+    NextRow();
+  } else {
+    WriteStdout(text + "\n");
+  }
+}

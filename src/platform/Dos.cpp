@@ -1,0 +1,166 @@
+// DOS services of the run time: the program's own interrupt vector table, the timer tick,
+// the exit-handler chain, Halt and run-time errors, and SIGINT/SIGTERM.
+//
+// Signals: the handler only records the signal (async-signal-safe); the main thread acts
+// on it the next time the program waits (ReadKey, KeyPressed, Delay), running the exit
+// chain like Halt and then re-raising the signal so the parent sees how we ended. The
+// handler is installed with SA_RESETHAND, so a second Ctrl+C while the program is busy
+// elsewhere ends it at once instead of being ignored.
+#include "platform/Dos.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/Graph.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+std::array<InterruptHandler, 256> Vectors{};
+ExitProcedure ExitProc = nullptr;
+uint64_t TickOrigin = 0;
+uint64_t TicksDone = 0;
+volatile std::sig_atomic_t PendingSignal = 0;
+bool InsideTick = false;
+bool ExitStarted = false;  // std::exit is running: a Halt from an exit handler must not call it again
+
+[[noreturn]] void ExitWith(int code) {
+  if (ExitStarted) std::_Exit(code);
+  ExitStarted = true;
+  std::exit(code);
+}
+
+void AtExit() {
+  // main returned: the chain still runs, as on every other way out.
+  ExitStarted = true;
+  FinishProgram();
+}
+
+uint64_t TickTime(uint64_t tick) { return TickOrigin + tick * 65536ULL * 1000000ULL / 1193182ULL; }
+
+void OnSignal(int signal) { PendingSignal = signal; }
+
+void RunExitChain() {
+  // Each handler is made current no longer before it runs; it puts back the one it
+  // replaced, which runs next. A handler that calls Halt continues this same loop.
+  while (ExitProc) {
+    ExitProcedure procedure = ExitProc;
+    ExitProc = nullptr;
+    procedure();
+  }
+}
+
+}  // namespace
+
+InterruptHandler GetIntVec(int number) {
+  return (number >= 0 && number < 256) ? Vectors[static_cast<size_t>(number)] : nullptr;
+}
+
+void SetIntVec(int number, InterruptHandler handler) {
+  if (number >= 0 && number < 256) Vectors[static_cast<size_t>(number)] = handler;
+}
+
+ExitProcedure GetExitProc() { return ExitProc; }
+void SetExitProc(ExitProcedure procedure) { ExitProc = procedure; }
+
+void ResetDos(uint64_t now_us) {
+  Vectors.fill(nullptr);
+  ExitProc = nullptr;
+  TickOrigin = now_us;
+  TicksDone = 0;
+  PendingSignal = 0;
+}
+
+bool ServiceTimerTicks() {
+  if (InsideTick) return false;  // a handler that waits must not re-enter itself
+  uint64_t now = ActiveBackend().NowUs();
+  bool ran = false;
+  uint64_t due = 0;
+  while (TickTime(TicksDone + 1) <= now) {
+    ++TicksDone;
+    if (InterruptHandler handler = Vectors[0x1C]) {
+      InsideTick = true;
+      handler();
+      InsideTick = false;
+      ran = true;
+    }
+    // After a long stall (a slow command in the window) do not replay minutes of ticks.
+    if (++due > 64) {
+      while (TickTime(TicksDone + 1) <= now) ++TicksDone;
+      break;
+    }
+  }
+  return ran;
+}
+
+uint64_t MicrosecondsToNextTick() {
+  uint64_t now = ActiveBackend().NowUs();
+  uint64_t next = TickTime(TicksDone + 1);
+  return next > now ? next - now : 0;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void CheckPendingSignal() {
+  int signal = PendingSignal;
+  if (signal == 0) return;
+  PendingSignal = 0;
+  FinishProgram();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+void FinishProgram() {
+  RunExitChain();
+  CloseGraph();
+  std::cout.flush();
+  std::fflush(stdout);
+  ShutdownBackend();
+  CloseTrace();
+}
+
+void InstallExitCleanup() {
+  static bool installed = false;
+  if (!installed) std::atexit(AtExit);
+  installed = true;
+}
+
+void Halt(int code) {
+  FinishProgram();
+  ExitWith(code);
+}
+
+std::string RunErrorMeaning(int code) {
+  switch (code) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 5: return "file access denied";
+    case 100: return "disk read error";
+    case 101: return "disk write error";
+    case 103: return "file not open";
+    case 106: return "invalid numeric format";
+    case 203: return "heap overflow error";
+    default: return "unknown error";
+  }
+}
+
+void RunError(int code, const std::string& file, int line) {
+  // The exit chain first, so that the report lands on the restored text screen.
+  FinishProgram();
+  std::string report = "run-time error " + std::to_string(code) + " (" + RunErrorMeaning(code) + ")";
+  if (!file.empty()) report += " in " + file;
+  if (line > 0) report += ", line " + std::to_string(line);
+  ReportError(report);
+  ExitWith(code);
+}

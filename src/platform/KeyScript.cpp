@@ -1,0 +1,380 @@
+#include "platform/KeyScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// Table cells: a character code, an extended key (X), or nothing (No).
+constexpr int No = -1;
+constexpr int X(int scan) { return 0x100 | scan; }
+
+struct PcKeyRow {
+  PcKey Key;
+  int Plain, Shift, Ctrl, Alt;
+};
+
+// What the PC BIOS puts in the keyboard buffer for each key and modifier.
+constexpr PcKeyRow PcKeyTable[] = {
+    {PcKey::Esc, 27, 27, No, No},
+    {PcKey::Enter, 13, 13, 10, No},  // Alt+Enter belongs to the window (full screen)
+    {PcKey::Tab, 9, X(15), No, No},
+    {PcKey::Backspace, 8, 8, 127, No},
+    {PcKey::Space, 32, 32, 32, No},
+    {PcKey::Up, X(72), X(72), X(141), No},
+    {PcKey::Down, X(80), X(80), X(145), No},
+    {PcKey::Left, X(75), X(75), X(115), No},
+    {PcKey::Right, X(77), X(77), X(116), No},
+    {PcKey::Home, X(71), X(71), X(119), No},
+    {PcKey::End, X(79), X(79), X(117), No},
+    {PcKey::PgUp, X(73), X(73), X(132), No},
+    {PcKey::PgDn, X(81), X(81), X(118), No},
+    {PcKey::Ins, X(82), X(82), X(146), No},
+    {PcKey::Del, X(83), X(83), X(147), No},
+    {PcKey::Keypad5, X(76), X(76), X(143), No},
+    {PcKey::PrtSc, No, No, X(114), No},
+    {PcKey::F1, X(59), X(84), X(94), X(104)},
+    {PcKey::F2, X(60), X(85), X(95), X(105)},
+    {PcKey::F3, X(61), X(86), X(96), X(106)},
+    {PcKey::F4, X(62), X(87), X(97), X(107)},
+    {PcKey::F5, X(63), X(88), X(98), X(108)},
+    {PcKey::F6, X(64), X(89), X(99), X(109)},
+    {PcKey::F7, X(65), X(90), X(100), X(110)},
+    {PcKey::F8, X(66), X(91), X(101), X(111)},
+    {PcKey::F9, X(67), X(92), X(102), X(112)},
+    {PcKey::F10, X(68), X(93), X(103), X(113)},
+    {PcKey::F11, X(133), X(135), X(137), X(139)},
+    {PcKey::F12, X(134), X(136), X(138), X(140)},
+#define LETTER(k, scan) {PcKey::k, #k[0] - 'A' + 'a', #k[0], #k[0] - 'A' + 1, X(scan)}
+    LETTER(A, 30), LETTER(B, 48), LETTER(C, 46), LETTER(D, 32), LETTER(E, 18), LETTER(F, 33),
+    LETTER(G, 34), LETTER(H, 35), LETTER(I, 23), LETTER(J, 36), LETTER(K, 37), LETTER(L, 38),
+    LETTER(M, 50), LETTER(N, 49), LETTER(O, 24), LETTER(P, 25), LETTER(Q, 16), LETTER(R, 19),
+    LETTER(S, 31), LETTER(T, 20), LETTER(U, 22), LETTER(V, 47), LETTER(W, 17), LETTER(X, 45),
+    LETTER(Y, 21), LETTER(Z, 44),
+#undef LETTER
+    // Shifted digits depend on the keyboard layout; they come as text.
+    {PcKey::Digit0, '0', No, No, X(129)},
+    {PcKey::Digit1, '1', No, No, X(120)},
+    {PcKey::Digit2, '2', No, No, X(121)},
+    {PcKey::Digit3, '3', No, No, X(122)},
+    {PcKey::Digit4, '4', No, No, X(123)},
+    {PcKey::Digit5, '5', No, No, X(124)},
+    {PcKey::Digit6, '6', No, No, X(125)},
+    {PcKey::Digit7, '7', No, No, X(126)},
+    {PcKey::Digit8, '8', No, No, X(127)},
+    {PcKey::Digit9, '9', No, No, X(128)},
+};
+
+// Code page 437 characters 128..255.
+constexpr char16_t Cp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+// The pictures of codes 1..31.
+constexpr char16_t Cp437Low[31] = {0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8,
+                                   0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA,
+                                   0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191,
+                                   0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+struct NamedKey {
+  const char* Name;
+  PcKey Key;
+};
+constexpr NamedKey KeyNames[] = {
+    {"esc", PcKey::Esc},     {"enter", PcKey::Enter},     {"tab", PcKey::Tab},   {"backspace", PcKey::Backspace},
+    {"space", PcKey::Space}, {"up", PcKey::Up},           {"down", PcKey::Down}, {"left", PcKey::Left},
+    {"right", PcKey::Right}, {"home", PcKey::Home},       {"end", PcKey::End},   {"pgup", PcKey::PgUp},
+    {"pgdn", PcKey::PgDn},   {"ins", PcKey::Ins},         {"del", PcKey::Del},   {"keypad5", PcKey::Keypad5},
+    {"prtsc", PcKey::PrtSc}, {"f1", PcKey::F1},           {"f2", PcKey::F2},     {"f3", PcKey::F3},
+    {"f4", PcKey::F4},       {"f5", PcKey::F5},           {"f6", PcKey::F6},     {"f7", PcKey::F7},
+    {"f8", PcKey::F8},       {"f9", PcKey::F9},           {"f10", PcKey::F10},   {"f11", PcKey::F11},
+    {"f12", PcKey::F12},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix, size_t& length) {
+  length = std::char_traits<char>::length(prefix);
+  return s.size() >= length && s.compare(0, length, prefix) == 0;
+}
+
+// A decimal number from `lo` to `hi`; false for anything else (signs, blanks, overflow).
+bool ParseNumber(const std::string& s, long lo, long hi, long& value) {
+  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  value = std::stol(s);
+  return value >= lo && value <= hi;
+}
+
+// A key name with optional Ctrl+, Alt+ and Shift+ prefixes (case already folded).
+bool NamedKeystroke(std::string name, Keystroke& out) {
+  PcModifiers mods;
+  for (;;) {
+    size_t n;
+    if (StartsWith(name, "ctrl+", n)) {
+      mods.Ctrl = true;
+    } else if (StartsWith(name, "alt+", n)) {
+      mods.Alt = true;
+    } else if (StartsWith(name, "shift+", n)) {
+      mods.Shift = true;
+    } else {
+      break;
+    }
+    name.erase(0, n);
+  }
+  PcKey key = PcKey::None;
+  for (const NamedKey& k : KeyNames)
+    if (name == k.Name) key = k.Key;
+  // A bare letter or digit is a name only with a modifier; alone it is the character.
+  bool modified = mods.Ctrl || mods.Alt || mods.Shift;
+  if (key == PcKey::None && modified && name.size() == 1) {
+    if (name[0] >= 'a' && name[0] <= 'z') key = static_cast<PcKey>(static_cast<int>(PcKey::A) + name[0] - 'a');
+    if (name[0] >= '0' && name[0] <= '9')
+      key = static_cast<PcKey>(static_cast<int>(PcKey::Digit0) + name[0] - '0');
+  }
+  return key != PcKey::None && PcKeystroke(key, mods, out);
+}
+
+// Decodes the code point starting at text[pos]; advances pos. False when malformed.
+bool DecodeOne(const std::string& text, size_t& pos, char32_t& cp) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b = byte(pos);
+  int extra;
+  char32_t min;
+  if (b < 0x80) {
+    cp = b, extra = 0, min = 0;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F, extra = 1, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F, extra = 2, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07, extra = 3, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (pos + extra >= text.size()) return false;
+  for (int i = 1; i <= extra; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  pos += extra + 1;
+  return true;
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::string& text) : text_(text) {}
+
+  bool Run(std::vector<KeyScriptItem>& out) {
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c == '\n') {
+        ++line_, ++pos_;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++pos_;
+      } else if (c == '#') {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+      } else if (c == '{') {
+        if (inGroup_) return Fail(line_, "'{' inside a { } group");
+        inGroup_ = true, groupLine_ = line_, ++pos_;
+      } else if (c == '}') {
+        if (!inGroup_) return Fail(line_, "'}' without '{'");
+        inGroup_ = false, ++pos_;
+        if (!group_.Keys.empty()) items_.push_back(std::move(group_));
+        group_ = {};
+      } else if (c == '"') {
+        if (!QuotedText()) return false;
+      } else if (!BareToken()) {
+        return false;
+      }
+    }
+    if (inGroup_) return Fail(groupLine_, "'{' without '}'");
+    out.insert(out.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+    return true;
+  }
+
+  std::string error;
+
+ private:
+  bool Fail(int line, const std::string& message) {
+    error = "line " + std::to_string(line) + ": " + message;
+    return false;
+  }
+
+  void Emit(const std::vector<Keystroke>& keys, long times) {
+    for (long t = 0; t < times; ++t)
+      for (const Keystroke& k : keys) {
+        if (inGroup_) {
+          group_.Keys.push_back(k);
+        } else {
+          items_.push_back({{k}, {}});
+        }
+      }
+  }
+
+  bool AtTokenEnd() const {
+    if (pos_ >= text_.size()) return true;
+    char c = text_[pos_];
+    return std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '#';
+  }
+
+  std::string ReadRest() {
+    size_t start = pos_;
+    while (!AtTokenEnd()) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  bool Repeat(const std::string& suffix, long& times) {
+    if (!ParseNumber(suffix, 1, 100000, times)) return Fail(line_, "repeat count must be 1 to 100000: *" + suffix);
+    return true;
+  }
+
+  bool QuotedText() {
+    int startLine = line_;
+    ++pos_;
+    std::vector<Keystroke> keys;
+    for (;;) {
+      if (pos_ >= text_.size() || text_[pos_] == '\n') return Fail(startLine, "text without closing '\"'");
+      char c = text_[pos_];
+      if (c == '"') {
+        ++pos_;
+        break;
+      }
+      if (c == '\\') {
+        char e = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
+        if (e == '"' || e == '\\') {
+          keys.push_back(CharKeystroke(static_cast<uint8_t>(e)));
+          pos_ += 2;
+        } else if (e == 'x' && pos_ + 3 < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2])) &&
+                   std::isxdigit(static_cast<unsigned char>(text_[pos_ + 3]))) {
+          keys.push_back(CharKeystroke(static_cast<uint8_t>(std::stoi(text_.substr(pos_ + 2, 2), nullptr, 16))));
+          pos_ += 4;
+        } else {
+          return Fail(line_, "unknown escape in text (use \\\", \\\\ or \\xHH)");
+        }
+        continue;
+      }
+      char32_t cp;
+      if (!DecodeOne(text_, pos_, cp)) return Fail(line_, "text is not valid UTF-8");
+      int code = UnicodeToCp437(cp);
+      if (code < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+        return Fail(line_, std::string("character ") + hex + " has no code page 437 code");
+      }
+      keys.push_back(CharKeystroke(static_cast<uint8_t>(code)));
+    }
+    std::string rest = ReadRest();
+    long times = 1;
+    if (!rest.empty()) {
+      if (rest[0] != '*') return Fail(line_, "unexpected text after closing '\"': " + rest);
+      if (!Repeat(rest.substr(1), times)) return false;
+    }
+    Emit(keys, times);
+    return true;
+  }
+
+  bool BareToken() {
+    std::string token = ReadRest();
+    long times = 1;
+    size_t star = token.rfind('*');
+    if (star != std::string::npos && star > 0 && star + 1 < token.size()) {
+      std::string suffix = token.substr(star + 1);
+      if (std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        if (!Repeat(suffix, times)) return false;
+        token.erase(star);
+      }
+    }
+    std::string lower = Lower(token);
+    size_t n;
+    if (StartsWith(lower, "snap:", n)) {
+      if (inGroup_) return Fail(line_, "snap: inside a { } group");
+      if (times != 1) return Fail(line_, "snap: cannot be repeated");
+      if (token.size() == n) return Fail(line_, "snap: needs a file name");
+      items_.push_back({{}, token.substr(n)});
+      return true;
+    }
+    Keystroke key;
+    long value;
+    if (StartsWith(lower, "code:", n)) {
+      if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(line_, "code: needs a number from 0 to 255");
+      key = CharKeystroke(static_cast<uint8_t>(value));
+    } else if (StartsWith(lower, "scan:", n)) {
+      if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(line_, "scan: needs a number from 0 to 255");
+      key = ExtendedKeystroke(static_cast<uint8_t>(value));
+    } else {
+      size_t pos = 0;
+      char32_t cp;
+      if (DecodeOne(token, pos, cp) && pos == token.size()) {
+        int code = UnicodeToCp437(cp);
+        if (code < 0) return Fail(line_, "character '" + token + "' has no code page 437 code");
+        key = CharKeystroke(static_cast<uint8_t>(code));
+      } else if (!NamedKeystroke(lower, key)) {
+        return Fail(line_, "unknown key name '" + token + "'");
+      }
+    }
+    Emit({key}, times);
+    return true;
+  }
+
+  const std::string& text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  bool inGroup_ = false;
+  int groupLine_ = 0;
+  KeyScriptItem group_;
+  std::vector<KeyScriptItem> items_;
+};
+
+}  // namespace
+
+bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out) {
+  if (mods.Ctrl && mods.Alt) return false;
+  for (const PcKeyRow& row : PcKeyTable) {
+    if (row.Key != key) continue;
+    int cell = mods.Alt ? row.Alt : mods.Ctrl ? row.Ctrl : mods.Shift ? row.Shift : row.Plain;
+    if (cell == No) return false;
+    out = (cell & 0x100) ? ExtendedKeystroke(static_cast<uint8_t>(cell)) : CharKeystroke(static_cast<uint8_t>(cell));
+    return true;
+  }
+  return false;
+}
+
+int UnicodeToCp437(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  if (c == 0x2302) return 127;
+  for (int i = 0; i < 128; ++i)
+    if (Cp437High[i] == c) return 128 + i;
+  for (int i = 0; i < 31; ++i)
+    if (Cp437Low[i] == c) return 1 + i;
+  return -1;
+}
+
+bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp;
+    if (!DecodeOne(text, pos, cp)) return false;
+    out.push_back(cp);
+  }
+  return true;
+}
+
+bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, std::string& error) {
+  Parser parser(text);
+  if (parser.Run(items)) return true;
+  error = parser.error;
+  return false;
+}

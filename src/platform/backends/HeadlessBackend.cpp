@@ -1,0 +1,23 @@
+// No window, no audio: the screen lives only in the graphics kit's pages, and time is a
+// virtual clock that moves only when the program waits.
+#include "platform/backends/Backend.h"
+
+namespace {
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool Open(int, int, std::string&) override { return true; }
+  void Close() override {}
+  void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
+  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>&) override { clock_us_ += timeout_us; }
+  uint64_t NowUs() override { return clock_us_; }
+  void SoundOn(int) override {}
+  void SoundOff() override {}
+
+ private:
+  uint64_t clock_us_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }

@@ -1,0 +1,67 @@
+// Small helpers for the display tests: recognisable tile pictures, page copies and the
+// reading of snapshots taken while a view waits for its key.
+#pragma once
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/EditorState.h"
+#include "platform/Graph.h"
+
+namespace displaytest {
+
+// Every tile gets its own slanted stripes, so a cell drawn one place off or with the
+// wrong tile shows.
+inline int TilePixel(int tile, int x, int y) { return (3 * x + 5 * y + 7 * tile) % ScreenColours(); }
+
+inline void MakeTileImages(int count = TileSlots) {
+  for (int t = 1; t <= count; ++t) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) PutPixel(x, y, TilePixel(t, x, y));
+    TileImages[t].assign(ImageSize(0, 0, 15, 15), 0);
+    GetImage(0, 0, 15, 15, TileImages[t].data());
+  }
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, 15, 15);
+}
+
+inline std::vector<uint8_t> PageCopy(int page) {
+  const uint8_t* p = PagePixels(page);
+  return std::vector<uint8_t>(p, p + static_cast<size_t>(ScreenWidth()) * ScreenHeight());
+}
+
+inline int At(const std::vector<uint8_t>& pixels, int x, int y) {
+  return pixels[static_cast<size_t>(y) * ScreenWidth() + x];
+}
+
+inline void FillMap(TileNumber tile) {
+  for (auto& column : MapGrid)
+    for (auto& cell : column) cell = tile;
+}
+
+// The palette indices of an 8-bit indexed PNG (what snap: writes); empty on failure.
+inline std::vector<uint8_t> ReadSnapshot(const std::string& path) {
+  std::vector<uint8_t> pixels;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return {};
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < height; ++y) pixels.insert(pixels.end(), rows[y], rows[y] + width);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return pixels;
+}
+
+}  // namespace displaytest

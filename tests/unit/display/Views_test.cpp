@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DisplayTestSupport.h"
+#include "core/EditorState.h"
+#include "display/Display.h"
+#include "platform/Crt.h"
+#include "platform/Graph.h"
+
+using namespace displaytest;
+
+namespace {
+
+class ViewsTest : public ::testing::Test {
+ protected:
+  void Start(const EditionProfile& profile) {
+    StartHeadlessGraphics(profile);
+    MakeTileImages();
+    GalleryPageStale = false;
+    TextColor(profile.EditTextColour);
+    SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
+    SetTextJustify(LeftText, BottomText);
+  }
+  void TearDown() override { StopHeadlessGraphics(); }
+  // Runs a view that waits for one key and returns what the screen showed meanwhile.
+  std::vector<uint8_t> SnapWhileShown(const std::function<void()>& view) {
+    const std::string file = MakeScratchDir("views") + "/shown.png";
+    QueueKeys("snap:" + file + " Enter");
+    view();
+    auto pixels = ReadSnapshot(file);
+    EXPECT_EQ(pixels.size(), static_cast<size_t>(ScreenWidth()) * ScreenHeight());
+    return pixels;
+  }
+};
+
+TEST_F(ViewsTest, TablesGiveTheOverviewOfEachTile) {
+  Start(EgaProfile);
+  EXPECT_EQ(TileColourA(3), 2);
+  EXPECT_EQ(TileColourB(3), 10);
+  EXPECT_EQ(TileColourA(57), 14);
+  EXPECT_EQ(TilePrintPattern(52), (std::array<uint8_t, 3>{10, 15, 10}));  // AFA
+  EXPECT_EQ(TilePrintPattern(91), (std::array<uint8_t, 3>{9, 9, 11}));    // 99B
+  Start(CgaProfile);
+  EXPECT_EQ(TileColourA(2), 3);
+  EXPECT_EQ(TileColourB(91), 1);
+  // No entry: colour 0 and no dots, whatever the edition.
+  for (int tile : {0, 97, 129, 200, 255}) {
+    EXPECT_EQ(TileColourA(static_cast<uint8_t>(tile)), 0) << tile;
+    EXPECT_EQ(TileColourB(static_cast<uint8_t>(tile)), 0) << tile;
+    if (tile != 97) {
+      EXPECT_EQ(TilePrintPattern(static_cast<uint8_t>(tile)), (std::array<uint8_t, 3>{0, 0, 0}));
+    }
+  }
+}
+
+TEST_F(ViewsTest, WholeMapShowsEveryCellAsATwoColourChecker) {
+  struct Case {
+    const EditionProfile* profile;
+    TileNumber tile;
+    int a, b;
+    PixelPoint origin;
+  };
+  const Case cases[] = {
+      {&EgaProfile, 1, 1, 1, {10, 7}},   // a new map is a solid block
+      {&EgaProfile, 3, 2, 10, {10, 7}},  // colours 2 and 10 along the diagonals
+      {&CgaProfile, 2, 3, 0, {5, 4}},
+  };
+  for (const Case& c : cases) {
+    Start(*c.profile);
+    FillMap(c.tile);
+    RedrawViewport(0, 0);
+    const auto editing = PageCopy(0);
+    const auto shown = SnapWhileShown(ShowWholeMap);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 150; ++x)
+        ASSERT_EQ(At(shown, c.origin.x + x, c.origin.y + y), (x + y) % 2 ? c.b : c.a) << x << "," << y;
+    EXPECT_EQ(PageCopy(0), editing) << "the popup gives the screen back";
+  }
+}
+
+TEST_F(ViewsTest, CgaPrintableMapIsAFourByFourCheckerWithTheDescriptionOnRow20) {
+  Start(CgaProfile);
+  FillMap(2);
+  EditorState.MapDescription = std::string(60, 'W');  // wider than the 40-column row
+  const auto shown = SnapWhileShown(ShowPrintableMap);
+  for (int y = 20; y <= 139; ++y)
+    for (int x = 10; x <= 309; ++x) ASSERT_EQ(At(shown, x, y), (x + y) % 2 ? 0 : 3) << x << "," << y;
+  int textInk = 0;
+  for (int y = 140; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (y >= 152 && y <= 159)
+        textInk += At(shown, x, y) != 0;
+      else
+        ASSERT_EQ(At(shown, x, y), 0) << x << "," << y;
+    }
+  }
+  EXPECT_GT(textInk, 0);
+}
+
+TEST_F(ViewsTest, EgaPrintableMapDrawsDotPatternsOnPageOne) {
+  Start(EgaProfile);
+  FillMap(1);         // pattern 000: a new map is an empty plan
+  MapGrid[3][4] = 2;  // pattern 848
+  EditorState.MapDescription = "Fourteen chars";
+  const auto editing = PageCopy(0);
+  QueueKeys("Enter");
+  ShowPrintableMap();
+  EXPECT_TRUE(GalleryPageStale);
+  EXPECT_EQ(GetActivePage(), 0);
+  EXPECT_EQ(GetVisualPage(), 0);
+  EXPECT_EQ(PageCopy(0), editing);
+  const auto plan = PageCopy(1);
+  const int x0 = 8 * 3 + 20, y0 = 6 * 4 + 45;
+  for (int y = 45; y <= 224; ++y) {
+    for (int x = 20; x <= 619; ++x) {
+      const int dx = x - x0, dy = y - y0;
+      const bool dot = (dx >= 0 && dx <= 1 && dy >= 0 && dy <= 1) ||
+                       (dx >= 2 && dx <= 3 && dy >= 2 && dy <= 3) ||
+                       (dx >= 0 && dx <= 1 && dy >= 4 && dy <= 5);
+      ASSERT_EQ(At(plan, x, y), dot ? 15 : 0) << x << "," << y;
+    }
+  }
+  // 14 characters of 8 pixels centred on x = 320, baseline 275.
+  int minX = 640, maxX = -1;
+  for (int y = 240; y < 350; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (At(plan, x, y) != 0) {
+        EXPECT_TRUE(y >= 268 && y <= 275) << y;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  EXPECT_GE(minX, 264);
+  EXPECT_LT(maxX, 376);
+}
+
+TEST_F(ViewsTest, EgaPrintableMapKeepsAnOverlongDescriptionOnTheScreen) {
+  Start(EgaProfile);
+  FillMap(1);
+  EditorState.MapDescription = std::string(100, 'M');
+  QueueKeys("Enter");
+  ShowPrintableMap();
+  const auto plan = PageCopy(1);
+  int ink = 0;
+  for (int x = 0; x < 8; ++x) ink += At(plan, x, 272) != 0;
+  EXPECT_GT(ink, 0) << "the text starts at the left edge";
+}
+
+TEST_F(ViewsTest, DismissingKeysAreSwallowedByViewsAndHelpButNotByTheGallery) {
+  struct Case {
+    const char* name;
+    void (*view)();
+    bool swallows;
+  };
+  const Case cases[] = {
+      {"whole map", ShowWholeMap, true},
+      {"printable map", ShowPrintableMap, true},
+      {"help", ShowHelp, true},
+      {"gallery", ShowGallery, false},
+  };
+  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
+    for (const Case& c : cases) {
+      Start(*profile);
+      FillMap(1);
+      QueueKeys("F1 a");
+      c.view();
+      EXPECT_EQ(ReadKey(), c.swallows ? 'a' : 59) << profile->ProgramName << " " << c.name;
+    }
+  }
+}
+
+TEST_F(ViewsTest, HelpAndWholeMapGiveTheScreenBack) {
+  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
+    Start(*profile);
+    FillMap(4);
+    RedrawViewport(0, 0);
+    const auto editing = PageCopy(0);
+    const auto shown = SnapWhileShown(ShowHelp);
+    EXPECT_NE(shown, editing);
+    EXPECT_EQ(PageCopy(0), editing) << profile->ProgramName;
+  }
+}
+
+}  // namespace

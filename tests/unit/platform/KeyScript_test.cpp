@@ -1,0 +1,159 @@
+#include "platform/KeyScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Items as text: keystrokes of one item separated by blanks, items by " | ";
+// a character as its code, an extended key as 0:SCAN.
+std::string Render(const std::vector<KeyScriptItem>& items) {
+  std::string out;
+  for (const KeyScriptItem& item : items) {
+    if (!out.empty()) out += " | ";
+    if (!item.SnapFile.empty()) {
+      out += "snap:" + item.SnapFile;
+      continue;
+    }
+    std::string keys;
+    for (const Keystroke& k : item.Keys) {
+      if (!keys.empty()) keys += " ";
+      keys += k.Extended ? "0:" + std::to_string(k.Scan) : std::to_string(k.Code);
+    }
+    out += keys;
+  }
+  return out;
+}
+
+std::string Parse(const std::string& script) {
+  std::vector<KeyScriptItem> items;
+  std::string error;
+  if (!ParseKeyScript(script, items, error)) return "error: " + error;
+  return Render(items);
+}
+
+struct Case {
+  const char* Script;
+  const char* Expected;
+};
+
+TEST(KeyScript, TokensGiveTheKeystrokesOfTheContract) {
+  const Case cases[] = {
+      {"w Q 7", "119 | 81 | 55"},
+      {"Esc Enter Tab Backspace Space", "27 | 13 | 9 | 8 | 32"},
+      {"esc ENTER sPaCe", "27 | 13 | 32"},
+      {"Up Down Left Right", "0:72 | 0:80 | 0:75 | 0:77"},
+      {"Home End PgUp PgDn Ins Del Keypad5", "0:71 | 0:79 | 0:73 | 0:81 | 0:82 | 0:83 | 0:76"},
+      {"F1 F2 F10 F11 F12", "0:59 | 0:60 | 0:68 | 0:133 | 0:134"},
+      {"Ctrl+Left Ctrl+Right Ctrl+Home Ctrl+End Ctrl+PgUp Ctrl+PgDn Ctrl+PrtSc",
+       "0:115 | 0:116 | 0:119 | 0:117 | 0:132 | 0:118 | 0:114"},
+      {"Alt+Q Alt+P Alt+A Alt+L Alt+Z Alt+M alt+w", "0:16 | 0:25 | 0:30 | 0:38 | 0:44 | 0:50 | 0:17"},
+      {"Alt+1 Alt+9 Alt+0", "0:120 | 0:128 | 0:129"},
+      {"Ctrl+A Ctrl+Z ctrl+m", "1 | 26 | 13"},
+      {"code:0 code:35 code:255 scan:60", "0 | 35 | 255 | 0:60"},
+      {"* + : ~", "42 | 43 | 58 | 126"},
+      // Quoted text: one keystroke a character, escapes, UTF-8 to code page 437.
+      {"\"ab c\"", "97 | 98 | 32 | 99"},
+      {R"("\"\\\x41\xff")", "34 | 92 | 65 | 255"},
+      {"\"#{}\"", "35 | 123 | 125"},
+      {"\"é░☺\"", "130 | 176 | 1"},
+      {"é", "130"},
+      // Repeats.
+      {"a*3", "97 | 97 | 97"},
+      {"Up*2", "0:72 | 0:72"},
+      {"\"ab\"*2", "97 | 98 | 97 | 98"},
+      {"**2", "42 | 42"},
+      // Typed-ahead groups: one item holding all their keystrokes.
+      {"{a b Up} c", "97 98 0:72 | 99"},
+      {"{ \"xy\"*2 }", "120 121 120 121"},
+      {"{a}{b}", "97 | 98"},
+      {"{ }", ""},
+      // Comments and snapshots.
+      {"a # b c\n d", "97 | 100"},
+      {"a snap:Out/Shot.PNG b", "97 | snap:Out/Shot.PNG | 98"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;
+  std::vector<KeyScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("a*100000 b", items, error)) << error;
+  EXPECT_EQ(items.size(), 100001u);
+}
+
+TEST(KeyScript, ErrorsNameTheLine) {
+  const Case cases[] = {
+      {"a\nFoo", "error: line 2: unknown key name 'Foo'"},
+      {"Ctrl+Alt+A", "error: line 1: unknown key name 'Ctrl+Alt+A'"},
+      {"Alt+Enter", "error: line 1: unknown key name 'Alt+Enter'"},
+      {"ab", "error: line 1: unknown key name 'ab'"},
+      {"a\n\n\"abc\ndef\"", "error: line 3: text without closing '\"'"},
+      {"\"中\"", "error: line 1: character U+4E2D has no code page 437 code"},
+      {"€", "error: line 1: character '€' has no code page 437 code"},
+      {"\"\xff\"", "error: line 1: text is not valid UTF-8"},
+      {"\"\\q\"", "error: line 1: unknown escape in text (use \\\", \\\\ or \\xHH)"},
+      {"\"ab\"c", "error: line 1: unexpected text after closing '\"': c"},
+      {"a*0", "error: line 1: repeat count must be 1 to 100000: *0"},
+      {"\n a*100001", "error: line 2: repeat count must be 1 to 100000: *100001"},
+      {"code:256", "error: line 1: code: needs a number from 0 to 255"},
+      {"scan:-1", "error: line 1: scan: needs a number from 0 to 255"},
+      {"x\n{ a\nb", "error: line 2: '{' without '}'"},
+      {"a }", "error: line 1: '}' without '{'"},
+      {"{ a { b } }", "error: line 1: '{' inside a { } group"},
+      {"{ snap:x.png }", "error: line 1: snap: inside a { } group"},
+      {"snap:", "error: line 1: snap: needs a file name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;
+
+  // A failed parse leaves what was parsed before untouched.
+  std::vector<KeyScriptItem> items(1);
+  std::string error;
+  EXPECT_FALSE(ParseKeyScript("a b Foo", items, error));
+  EXPECT_EQ(items.size(), 1u);
+}
+
+TEST(PcKeyTable, CombinationsOfTheWindowKeyboard) {
+  struct Row {
+    PcKey Key;
+    PcModifiers Mods;
+    bool Gives;
+    Keystroke Expected;
+  };
+  const Row rows[] = {
+      {PcKey::A, {}, true, CharKeystroke('a')},
+      {PcKey::A, {.Shift = true}, true, CharKeystroke('A')},
+      {PcKey::C, {.Ctrl = true}, true, CharKeystroke(3)},
+      {PcKey::C, {.Alt = true}, true, ExtendedKeystroke(46)},
+      {PcKey::Tab, {.Shift = true}, true, ExtendedKeystroke(15)},
+      {PcKey::Enter, {.Ctrl = true}, true, CharKeystroke(10)},
+      {PcKey::F1, {.Shift = true}, true, ExtendedKeystroke(84)},
+      {PcKey::F12, {.Alt = true}, true, ExtendedKeystroke(140)},
+      {PcKey::Up, {.Shift = true}, true, ExtendedKeystroke(72)},
+      {PcKey::Enter, {.Alt = true}, false, {}},
+      {PcKey::A, {.Ctrl = true, .Alt = true}, false, {}},
+      {PcKey::PrtSc, {}, false, {}},
+      {PcKey::Digit5, {.Shift = true}, false, {}},
+  };
+  for (const Row& row : rows) {
+    Keystroke got;
+    EXPECT_EQ(PcKeystroke(row.Key, row.Mods, got), row.Gives) << static_cast<int>(row.Key);
+    if (row.Gives) {
+      EXPECT_EQ(got, row.Expected) << static_cast<int>(row.Key);
+    }
+  }
+}
+
+TEST(Cp437, UnicodeConversion) {
+  EXPECT_EQ(UnicodeToCp437(U'A'), 65);
+  EXPECT_EQ(UnicodeToCp437(U'\t'), 9);
+  EXPECT_EQ(UnicodeToCp437(U'Ç'), 128);
+  EXPECT_EQ(UnicodeToCp437(U'ƒ'), 159);
+  EXPECT_EQ(UnicodeToCp437(U'═'), 205);
+  EXPECT_EQ(UnicodeToCp437(U'\u00A0'), 255);
+  EXPECT_EQ(UnicodeToCp437(U'☺'), 1);
+  EXPECT_EQ(UnicodeToCp437(U'▼'), 31);
+  EXPECT_EQ(UnicodeToCp437(U'⌂'), 127);
+  EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+  std::vector<char32_t> text;
+  EXPECT_FALSE(DecodeUtf8("\xC0\xAF", text));  // overlong '/'
+  EXPECT_FALSE(DecodeUtf8("\xE2\x94", text));  // cut short
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/Crt.h"
+#include "platform/Dos.h"
+#include "platform/Graph.h"
+#include "platform/Program.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+class HeadlessKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessRuntime("tarnview-ega"); }
+};
+
+TEST_F(HeadlessKeys, ScriptedKeyEntersOnlyWhenTheProgramAsks) {
+  QueueKeys("a Up b");
+  EXPECT_FALSE(KeyPressed());  // nobody has typed yet
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_TRUE(KeyPressed());  // the scan code of the current keystroke
+  EXPECT_EQ(ReadKey(), 72);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_TRUE(KeyScriptUsedUp());
+}
+
+TEST_F(HeadlessKeys, BracedKeysAreTypedAhead) {
+  QueueKeys("{a b Up} c");
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 72);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'c');
+}
+
+TEST_F(HeadlessKeys, WaitingWithTheScriptUsedUpEndsWithCode3) {
+  QueueKeys("a");
+  EXPECT_EXIT(
+      {
+        ReadKey();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(3), "tarnview-ega: key script ended while waiting for a key");
+}
+
+TEST_F(HeadlessKeys, TimeIsVirtualAndEachAwaitedKeyTakesOneTick) {
+  static int ticks;
+  ticks = 0;
+  SetIntVec(0x1C, [] { ++ticks; });
+  Delay(1000);  // 18.2 ticks a second
+  EXPECT_EQ(ClockMs(), 1000u);
+  EXPECT_EQ(ticks, 18);
+  QueueKeys("{a b} c");
+  ReadKey();
+  ReadKey();  // typed ahead: no wait
+  EXPECT_EQ(ticks, 19);
+  ReadKey();
+  EXPECT_EQ(ticks, 20);
+  SetIntVec(0x1C, nullptr);
+}
+
+TEST_F(HeadlessKeys, SnapshotIsTakenWhenTheProgramNextWaits) {
+  StartHeadlessGraphics(EgaProfile);
+  std::string dir = MakeScratchDir("snap");
+  std::string file = dir + "/shot.png";
+  QueueKeys("a snap:" + file + " { b c } d");
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove(file);
+  EXPECT_EQ(ReadKey(), 'c');
+  EXPECT_EQ(ReadKey(), 'd');
+  EXPECT_FALSE(std::filesystem::exists(file));
+  StopHeadlessGraphics();
+}
+
+// A window stand-in: events are handed out at the next wait; time is virtual.
+class FakeWindow final : public Backend {
+ public:
+  std::deque<InputEvent>* pending;
+  explicit FakeWindow(std::deque<InputEvent>* events) : pending(events) {}
+  bool Open(int, int, std::string&) override { return true; }
+  void Close() override {}
+  void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
+  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
+    if (pending->empty()) {
+      clock += timeout_us;
+      return;
+    }
+    events.insert(events.end(), pending->begin(), pending->end());
+    pending->clear();
+  }
+  uint64_t NowUs() override { return clock; }
+  void SoundOn(int) override {}
+  void SoundOff() override {}
+  uint64_t clock = 0;
+};
+
+class WindowKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessRuntime("tarnview-ega");
+    InstallBackend(std::make_unique<FakeWindow>(&events), true);
+  }
+  void TearDown() override { StartHeadlessRuntime("tarnview-ega"); }
+  void Type(uint8_t c) { events.push_back({InputEvent::Kind::Key, CharKeystroke(c)}); }
+  void Close() { events.push_back({InputEvent::Kind::CloseRequest, {}}); }
+  std::deque<InputEvent> events;
+};
+
+TEST_F(WindowKeys, TypedKeysWaitBehindTheScriptAndAreNeverDropped) {
+  QueueKeys("a b");
+  for (int i = 0; i < 300; ++i) Type(static_cast<uint8_t>('0' + i % 10));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), 'b');
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(ReadKey(), '0' + i % 10) << i;
+  events.push_back({InputEvent::Kind::Key, ExtendedKeystroke(72)});
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 72);
+}
+
+TEST_F(WindowKeys, ClosingAsksToQuitAndASecondCloseConfirms) {
+  QueueKeys("a b c");
+  EXPECT_EQ(ReadKey(), 'a');
+  Close();  // the rest of the script is dropped: the user wants out now
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'q');
+  Close();
+  EXPECT_EQ(ReadKey(), 'y');
+  // After an answer typed by the user, a close starts over with Esc q.
+  Close();
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_EQ(ReadKey(), 'q');
+  Type('n');
+  EXPECT_EQ(ReadKey(), 'n');
+  Close();
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_EQ(ReadKey(), 'q');
+}
+
+}  // namespace

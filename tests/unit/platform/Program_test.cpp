@@ -1,0 +1,128 @@
+#include "platform/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Crt.h"
+#include "platform/Graph.h"
+
+namespace {
+
+void Start(std::vector<std::string> args) {
+  args.insert(args.begin(), "tarnview-ega");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  StartPlatform(static_cast<int>(args.size()), argv.data(), "tarnview-ega", "EGA Tarnview", "1.0");
+}
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string WriteText(const std::string& file, const std::string& text) {
+  std::ofstream(file) << text;
+  return file;
+}
+
+TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
+  std::string dir = MakeScratchDir("cmdline");
+  std::string bad = WriteText(dir + "/bad.keys", "Esc\n\"ok\" Bogus\n");
+  std::string good = WriteText(dir + "/good.keys", "Esc q y");
+  struct Row {
+    std::vector<std::string> Args;
+    const char* Message;
+  };
+  const Row rows[] = {
+      {{"--frobnicate"}, "^tarnview-ega: unknown option '--frobnicate' \\(see --help\\)\n$"},
+      {{"--headless", "lake.map"}, "^tarnview-ega: unexpected argument 'lake.map' \\(see --help\\)\n$"},
+      {{"--headless", "--keys"}, "^tarnview-ega: option --keys needs an argument\n$"},
+      {{"--screenshot", "--headless"}, "^tarnview-ega: option --screenshot needs an argument\n$"},
+      {{"--scale", "0"}, "^tarnview-ega: --scale needs a whole number from 1 to 16, not '0'\n$"},
+      {{"--scale", "2x"}, "^tarnview-ega: --scale needs a whole number"},
+      {{"--keys", dir + "/none.keys"}, "^tarnview-ega: cannot read key script .*none.keys: No such file"},
+      {{"--keys", dir}, "^tarnview-ega: cannot read key script"},
+      {{"--headless", "--keys", bad}, "^tarnview-ega: key script .*bad.keys, line 2: unknown key name 'Bogus'\n$"},
+      {{"--headless", "--keys", bad, "--trace", dir + "/no/such/dir/t"}, "line 2"},  // script checked first
+      {{"--headless", "--keys", good, "--trace", dir + "/no/such/dir/t"}, "^tarnview-ega: cannot open trace file"},
+  };
+  for (const Row& row : rows) EXPECT_EXIT(Start(row.Args), ::testing::ExitedWithCode(2), row.Message);
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+  EXPECT_EXIT(
+      {
+        std::freopen("/dev/null", "w", stdout);
+        Start({"--version"});
+        std::fputs("not reached", stderr);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(
+      {
+        std::freopen("/dev/null", "w", stdout);
+        Start({"--headless", "--help", "--bogus"});
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST(CommandLine, OptionsAreKept) {
+  std::string dir = MakeScratchDir("options");
+  std::string keys = WriteText(dir + "/k", "a");
+  EXPECT_EXIT(
+      {
+        Start({"--headless", "--keys=" + keys, "--scale", "3", "--palette-cycling", "--screenshot", "s.png"});
+        const ProgramOptions& o = Options();
+        bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling && o.ScreenshotFile == "s.png";
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
+  std::string dir = MakeScratchDir("run");
+  std::string keys = WriteText(dir + "/k", "x snap:" + dir + "/mid.png y");
+  std::string trace = dir + "/trace.txt";
+  WriteText(trace, "earlier run\n");
+  std::string shot = dir + "/end.png";
+  EXPECT_EXIT(
+      {
+        Start({"--headless", "--keys", keys, "--trace", trace, "--screenshot", shot});
+        int driver = EGA;
+        int mode = EGAHi;
+        InitGraph(driver, mode, "");
+        SetPalette(3, 7);
+        SetPalette(4, 200);  // negative as a signed byte: no change, no event
+        ReadKey();
+        Beep();
+        PutPixel(0, 0, 3);
+        ReadKey();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(3), "^tarnview-ega: key script ended while waiting for a key\n$");
+  EXPECT_EQ(ReadText(trace), "earlier run\npalette 3 7\nsound 440\ndelay 250\nnosound\nsnap " + dir +
+                                 "/mid.png\n");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/mid.png"));
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(HeadlessRun, NoScreenshotOutsideGraphicsMode) {
+  std::string dir = MakeScratchDir("run");
+  std::string keys = WriteText(dir + "/k", "");
+  EXPECT_EXIT(
+      {
+        Start({"--headless", "--keys", keys, "--screenshot", dir + "/end.png"});
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(3), "key script ended");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/end.png"));
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "core/KeyTable.h"
+#include "core/TextFile.h"
+#include "tarnmap/Tarnmap.h"
+#include "tilesheet/TileSheet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Space places tile 1, a..z 2..27, A..Z 28..53, 0..9 54..63; tiles 64..120 have no character.
+std::string KeyTableText() {
+  int keys[96] = {};
+  keys[0] = 1;
+  for (int i = 0; i < 26; ++i) {
+    keys['a' - 32 + i] = 2 + i;
+    keys['A' - 32 + i] = 28 + i;
+  }
+  for (int i = 0; i < 10; ++i) keys['0' - 32 + i] = 54 + i;
+  std::string text;
+  for (int key : keys) text += std::to_string(key) + "\r\n";
+  return text;
+}
+
+// Tile t is colour t % 16, except tile 2: left half colour 4, right half colour 9, and a
+// colour 14 pixel at its (3,5).
+std::string PictureFile(tilesheet::Edition edition) {
+  std::string bytes;
+  for (int t = 1; t <= 120; ++t) {
+    uint8_t pixels[256];
+    for (int i = 0; i < 256; ++i) {
+      pixels[i] = static_cast<uint8_t>(t % (edition == tilesheet::Edition::Ega ? 16 : 4));
+      if (t == 2) pixels[i] = (i % 16) < 8 ? 4 : 9;
+    }
+    if (t == 2) pixels[5 * 16 + 3] = 14;
+    uint8_t record[134];
+    tilesheet::EncodeTileRecord(pixels, edition, record);
+    bytes.append(reinterpret_cast<char*>(record), 134);
+  }
+  return bytes;
+}
+
+// A data folder with the key table and both editions' pictures.
+std::string MakeDataDir(const std::string& name) {
+  std::string dir = MakeScratchDir(name);
+  WriteBytes(dir + "/map.trn", KeyTableText());
+  WriteBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
+  WriteBytes(dir + "/cgamap.pic", PictureFile(tilesheet::Edition::Cga));
+  return dir;
+}
+
+LakeData LoadData(const std::string& dir, const EditionProfile& edition = EgaProfile) {
+  LakeData data;
+  data.Edition = &edition;
+  std::string error;
+  EXPECT_TRUE(LoadLakeKeys(dir, data, error)) << error;
+  EXPECT_TRUE(LoadLakePictures(dir, data, error)) << error;
+  EXPECT_TRUE(LoadLakeColours(dir, data, error)) << error;
+  return data;
+}
+
+// Map file text: description, 75, 30 and rows made by `cell`.
+std::string MapText(const std::string& description, const std::function<char(int, int)>& cell) {
+  std::string text = description + "\r\n75\r\n30\r\n";
+  for (int y = 0; y < MapRows; ++y) {
+    for (int x = 0; x < MapColumns; ++x) text += cell(x, y);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Every cell tile 1 (space), cell (3,1) tile 63 ('9'): the one place a test changes.
+std::string MarkedMapText() {
+  return MapText("Marked", [](int x, int y) { return x == 3 && y == 1 ? '9' : ' '; });
+}
+
+bool ExportImport(const std::string& mapPath, const std::string& dir, const LakeData& data, std::string& result) {
+  MapFileContent map;
+  std::string error;
+  if (!ReadLakeMap(mapPath, data, map, error) || !ExportTmx(map, data, dir + "/round.tmx", error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  MapFileContent back;
+  if (!ImportTmx(dir + "/round.tmx", data, back, error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  int blank = 0;
+  std::vector<uint8_t> bytes = FormatMapFile(back, data.Keys, blank);
+  result.assign(bytes.begin(), bytes.end());
+  return blank == 0;
+}
+}  // namespace
+
+TEST(TarnmapTiled, ExportThenImportGivesTheSampleLakesByteForByte) {
+  const std::string dir = MakeScratchDir("tarnmap_samples");
+  fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/map.trn");
+  WriteBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
+  LakeData data = LoadData(dir);
+  int lakes = 0;
+  ASSERT_TRUE(fs::is_directory(std::string(TV_SOURCE_DIR) + "/data/lakes"));
+  for (const auto& entry : fs::directory_iterator(std::string(TV_SOURCE_DIR) + "/data/lakes")) {
+    if (entry.path().extension() != ".map") continue;
+    ++lakes;
+    std::string back;
+    ASSERT_TRUE(ExportImport(entry.path().string(), dir, data, back)) << entry.path();
+    EXPECT_EQ(back, ReadBytes(entry.path().string())) << entry.path();
+  }
+  EXPECT_GT(lakes, 0);
+}
+
+TEST(TarnmapTiled, ExportThenImportKeepsEmptyCellsAndCodePage437Descriptions) {
+  const std::string dir = MakeDataDir("tarnmap_tile0");
+  LakeData data = LoadData(dir);
+  // Code 255 is tile 0; the description holds a smiley (1), an e acute (130) and a
+  // non-breaking space (255), which travel through Tiled as Unicode.
+  std::string original = MapText("\x01 Lac \x82t\xff", [](int x, int y) {
+    return (x + y) % 5 == 0 ? '\xff' : "abcXYZ09 "[(x * 3 + y) % 9];
+  });
+  WriteBytes(dir + "/EMPTY.map", original);
+  std::string back;
+  ASSERT_TRUE(ExportImport(dir + "/EMPTY.map", dir, data, back));
+  EXPECT_EQ(back, original);
+  const std::string tmx = ReadBytes(dir + "/round.tmx");
+  EXPECT_NE(tmx.find("value=\"\xE2\x98\xBA Lac \xC3\xA9t\xC2\xA0\""), std::string::npos);
+  EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,"), std::string::npos);  // cell (0,0) is empty
+  EXPECT_TRUE(fs::exists(dir + "/map-tiles.tsx") && fs::exists(dir + "/map-tiles.png"));
+}
+
+TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
+  const std::string dir = MakeDataDir("tarnmap_fixtures");
+  LakeData data = LoadData(dir);
+  for (const char* name : {"base64.tmx", "zlib.tmx", "gzip.tmx"}) {
+    SCOPED_TRACE(name);
+    MapFileContent map;
+    std::string error;
+    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/tools/tmx/" + name, data, map, error)) << error;
+    for (int y = 0; y < MapRows; ++y) {
+      for (int x = 0; x < MapColumns; ++x) {
+        int expected = x == 74 && y == 29 ? 0 : 1 + (x * 7 + y * 3) % 63;
+        ASSERT_EQ(map.Cells[x][y], expected) << x << "," << y;
+      }
+    }
+    if (std::string(name) == "zlib.tmx") {
+      EXPECT_EQ(map.Description, "Lac L\x82man \x01");
+      EXPECT_EQ(map.Width, -2);
+      EXPECT_EQ(map.Height, 30);
+    } else {
+      EXPECT_EQ(map.Description, "");
+      EXPECT_EQ(map.Width, 75);
+      EXPECT_EQ(map.Height, 30);
+    }
+  }
+}
+
+TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
+  const std::string dir = MakeDataDir("tarnmap_refusals");
+  LakeData data = LoadData(dir);
+  WriteBytes(dir + "/MARKED.map", MarkedMapText());
+  MapFileContent map;
+  std::string error;
+  ASSERT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
+  ASSERT_TRUE(ExportTmx(map, data, dir + "/good.tmx", error)) << error;
+  const std::string good = ReadBytes(dir + "/good.tmx");
+  const std::string layerEnd = "</layer>\n";
+  const std::string secondLayer = "<layer id=\"2\" name=\"Boats\" width=\"75\" height=\"30\"><data encoding=\"csv\"/></layer>\n";
+  struct Case {
+    const char* what;
+    std::string tmx;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"wrong size", Replace(good, "width=\"75\" height=\"30\" tilewidth", "width=\"80\" height=\"30\" tilewidth"),
+       {"<map>", "80x30"}},
+      {"two layers", Replace(good, layerEnd, layerEnd + secondLayer), {"<layer name=\"Boats\">", "second tile layer"}},
+      {"object layer", Replace(good, layerEnd, layerEnd + "<objectgroup id=\"3\" name=\"Notes\"/>\n"),
+       {"<objectgroup name=\"Notes\">"}},
+      {"foreign gid",
+       Replace(Replace(good, ",63,", ",205,"), "<layer", "<tileset firstgid=\"200\" source=\"boats.tsx\"/>\n<layer"),
+       {"cell (3,1)", "boats.tsx"}},
+      {"gid past the tileset", Replace(good, ",63,", ",121,"), {"cell (3,1)", "outside the lake tileset"}},
+      {"tile without character", Replace(good, ",63,", ",100,"), {"cell (3,1)", "tile 100 has no character"}},
+      {"flipped", Replace(good, ",63,", ",2147483711,"), {"cell (3,1)", "flipped"}},
+      {"short data", Replace(good, ",63,", ","), {"<data>", "2249 tiles"}},
+      {"description too long",
+       Replace(good, "value=\"Marked\"", "value=\"" + std::string(256, 'x') + "\""),
+       {"<property name=\"description\">", "255"}},
+      {"width not a number", Replace(good, "type=\"int\" value=\"75\"", "value=\"wide\""),
+       {"<property name=\"width\">", "wide"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir + "/bad.tmx", c.tmx);
+    MapFileContent result;
+    error.clear();
+    EXPECT_FALSE(ImportTmx(dir + "/bad.tmx", data, result, error));
+    EXPECT_EQ(error.rfind(dir + "/bad.tmx:", 0), 0u) << error;
+    for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+}
+
+TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
+  const std::string dir = MakeDataDir("tarnmap_rasterizer");
+  LakeData data = LoadData(dir);
+  WriteBytes(dir + "/MARKED.map", MarkedMapText());
+  MapFileContent map;
+  std::string error;
+  ASSERT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
+  map.Cells[10][20] = 2;
+  map.Cells[74][29] = 0;
+  ASSERT_TRUE(ExportTmx(map, data, dir + "/lake.tmx", error)) << error;
+  std::string command = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(dir + "/raster.log");
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir + "/tiled.png").c_str())) << image.message;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+  ASSERT_EQ(image.width, 1200u);
+  ASSERT_EQ(image.height, 480u);
+  constexpr uint32_t Transparent = 0xFF000000u;
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
+    return p[3] == 0 ? Transparent : static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  };
+  EXPECT_EQ(pixel(8, 8), data.Colours[1]);                     // tile 1 everywhere
+  EXPECT_EQ(pixel(3 * 16 + 8, 16 + 8), data.Colours[63 % 16]);  // the marked cell
+  EXPECT_EQ(pixel(10 * 16 + 2, 20 * 16 + 9), data.Colours[4]);  // tile 2: left half
+  EXPECT_EQ(pixel(10 * 16 + 12, 20 * 16 + 9), data.Colours[9]);  // right half
+  EXPECT_EQ(pixel(10 * 16 + 3, 20 * 16 + 5), data.Colours[14]);
+  EXPECT_EQ(pixel(74 * 16 + 8, 29 * 16 + 8), Transparent);        // empty cell: nothing drawn
+}
+
+TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
+  const std::string dir = MakeDataDir("tarnmap_render");
+  // Index 4 becomes bright red (register 36); index 9 keeps its power-on colour (255).
+  std::string palette;
+  for (int i = 0; i < 16; ++i) palette += (i == 4 ? "36" : i == 9 ? "255" : std::to_string(i)) + "\r\n255\r\n";
+  WriteBytes(dir + "/waves.pal", palette);
+  LakeData data = LoadData(dir);
+  EXPECT_EQ(data.Colours[4], 0xFF0000u);
+  EXPECT_EQ(data.Colours[9], 0x5555FFu);
+  EXPECT_EQ(data.Colours[2], 0x00AA00u);
+
+  MapFileContent map;
+  map.Cells[1][0] = 2;
+  map.Cells[74][29] = 2;
+  map.Cells[5][5] = 3;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    std::vector<uint8_t> pixels = RenderLake(map, data, scale);
+    const int width = 1200 * scale;
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * 480 * scale);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * scale) * width + static_cast<size_t>(x * scale)]; };
+    EXPECT_EQ(at(0, 0), 0);                 // tile 0
+    EXPECT_EQ(at(16 + 7, 3), 4);            // tile 2, left half
+    EXPECT_EQ(at(16 + 8, 3), 9);            // tile 2, right half
+    EXPECT_EQ(at(16 + 3, 5), 14);
+    EXPECT_EQ(at(74 * 16 + 3, 29 * 16 + 5), 14);
+    EXPECT_EQ(at(5 * 16 + 15, 5 * 16 + 15), 3);
+    EXPECT_EQ(at(32, 0), 0);
+  }
+
+  std::string error;
+  ASSERT_TRUE(WriteLakePng(dir + "/lake.png", 1200, 480, RenderLake(map, data, 1), data, error)) << error;
+  tilesheet::IndexedImage read;
+  ASSERT_TRUE(tilesheet::ReadIndexedPng(dir + "/lake.png", read, error)) << error;
+  EXPECT_EQ(read.width, 1200);
+  EXPECT_EQ(read.height, 480);
+  EXPECT_EQ(read.pixels[3 * 1200 + 16 + 7], 4);
+
+  // The CGA edition draws from cgamap.pic in palette 0.
+  LakeData cga = LoadData(dir, CgaProfile);
+  EXPECT_EQ(cga.ColourCount, 4);
+  EXPECT_EQ(cga.Colours[3], 0xAA5500u);
+  EXPECT_EQ(RenderLake(map, cga, 1)[5 * 16 * 1200 + 5 * 16], 3);
+}
+
+TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
+  const std::string dir = MakeDataDir("tarnmap_check");
+  LakeData keys = LoadData(dir);
+  std::string good = MarkedMapText();
+  std::string picture = PictureFile(tilesheet::Edition::Ega);
+  std::string palette;
+  for (int i = 0; i < 32; ++i) palette += "7\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;  // the "file:line:" part is checked too
+    int line;
+  } cases[] = {
+      {"width.map", Replace(good, "75\r\n", "wide\r\n"), "not a number", 2},
+      {"size.map", Replace(good, "\r\n30\r\n", "\r\n31\r\n"), "height 31", 3},
+      {"short.map", Replace(good, "9   ", "9  "), "74 characters", 5},
+      {"long.map", Replace(good, "9   ", "9    "), "76 characters", 5},
+      {"chars.map", Replace(good, "9   ", "9 ~ "), "1 character places no tile (first '~' (code 126) at column 6)", 5},
+      {"rows.map", good.substr(0, good.size() - 77 * 3), "ends after 27 of 30 rows", 31},
+      {"extra.map", good + "junk\r\n", "after the 30th row", 34},
+      {"lf.map", Replace(good, "Marked\r\n", "Marked\nmore\r\n"), "LF alone", 1},
+      {"ctrlz.map", good + "\x1a" + "old text", "Ctrl-Z", 34},
+      {"letters.trn", Replace(KeyTableText(), "\r\n2\r\n", "\r\n2x\r\n"), "\"2x\" is not a number", 66},
+      {"range.trn", Replace(KeyTableText(), "\r\n2\r\n", "\r\n121\r\n"), "tile 121 for 'a' (code 97)", 66},
+      {"few.trn", "1\r\n2\r\n", "ends after 2 numbers", 3},
+      {"partial.pic", picture.substr(0, 134 * 3 + 10), "not a whole 134-byte record", 4},
+      {"header.pic", Replace(picture.substr(0, 134 * 2), std::string("\x0f\x00\x0f\x00", 4), std::string("\x07\x00\x0f\x00", 4)),
+       "8x16", 1},
+      {"empty.pic", "", "empty file", 1},
+      {"many.pic", picture + picture.substr(0, 134), "never read", 121},
+      {"colour.pal", Replace(palette, "7\r\n7\r\n7\r\n", "7\r\n7\r\n64\r\n"), "colour 64 of index 1", 3},
+      {"alternate.pal", Replace(palette, "7\r\n7\r\n7\r\n7\r\n", "7\r\n7\r\n7\r\n300 night\r\n"),
+       "alternate 300 of index 1", 4},
+      {"bad.pal", Replace(palette, "7\r\n7\r\n", "7\r\nx\r\n"), "\"x\" is not a number", 2},
+      {"few.pal", "0\r\n255\r\n", "ends after 2 of 32 numbers", 3},
+      {"notes.txt", "hello", "not a file tarnmap knows", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir + "/" + c.name;
+    WriteBytes(path, c.bytes);
+    std::vector<std::string> problems = CheckFile(path, &keys);
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0] + " / " + problems.back());
+    EXPECT_EQ(problems[0].rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
+  }
+  // And the sound files give nothing.
+  WriteBytes(dir + "/good.map", good);
+  WriteBytes(dir + "/waves.pal", palette);
+  for (const char* name : {"good.map", "map.trn", "map.pic", "cgamap.pic", "waves.pal"}) {
+    EXPECT_EQ(CheckFile(dir + "/" + name, &keys), std::vector<std::string>{}) << name;
+  }
+}
+
+#ifndef TARNMAP_BINARY
+#error "TARNMAP_BINARY (the path of the built tarnmap) is set by tools/tarnmap/CMakeLists.txt"
+#endif
+namespace {
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+ToolRun RunTool(const std::string& dir, const std::string& arguments) {
+  std::string command = "cd '" + dir + "' && " TARNMAP_BINARY " " + arguments + " >stdout.txt 2>stderr.txt";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir + "/stdout.txt"), ReadBytes(dir + "/stderr.txt")};
+}
+}  // namespace
+
+TEST(TarnmapProgram, ExitCodesAndMessages) {
+  const std::string dir = MakeDataDir("tarnmap_program");
+  WriteBytes(dir + "/ONE.map", MarkedMapText());
+  WriteBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
+  WriteBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
+
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string stream;  // "out", "err" or "" (nothing to check)
+    std::string expected;
+  } cases[] = {
+      {"--version", 0, "out", "tarnmap "},
+      {"--help", 0, "out", "Exit codes"},
+      {"import --help", 0, "out", "Usage: tarnmap import"},
+      {"render ONE.map TWO.map -o out/", 0, "", ""},
+      {"export ONE.map -o one.tmx", 0, "", ""},
+      {"import one.tmx -o BACK.map", 0, "", ""},
+      {"sheet map.pic -o sheet.png", 0, "", ""},
+      {"pic sheet.png -o again.pic --edition ega", 0, "", ""},
+      {"check ONE.map TWO.map map.trn map.pic", 0, "out", ""},
+      {"check ONE.map BAD.map", 1, "out", "BAD.map:5: 1 character places no tile"},
+      {"render MISSING.map -o x.png", 1, "err", "cannot open MISSING.map"},
+      {"render ONE.map -o x.png --data nowhere", 1, "err", "nowhere/map.trn"},
+      {"", 2, "err", "no command"},
+      {"paint ONE.map", 2, "err", "unknown command paint"},
+      {"render ONE.map", 2, "err", "no output"},
+      {"render ONE.map -o x.png --scale 0", 2, "err", "scale"},
+      {"export ONE.map -o x.tmx --edition vga", 2, "err", "ega or cga"},
+      {"pic sheet.png -o x.pic", 2, "err", "--edition"},
+      {"check ONE.map --frobnicate", 2, "err", "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ToolRun run = RunTool(dir, c.arguments);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    if (c.stream == "out" && c.expected.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else if (c.stream == "out") {
+      EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+    }
+    if (c.stream == "err") {
+      EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir + "/out/ONE.png") && fs::exists(dir + "/out/TWO.png"));
+  EXPECT_EQ(ReadBytes(dir + "/BACK.map"), ReadBytes(dir + "/ONE.map"));
+  EXPECT_EQ(ReadBytes(dir + "/again.pic"), ReadBytes(dir + "/map.pic"));
+}

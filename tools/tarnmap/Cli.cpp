@@ -1,0 +1,378 @@
+// The command line of tarnmap: options, help texts, exit codes and the commands' outer
+// loops. The work itself is done by the routines of Tarnmap.h.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "core/KeyTable.h"
+#include "core/TextFile.h"
+#include "tarnmap/Internal.h"
+#include "tarnmap/Tarnmap.h"
+
+#ifndef TARNMAP_VERSION
+#define TARNMAP_VERSION "1.0"
+#endif
+
+namespace {
+constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
+constexpr int MaxScale = 8;
+
+const char* const ToolHelp =
+    "Usage: tarnmap COMMAND [OPTIONS] FILE...\n"
+    "The companion of the Tarnview lake-map editor: pictures of lakes, tile sheets,\n"
+    "Tiled maps and checks of the editor's data files.\n"
+    "\n"
+    "Commands:\n"
+    "  render   draw whole maps as PNG pictures (1200x480 at scale 1)\n"
+    "  sheet    a tile picture file (.pic) to a PNG tile sheet\n"
+    "  pic      a PNG tile sheet to a tile picture file\n"
+    "  export   a .map file to a Tiled map (TMX) with its tileset\n"
+    "  import   a Tiled map (TMX) back to a .map file\n"
+    "  check    report problems in .map, map.trn, .pic and waves.pal files\n"
+    "\n"
+    "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
+    "  --version   the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 problems found or a file could not be read or written,\n"
+    "2 bad usage. Errors go to standard error.\n";
+
+const std::map<std::string, const char*> CommandHelp = {
+    {"render",
+     "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
+     "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
+     "times N. The tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
+     "(map.trn) come from DIR; the EGA colours from DIR/waves.pal when it is there, else\n"
+     "the EGA power-on colours; cga uses palette 0. A tile without a picture is drawn in\n"
+     "colour 0.\n"
+     "  -o, --output OUT  the PNG file; with several maps, or OUT ending in '/', a folder\n"
+     "                    (made when missing) that receives NAME.png for each NAME.map\n"
+     "  --edition E       ega (default) or cga\n"
+     "  --data DIR        where map.trn, the tile pictures and waves.pal are (default: .)\n"
+     "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
+     "With several maps a progress line is shown when standard error is a terminal.\n"},
+    {"sheet",
+     "Usage: tarnmap sheet PIC -o SHEET.png [--edition ega|cga]\n"
+     "Converts a tile picture file to a 256x128 indexed PNG sheet: 16 columns by 8 rows of\n"
+     "16x16 tiles, tile 1 at the top left, pixel values the colour numbers, shown in the\n"
+     "edition's standard colours. The edition is cga for a file named cgamap.pic and ega\n"
+     "for any other, unless --edition says otherwise.\n"},
+    {"pic",
+     "Usage: tarnmap pic SHEET.png -o PIC --edition ega|cga\n"
+     "Converts an indexed 256x128 PNG tile sheet (the layout of 'tarnmap sheet') to a tile\n"
+     "picture file of 120 records. Pixel values are colour numbers: 0 to 15 for ega, 0 to\n"
+     "3 for cga.\n"},
+    {"export",
+     "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
+     "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
+     "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
+     "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
+     "exported to that folder. A tile's gid is its tile number; an empty cell (tile 0) is\n"
+     "gid 0. The description, width and height are properties of the map. map.trn, the\n"
+     "tile pictures and waves.pal come from DIR (default: .).\n"},
+    {"import",
+     "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
+     "Reads a Tiled map back into a .map file, each tile written as the character that\n"
+     "DIR/map.trn gives it, exactly as the editor saves. The map must be 75x30 tiles with\n"
+     "exactly one tile layer and no other layers; the layer data may be CSV, base64,\n"
+     "base64 with zlib or base64 with gzip. Every tile must be upright (not flipped or\n"
+     "rotated), from the tileset that starts at gid 1, within tiles 1 to 120, and placed by\n"
+     "some character of map.trn. Anything else is refused with a message naming the\n"
+     "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
+     "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
+     "the description must be code page 437 text of at most 255 characters.\n"},
+    {"check",
+     "Usage: tarnmap check FILE... [--data DIR]\n"
+     "Reads each file by the rules the editor reads it with and reports every problem as\n"
+     "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
+     "kind of file comes from its extension. Exit code 1 when any problem is found.\n"
+     "  .map  width or height not a number (the editor stops with error 106); a blank\n"
+     "        width or height line; width not 75 or height not 30; a description over 255\n"
+     "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
+     "        the last row; characters that place no tile, by the map.trn given among the\n"
+     "        FILEs, else DIR/map.trn (default: .), else not checked.\n"
+     "  .trn  a number that is not one (error 106); fewer than 96 numbers; a tile number\n"
+     "        outside 0 to 120.\n"
+     "  .pic  an empty file or a partial record (error 100); a record that is not a 16x16\n"
+     "        image; data after tile 120, which is never read.\n"
+     "  .pal  a number that is not one (error 106); fewer than 32 numbers; a colour that is\n"
+     "        not 0 to 63 or 255 (keep the power-on colour); an alternate that is not 0 to\n"
+     "        63 or 255 (none).\n"
+     "  text files: a line that ends with LF alone; text after a Ctrl-Z byte.\n"},
+};
+
+// Options each command takes; true: the option takes a value.
+const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
+    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}}},
+    {"sheet", {{"-o", true}, {"--edition", true}}},
+    {"pic", {{"-o", true}, {"--edition", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
+    {"import", {{"-o", true}, {"--data", true}}},
+    {"check", {{"--data", true}}},
+};
+
+struct CommandLine {
+  std::string Command;
+  std::vector<std::string> Inputs;
+  std::map<std::string, std::string> Values;  // option -> value
+  bool Help = false;
+
+  std::string Value(const std::string& option, const std::string& fallback = "") const {
+    auto found = Values.find(option);
+    return found == Values.end() ? fallback : found->second;
+  }
+  bool Has(const std::string& option) const { return Values.count(option) != 0; }
+};
+
+struct UsageError {
+  std::string Message;
+};
+
+std::optional<UsageError> ParseCommand(const std::vector<std::string>& args, CommandLine& line) {
+  const std::map<std::string, bool>& allowed = CommandOptions.at(line.Command);
+  bool optionsEnded = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      line.Inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      line.Help = true;
+      continue;
+    }
+    std::string name = arg, value;
+    bool inlineValue = false;
+    if (size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      inlineValue = true;
+    }
+    if (name == "--output") name = "-o";
+    if (!allowed.count(name)) return UsageError{"unknown option " + arg};
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return UsageError{"option " + name + " needs a value"};
+      value = args[++i];
+    }
+    if (line.Values.count(name)) return UsageError{"option " + name + " given twice"};
+    line.Values[name] = value;
+  }
+  return std::nullopt;
+}
+
+const EditionProfile* EditionNamed(const std::string& name) {
+  tilesheet::Edition edition;
+  if (!tilesheet::ParseEdition(name, edition)) return nullptr;
+  return edition == tilesheet::Edition::Ega ? &EgaProfile : &CgaProfile;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+  std::string base = BaseName(path);
+  if (base.size() <= extension.size()) return false;
+  std::string tail = base.substr(base.size() - extension.size());
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == extension;
+}
+
+std::string Stem(const std::string& path) {
+  std::string base = BaseName(path);
+  size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+struct Runner {
+  const CommandLine& Line;
+  std::ostream& Out;
+  std::ostream& Err;
+  bool Progress;
+
+  int Fail(const std::string& message) {
+    Err << "tarnmap " << Line.Command << ": " << message << "\n";
+    return ExitProblems;
+  }
+
+  bool LoadData(LakeData& data, const EditionProfile& edition, bool pictures, std::string& error) {
+    const std::string dir = Line.Value("--data", ".");
+    data.Edition = &edition;
+    return LoadLakeKeys(dir, data, error) &&
+           (!pictures || (LoadLakePictures(dir, data, error) && LoadLakeColours(dir, data, error)));
+  }
+
+  int Render(const EditionProfile& edition, int scale) {
+    const std::string output = Line.Value("-o");
+    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsDirectory(output);
+    if (toFolder && !IsDirectory(output) && mkdir(output.c_str(), 0777) != 0) {
+      return Fail("cannot make the folder " + output);
+    }
+    LakeData data;
+    std::string error;
+    if (!LoadData(data, edition, true, error)) return Fail(error);
+    int failures = 0;
+    const size_t total = Line.Inputs.size();
+    for (size_t i = 0; i < total; ++i) {
+      const std::string& input = Line.Inputs[i];
+      if (Progress && total > 1) Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
+      MapFileContent map;
+      std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
+      if (!ReadLakeMap(input, data, map, error) ||
+          !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale), data,
+                        error)) {
+        if (Progress && total > 1) Err << "\n";
+        Fail(error);
+        ++failures;
+      }
+    }
+    if (Progress && total > 1) Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
+    return failures ? ExitProblems : ExitDone;
+  }
+
+  int Sheet(const EditionProfile& edition) {
+    std::optional<std::vector<uint8_t>> pic = ReadWholeFile(Line.Inputs[0]);
+    if (!pic) return Fail("cannot open " + Line.Inputs[0]);
+    std::string error;
+    if (!tilesheet::PicToSheet(*pic, SheetEdition(edition), Line.Value("-o"), error)) {
+      return Fail(Line.Inputs[0] + ": " + error);
+    }
+    return ExitDone;
+  }
+
+  int Pic(const EditionProfile& edition) {
+    std::vector<uint8_t> pic;
+    std::string error;
+    if (!tilesheet::SheetToPic(Line.Inputs[0], SheetEdition(edition), pic, error) ||
+        !SaveFileAtomically(Line.Value("-o"), pic, error)) {
+      return Fail(error);
+    }
+    return ExitDone;
+  }
+
+  int Export(const EditionProfile& edition) {
+    LakeData data;
+    MapFileContent map;
+    std::string error;
+    if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
+        !ExportTmx(map, data, Line.Value("-o"), error)) {
+      return Fail(error);
+    }
+    return ExitDone;
+  }
+
+  int Import() {
+    LakeData data;
+    MapFileContent map;
+    std::string error;
+    if (!LoadData(data, EgaProfile, false, error) || !ImportTmx(Line.Inputs[0], data, map, error)) return Fail(error);
+    int blankCells = 0;
+    std::vector<uint8_t> bytes = FormatMapFile(map, data.Keys, blankCells);
+    if (!SaveFileAtomically(Line.Value("-o"), bytes, error)) return Fail(error);
+    return ExitDone;
+  }
+
+  int Check() {
+    // The key table for the characters of .map files: one given among the files wins.
+    LakeData keys;
+    bool haveKeys = false;
+    std::string error;
+    for (const std::string& input : Line.Inputs) {
+      if (BaseName(input) == "map.trn") {
+        std::string dir = input.find('/') == std::string::npos ? "." : input.substr(0, input.rfind('/') + 1);
+        haveKeys = LoadLakeKeys(dir, keys, error);
+      }
+    }
+    bool anyMap = false;
+    for (const std::string& input : Line.Inputs) anyMap = anyMap || HasExtension(input, ".map");
+    if (!haveKeys && anyMap) {
+      haveKeys = LoadLakeKeys(Line.Value("--data", "."), keys, error);
+      if (!haveKeys) Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
+    }
+    size_t problems = 0;
+    for (const std::string& input : Line.Inputs) {
+      for (const std::string& problem : CheckFile(input, haveKeys ? &keys : nullptr)) {
+        Out << problem << "\n";
+        ++problems;
+      }
+    }
+    return problems ? ExitProblems : ExitDone;
+  }
+};
+
+int Usage(std::ostream& err, const std::string& command, const std::string& message) {
+  std::string prefix = command.empty() ? "tarnmap" : "tarnmap " + command;
+  err << prefix << ": " << message << "\n"
+      << "Try '" << prefix << " --help'.\n";
+  return ExitUsage;
+}
+}  // namespace
+
+int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "", "no command given");
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    if (args.size() > 1 && CommandHelp.count(args[1])) {
+      out << CommandHelp.at(args[1]);
+    } else {
+      out << ToolHelp;
+    }
+    return ExitDone;
+  }
+  if (first == "--version") {
+    out << "tarnmap " << TARNMAP_VERSION << "\n";
+    return ExitDone;
+  }
+  if (!CommandOptions.count(first)) return Usage(err, "", "unknown command " + first);
+
+  CommandLine line;
+  line.Command = first;
+  if (std::optional<UsageError> problem = ParseCommand(args, line)) return Usage(err, first, problem->Message);
+  if (line.Help) {
+    out << CommandHelp.at(first);
+    return ExitDone;
+  }
+
+  const std::string& command = line.Command;
+  if (line.Inputs.empty()) return Usage(err, command, "no input file given");
+  if (command != "check" && !line.Has("-o")) return Usage(err, command, "no output given (-o)");
+  if (line.Has("-o") && line.Value("-o").empty()) return Usage(err, command, "empty output name");
+  if (command != "render" && command != "check" && line.Inputs.size() > 1) {
+    return Usage(err, command, "one input file at a time");
+  }
+  const EditionProfile* edition = &EgaProfile;
+  if (line.Has("--edition")) {
+    edition = EditionNamed(line.Value("--edition"));
+    if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
+  } else if (command == "pic") {
+    return Usage(err, command, "--edition ega|cga is needed: a sheet does not tell which it is for");
+  } else if (command == "sheet" && BaseName(line.Inputs[0]) == "cgamap.pic") {
+    edition = &CgaProfile;
+  }
+  int scale = 1;
+  if (line.Has("--scale")) {
+    const std::string text = line.Value("--scale");
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + MaxScale) {
+      return Usage(err, command, "scale must be a whole number from 1 to " + std::to_string(MaxScale));
+    }
+    scale = text[0] - '0';
+  }
+
+  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO)};
+  if (command == "render") return runner.Render(*edition, scale);
+  if (command == "sheet") return runner.Sheet(*edition);
+  if (command == "pic") return runner.Pic(*edition);
+  if (command == "export") return runner.Export(*edition);
+  if (command == "import") return runner.Import();
+  return runner.Check();
+}

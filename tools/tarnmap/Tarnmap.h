@@ -1,0 +1,68 @@
+// tarnmap: the command-line companion of the editor. Every file format is read and
+// written through the editor's own core routines (key table, map files, tile records,
+// text-file rules) and the tile-sheet converter, so the tool and the editor can never
+// disagree about what a file means.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/EditionProfile.h"
+#include "core/EditorState.h"
+#include "core/MapFile.h"
+
+// What the commands take from a data directory.
+struct LakeData {
+  const EditionProfile* Edition = nullptr;
+  TileNumber Keys[256] = {};     // the key table, as the editor reads map.trn
+  bool Placed[256] = {};         // a character places this tile
+  // Slot k (1..120) as palette indices, 16x16 row by row; empty: no picture for it.
+  std::vector<std::vector<uint8_t>> TilePixels;
+  uint32_t Colours[16] = {};     // 0xRRGGBB shown by each palette index
+  int ColourCount = 16;          // 16 (EGA) or 4 (CGA)
+};
+
+// map.trn from `dir` into data.Keys / data.Placed.
+bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error);
+// The edition's tile picture file from `dir` (complete records only, as the editor
+// keeps them; a trailing fragment is no error here, `check` reports it).
+bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error);
+// EGA: the colours of waves.pal in `dir` when it is there, else the power-on palette.
+// CGA: palette 0. False only for a waves.pal the editor itself would refuse.
+bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error);
+// Palette register values (as the editor holds them after reading waves.pal) for the
+// bytes of a palette file; false with the line of a malformed number.
+bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[16], int& errorLine);
+
+// A .map file read through the key table; error names the file and line.
+bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map,
+                 std::string& error);
+
+// The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
+std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
+// An 8-bit palette PNG with data's colours.
+bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                  const LakeData& data, std::string& error);
+
+// Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there. Import refuses anything a .map file cannot hold, naming the cell or
+// element in `error`.
+bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+               std::string& error);
+bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map,
+               std::string& error);
+
+// Text of a map property (code page 437 bytes) to UTF-8 and back; false for a
+// character that code page 437 has not got.
+std::string DescriptionToUtf8(const std::string& bytes);
+bool Utf8ToDescription(const std::string& utf8, std::string& bytes);
+
+// Problems of one data file (kind by extension: .map, .trn, .pic, .pal), each as
+// "file:line: message"; for a tile picture file the line is the tile's record number.
+// `keys` (may be null) is the key table the characters of .map files are checked against.
+std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys);
+
+// The whole tool: arguments without the program name. Exit code 0, 1 (problems found or
+// a command failed) or 2 (bad usage).
+int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

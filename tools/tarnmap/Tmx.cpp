@@ -1,0 +1,407 @@
+// Tiled interchange: a lake as a TMX map with one CSV tile layer and an external tileset
+// (TSX and PNG sheet) whose tile id is the tile number minus 1, so that a gid equals the
+// tile number and gid 0 (an empty cell in Tiled) is tile 0.
+#include <tinyxml2.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tarnmap/Internal.h"
+#include "tarnmap/Tarnmap.h"
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLPrinter;
+
+namespace {
+constexpr int CellPixels = 16;
+constexpr int CellCount = MapColumns * MapRows;
+constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string CellName(int index) {
+  return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
+}
+
+bool SaveXml(XMLDocument& doc, const std::string& path, std::string& error) {
+  XMLPrinter printer;
+  doc.Print(&printer);
+  const char* text = printer.CStr();
+  std::vector<uint8_t> bytes(text, text + printer.CStrSize() - 1);
+  return SaveFileAtomically(path, bytes, error);
+}
+
+// The tileset's file names: one per edition, so every lake exported to a folder shares it.
+std::string TilesetStem(const LakeData& data) { return std::string(data.Edition->TileBaseName) + "-tiles"; }
+}  // namespace
+
+bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath, std::string& error) {
+  for (int y = 0; y < MapRows; ++y) {
+    for (int x = 0; x < MapColumns; ++x) {
+      if (map.Cells[x][y] > TileSlots) {
+        error = CellName(y * MapColumns + x) + ": tile " + std::to_string(map.Cells[x][y]) +
+                " has no place in the tileset (tiles 1 to " + std::to_string(TileSlots) + ")";
+        return false;
+      }
+    }
+  }
+  const std::string dir = DirectoryOf(tmxPath);
+  const std::string stem = TilesetStem(data);
+  const std::string sheetName = stem + ".png";
+  const std::string tsxName = stem + ".tsx";
+
+  // The sheet in the tile-sheet converter's layout, in the colours the lake is shown in.
+  std::vector<uint8_t> sheet(static_cast<size_t>(tilesheet::SheetWidth) * tilesheet::SheetHeight, 0);
+  for (int tile = 1; tile <= TileSlots && static_cast<size_t>(tile) < data.TilePixels.size(); ++tile) {
+    const std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(tile)];
+    if (pixels.empty()) continue;
+    const int left = ((tile - 1) % tilesheet::SheetColumns) * CellPixels;
+    const int top = ((tile - 1) / tilesheet::SheetColumns) * CellPixels;
+    for (int y = 0; y < CellPixels; ++y) {
+      std::memcpy(&sheet[static_cast<size_t>(top + y) * tilesheet::SheetWidth + static_cast<size_t>(left)],
+                  &pixels[static_cast<size_t>(y) * CellPixels], CellPixels);
+    }
+  }
+  if (!WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight, sheet, data, error))
+    return false;
+
+  XMLDocument tsx;
+  tsx.InsertEndChild(tsx.NewDeclaration());
+  XMLElement* tileset = tsx.NewElement("tileset");
+  tileset->SetAttribute("version", "1.8");
+  tileset->SetAttribute("tiledversion", "1.8.2");
+  tileset->SetAttribute("name", stem.c_str());
+  tileset->SetAttribute("tilewidth", CellPixels);
+  tileset->SetAttribute("tileheight", CellPixels);
+  tileset->SetAttribute("tilecount", TileSlots);
+  tileset->SetAttribute("columns", tilesheet::SheetColumns);
+  XMLElement* image = tileset->InsertNewChildElement("image");
+  image->SetAttribute("source", sheetName.c_str());
+  image->SetAttribute("width", tilesheet::SheetWidth);
+  image->SetAttribute("height", tilesheet::SheetHeight);
+  tsx.InsertEndChild(tileset);
+  if (!SaveXml(tsx, JoinPath(dir, tsxName), error)) return false;
+
+  XMLDocument tmx;
+  tmx.InsertEndChild(tmx.NewDeclaration());
+  XMLElement* root = tmx.NewElement("map");
+  root->SetAttribute("version", "1.8");
+  root->SetAttribute("tiledversion", "1.8.2");
+  root->SetAttribute("orientation", "orthogonal");
+  root->SetAttribute("renderorder", "right-down");
+  root->SetAttribute("width", MapColumns);
+  root->SetAttribute("height", MapRows);
+  root->SetAttribute("tilewidth", CellPixels);
+  root->SetAttribute("tileheight", CellPixels);
+  root->SetAttribute("infinite", 0);
+  root->SetAttribute("nextlayerid", 2);
+  root->SetAttribute("nextobjectid", 1);
+  XMLElement* properties = root->InsertNewChildElement("properties");
+  XMLElement* property = properties->InsertNewChildElement("property");
+  property->SetAttribute("name", "description");
+  property->SetAttribute("value", DescriptionToUtf8(map.Description).c_str());
+  for (auto [name, value] : {std::pair{"width", map.Width}, std::pair{"height", map.Height}}) {
+    property = properties->InsertNewChildElement("property");
+    property->SetAttribute("name", name);
+    property->SetAttribute("type", "int");
+    property->SetAttribute("value", static_cast<int>(value));
+  }
+  XMLElement* tilesetRef = root->InsertNewChildElement("tileset");
+  tilesetRef->SetAttribute("firstgid", 1);
+  tilesetRef->SetAttribute("source", tsxName.c_str());
+  XMLElement* layer = root->InsertNewChildElement("layer");
+  layer->SetAttribute("id", 1);
+  layer->SetAttribute("name", "Lake");
+  layer->SetAttribute("width", MapColumns);
+  layer->SetAttribute("height", MapRows);
+  XMLElement* layerData = layer->InsertNewChildElement("data");
+  layerData->SetAttribute("encoding", "csv");
+  std::string csv = "\n";
+  for (int y = 0; y < MapRows; ++y) {
+    for (int x = 0; x < MapColumns; ++x) {
+      csv += std::to_string(map.Cells[x][y]);
+      if (x < MapColumns - 1 || y < MapRows - 1) csv += ',';
+    }
+    csv += '\n';
+  }
+  layerData->SetText(csv.c_str());
+  tmx.InsertEndChild(root);
+  return SaveXml(tmx, tmxPath, error);
+}
+
+namespace {
+struct ImportContext {
+  std::string Path;
+  std::string& Error;
+
+  bool Refuse(const XMLElement* element, const std::string& message) {
+    Error = Path + ":" + std::to_string(element->GetLineNum()) + ": <" + element->Name();
+    if (const char* name = element->Attribute("name")) Error += std::string(" name=\"") + name + "\"";
+    Error += ">: " + message;
+    return false;
+  }
+};
+
+bool DecodeBase64(const char* text, std::vector<uint8_t>& out) {
+  out.clear();
+  uint32_t bits = 0;
+  int count = 0;
+  bool ended = false;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ended = true;
+      continue;
+    }
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = std::strchr(digits, c);
+    if (!at || ended) return false;
+    bits = (bits << 6) | static_cast<uint32_t>(at - digits);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  return true;
+}
+
+// zlib or gzip stream (zlib tells them apart by the header) of exactly `expected` bytes.
+bool Inflate(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_t>& out) {
+  out.assign(expected + 1, 0);
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(in.data());
+  stream.avail_in = static_cast<uInt>(in.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  int result = inflate(&stream, Z_FINISH);
+  size_t produced = out.size() - stream.avail_out;
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) return false;
+  out.resize(produced);
+  return true;
+}
+
+bool ParseUnsigned(const std::string& text, uint32_t& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return false;
+  uint64_t number = std::strtoull(text.c_str(), nullptr, 10);
+  if (number > 0xFFFFFFFFu) return false;
+  value = static_cast<uint32_t>(number);
+  return true;
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
+  const char* encodingText = data->Attribute("encoding");
+  const char* compressionText = data->Attribute("compression");
+  std::string encoding = encodingText ? encodingText : "";
+  std::string compression = compressionText ? compressionText : "";
+  gids.clear();
+  if (data->FirstChildElement("chunk")) return context.Refuse(data, "chunks of an infinite map cannot be stored");
+  if (encoding.empty()) {
+    if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
+    for (const XMLElement* tile = data->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+      gids.push_back(tile->UnsignedAttribute("gid", 0));
+    }
+    return true;
+  }
+  const char* text = data->GetText();
+  if (encoding == "csv") {
+    if (!compression.empty()) return context.Refuse(data, "CSV data cannot be compressed");
+    std::string all = text ? text : "";
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t comma = all.find(',', start);
+      std::string item = Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      uint32_t gid = 0;
+      if (!(item.empty() && comma == std::string::npos && !gids.empty())) {
+        if (!ParseUnsigned(item, gid)) {
+          return context.Refuse(data, "item " + std::to_string(gids.size() + 1) + " \"" + item +
+                                          "\" is not a tile id");
+        }
+        gids.push_back(gid);
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    return true;
+  }
+  if (encoding != "base64") return context.Refuse(data, "unknown encoding \"" + encoding + "\"");
+  std::vector<uint8_t> bytes;
+  if (!DecodeBase64(text ? text : "", bytes)) return context.Refuse(data, "the base64 text is damaged");
+  const size_t expected = static_cast<size_t>(CellCount) * 4;
+  if (compression == "zlib" || compression == "gzip") {
+    std::vector<uint8_t> plain;
+    if (!Inflate(bytes, expected, plain)) {
+      return context.Refuse(data, "the " + compression + " data is damaged or longer than 75x30 tiles");
+    }
+    bytes.swap(plain);
+  } else if (!compression.empty()) {
+    return context.Refuse(data, "compression \"" + compression + "\" is not supported (use CSV, base64 or zlib)");
+  }
+  if (bytes.size() % 4 != 0) return context.Refuse(data, "the data is not a whole number of 4-byte tile ids");
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    gids.push_back(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
+                   static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
+  }
+  return true;
+}
+
+bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileContent& map) {
+  map.Description.clear();
+  map.Width = MapColumns;
+  map.Height = MapRows;
+  const XMLElement* properties = root->FirstChildElement("properties");
+  if (!properties) return true;
+  for (const XMLElement* property = properties->FirstChildElement("property"); property;
+       property = property->NextSiblingElement("property")) {
+    const char* nameText = property->Attribute("name");
+    std::string name = nameText ? nameText : "";
+    const char* valueText = property->Attribute("value");
+    if (!valueText) valueText = property->GetText();  // Tiled's form for multi-line text
+    std::string value = valueText ? valueText : "";
+    if (name == "description") {
+      std::string bytes;
+      if (!Utf8ToDescription(value, bytes)) return context.Refuse(property, "a character that code page 437 has not got");
+      size_t stop = bytes.find_first_of(std::string("\r\x1a", 2));
+      if (stop != std::string::npos) {
+        return context.Refuse(property, "character " + std::to_string(stop + 1) +
+                                            " would end the line or the file (code " +
+                                            std::to_string(static_cast<uint8_t>(bytes[stop])) + ")");
+      }
+      if (bytes.size() > 255) {
+        return context.Refuse(property, std::to_string(bytes.size()) + " characters; a description holds 255");
+      }
+      map.Description = bytes;
+    } else if (name == "width" || name == "height") {
+      char* end = nullptr;
+      std::string trimmed = Trim(value);
+      long number = std::strtol(trimmed.c_str(), &end, 10);
+      if (trimmed.empty() || *end != '\0' || number < -32768 || number > 32767) {
+        return context.Refuse(property, "\"" + value + "\" is not a whole number from -32768 to 32767");
+      }
+      (name == "width" ? map.Width : map.Height) = static_cast<int16_t>(number);
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
+  XMLDocument doc;
+  if (doc.LoadFile(tmxPath.c_str()) != tinyxml2::XML_SUCCESS) {
+    error = tmxPath + ": " + (doc.ErrorStr() ? doc.ErrorStr() : "cannot be read");
+    return false;
+  }
+  ImportContext context{tmxPath, error};
+  const XMLElement* root = doc.RootElement();
+  if (!root || std::strcmp(root->Name(), "map") != 0) {
+    error = tmxPath + ": not a Tiled map (no <map> element)";
+    return false;
+  }
+  if (root->IntAttribute("infinite", 0) != 0) return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
+  int width = root->IntAttribute("width", 0), height = root->IntAttribute("height", 0);
+  if (width != MapColumns || height != MapRows) {
+    return context.Refuse(root, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " tiles; a lake is 75x30");
+  }
+
+  struct TilesetRef {
+    uint32_t FirstGid;
+    std::string Label;
+  };
+  std::vector<TilesetRef> tilesets;
+  const XMLElement* layer = nullptr;
+  for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    std::string kind = child->Name();
+    if (kind == "tileset") {
+      uint32_t firstGid = child->UnsignedAttribute("firstgid", 0);
+      if (firstGid == 0) return context.Refuse(child, "no firstgid");
+      const char* label = child->Attribute("name");
+      if (!label) label = child->Attribute("source");
+      tilesets.push_back({firstGid, label ? label : "?"});
+    } else if (kind == "layer") {
+      if (layer) return context.Refuse(child, "a second tile layer; a lake has exactly one");
+      layer = child;
+    } else if (kind == "objectgroup" || kind == "imagelayer" || kind == "group") {
+      return context.Refuse(child, "a lake has one tile layer and nothing else");
+    }
+  }
+  if (!layer) return context.Refuse(root, "no tile layer");
+  if (layer->IntAttribute("width", MapColumns) != MapColumns || layer->IntAttribute("height", MapRows) != MapRows) {
+    return context.Refuse(layer, "the layer is " + std::to_string(layer->IntAttribute("width", 0)) + "x" +
+                                     std::to_string(layer->IntAttribute("height", 0)) + " tiles; a lake is 75x30");
+  }
+  const XMLElement* layerData = layer->FirstChildElement("data");
+  if (!layerData) return context.Refuse(layer, "no <data>");
+  std::vector<uint32_t> gids;
+  if (!ReadLayerData(context, layerData, gids)) return false;
+  if (gids.size() != static_cast<size_t>(CellCount)) {
+    return context.Refuse(layerData, std::to_string(gids.size()) + " tiles; a lake has 75x30 = 2250");
+  }
+
+  // The lake's own tileset starts at gid 1; a gid belongs to the tileset with the highest
+  // first gid not above it.
+  uint32_t ownEnd = 0;
+  bool haveOwn = false;
+  for (const TilesetRef& tileset : tilesets) haveOwn = haveOwn || tileset.FirstGid == 1;
+  if (haveOwn) {
+    ownEnd = TileSlots;
+    for (const TilesetRef& tileset : tilesets) {
+      if (tileset.FirstGid > 1) ownEnd = std::min(ownEnd, tileset.FirstGid - 1);
+    }
+  }
+  MapFileContent result;
+  int firstBad = -1, badCount = 0;
+  std::string firstProblem;
+  for (int i = 0; i < CellCount; ++i) {
+    uint32_t gid = gids[static_cast<size_t>(i)];
+    std::string problem;
+    if (gid & FlipBits) {
+      problem = "tile " + std::to_string(gid & ~FlipBits) + " is flipped or rotated; the editor draws tiles only upright";
+    } else if (gid != 0) {
+      const TilesetRef* owner = nullptr;
+      for (const TilesetRef& tileset : tilesets) {
+        if (tileset.FirstGid <= gid && (!owner || tileset.FirstGid > owner->FirstGid)) owner = &tileset;
+      }
+      if (owner && owner->FirstGid != 1) {
+        problem = "gid " + std::to_string(gid) + " is a tile of another tileset (" + owner->Label + ")";
+      } else if (!haveOwn || gid > ownEnd) {
+        problem = "gid " + std::to_string(gid) + " is outside the lake tileset (tiles 1 to " +
+                  std::to_string(haveOwn ? ownEnd : TileSlots) + (haveOwn ? "" : "; no tileset starts at gid 1") + ")";
+      } else if (!data.Placed[gid]) {
+        problem = "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
+      }
+    }
+    if (!problem.empty()) {
+      if (firstBad < 0) {
+        firstBad = i;
+        firstProblem = problem;
+      }
+      ++badCount;
+      continue;
+    }
+    result.Cells[i % MapColumns][i / MapColumns] = static_cast<TileNumber>(gid);
+  }
+  if (firstBad >= 0) {
+    std::string more = badCount > 1 ? " (and " + std::to_string(badCount - 1) + " more cells)" : "";
+    return context.Refuse(layer, CellName(firstBad) + ": " + firstProblem + more);
+  }
+  if (!ReadProperties(context, root, result)) return false;
+  map = result;
+  return true;
+}
