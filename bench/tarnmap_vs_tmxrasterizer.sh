@@ -36,10 +36,13 @@ echo "Rendering ${#lakes[@]} sample lakes (1200x480 each), $runs runs of each"
 if command -v hyperfine >/dev/null; then
   hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
     -n tarnmap "$tarnmap_cmd" -n tmxrasterizer "$tiled_cmd" >&2
-  read -r tarnmap_ms tiled_ms < <(python3 -c '
+  read -r tarnmap_ms tiled_ms tarnmap_cpu tiled_cpu < <(python3 -c '
 import json, sys
-results = {r["command"]: r["mean"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
-print(results["tarnmap"], results["tmxrasterizer"])' "$work/times.json")
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+wall = [results[n]["mean"] * 1000 for n in ("tarnmap", "tmxrasterizer")]
+cpu = [(results[n]["user"] + results[n]["system"]) * 1000 for n in ("tarnmap", "tmxrasterizer")]
+print(*wall, *cpu)' "$work/times.json")
+  python3 -c "print(f'processor time (user + system): tarnmap {$tarnmap_cpu:.1f} ms, tmxrasterizer {$tiled_cpu:.1f} ms, ratio {$tiled_cpu / $tarnmap_cpu:.1f}')"
 else
   time_ms() {
     local start end

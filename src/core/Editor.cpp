@@ -85,8 +85,8 @@ std::vector<std::string> ExitNoticeLines() {
   std::vector<std::string> lines;
   lines.push_back(repeat(' ', 31) + '\xC9' + repeat(dh, 9) + '\xBB');
   lines.push_back(repeat(' ', 31) + dv + " Lakepad " + dv);
-  lines.push_back(std::string(1, '\xDA') + repeat(h, 30) + '\xD0' + repeat(h, 9) + '\xD0' +
-                  repeat(h, 2) + '\xC2' + repeat(h, 30) + '\xBF');
+  lines.push_back(std::string(1, '\xDA') + repeat(h, 30) + '\xD0' + repeat(h, 9) + '\xD0' + repeat(h, 2) +
+                  '\xC2' + repeat(h, 30) + '\xBF');
   for (int i = 0; i < 4; ++i) {
     std::string left = std::string(" ") + Notice[i];
     left.resize(43, ' ');

@@ -55,9 +55,7 @@ void FillPasses(int sx, int sy, TileNumber fill, std::vector<FillRun>* runs) {
 
   // Pass 2: target or fill cells, so it can cross what pass 1 filled; extend right,
   // fill left, climb from the leftmost match.
-  auto passable = [&](int cx, int cy) {
-    return MapGrid[cx][cy] == target || MapGrid[cx][cy] == fill;
-  };
+  auto passable = [&](int cx, int cy) { return MapGrid[cx][cy] == target || MapGrid[cx][cy] == fill; };
   x = sx;
   y = sy;
   for (;;) {
@@ -84,9 +82,7 @@ void FillPasses(int sx, int sy, TileNumber fill, std::vector<FillRun>* runs) {
 
 void FillFrom(int sx, int sy, uint8_t fill) { FillPasses(sx, sy, fill, nullptr); }
 
-void FillFrom(int sx, int sy, uint8_t fill, std::vector<FillRun>& runs) {
-  FillPasses(sx, sy, fill, &runs);
-}
+void FillFrom(int sx, int sy, uint8_t fill, std::vector<FillRun>& runs) { FillPasses(sx, sy, fill, &runs); }
 
 void FillArea() {
   const EditionProfile& p = Profile();

@@ -26,17 +26,39 @@ uint8_t UpperCase(uint8_t key) {
 
 void RunEscCommand() {
   switch (UpperCase(CurrentKey)) {
-    case 'C': ClearMap(); break;
-    case 'D': EditDescription(); break;
-    case 'F': FillArea(); break;
-    case 'N': NewMap(); break;
-    case 'Q': Delay(1); break;  // the confirmation itself is asked by the last step
-    case 'R': ReadMap(); break;
-    case 'S': SaveMap(); break;
-    case 'V': ShowGallery(); break;
-    case 'X': ShowWholeMap(); break;
-    case 'Y': ShowPrintableMap(); break;
-    default: Beep(); break;
+    case 'C':
+      ClearMap();
+      break;
+    case 'D':
+      EditDescription();
+      break;
+    case 'F':
+      FillArea();
+      break;
+    case 'N':
+      NewMap();
+      break;
+    case 'Q':
+      Delay(1);
+      break;  // the confirmation itself is asked by the last step
+    case 'R':
+      ReadMap();
+      break;
+    case 'S':
+      SaveMap();
+      break;
+    case 'V':
+      ShowGallery();
+      break;
+    case 'X':
+      ShowWholeMap();
+      break;
+    case 'Y':
+      ShowPrintableMap();
+      break;
+    default:
+      Beep();
+      break;
   }
 }
 
@@ -47,25 +69,63 @@ void RunExtendedKey(uint8_t scan) {
     return;
   }
   switch (scan) {
-    case 59: ShowHelp(); break;
-    case 72: MoveUp(); break;
-    case 80: MoveDown(); break;
-    case 75: MoveLeft(); break;
-    case 77: MoveRight(); break;
-    case 71: MoveUpLeft(); break;
-    case 73: MoveUpRight(); break;
-    case 79: MoveDownLeft(); break;
-    case 81: MoveDownRight(); break;
-    case 82: ScrollUp(); break;
-    case 83: ScrollDown(); break;
-    case 115: ScrollLeft(); break;
-    case 116: ScrollRight(); break;
-    case 119: ViewJump(0, 0); break;
-    case 132: ViewJump(p.JumpTopRight.x, p.JumpTopRight.y); break;
-    case 117: ViewJump(p.JumpBottomLeft.x, p.JumpBottomLeft.y); break;
-    case 118: ViewJump(p.JumpBottomRight.x, p.JumpBottomRight.y); break;
-    case 114: ViewJump(p.CentreOrigin.x, p.CentreOrigin.y); break;
-    default: Beep(); break;
+    case 59:
+      ShowHelp();
+      break;
+    case 72:
+      MoveUp();
+      break;
+    case 80:
+      MoveDown();
+      break;
+    case 75:
+      MoveLeft();
+      break;
+    case 77:
+      MoveRight();
+      break;
+    case 71:
+      MoveUpLeft();
+      break;
+    case 73:
+      MoveUpRight();
+      break;
+    case 79:
+      MoveDownLeft();
+      break;
+    case 81:
+      MoveDownRight();
+      break;
+    case 82:
+      ScrollUp();
+      break;
+    case 83:
+      ScrollDown();
+      break;
+    case 115:
+      ScrollLeft();
+      break;
+    case 116:
+      ScrollRight();
+      break;
+    case 119:
+      ViewJump(0, 0);
+      break;
+    case 132:
+      ViewJump(p.JumpTopRight.x, p.JumpTopRight.y);
+      break;
+    case 117:
+      ViewJump(p.JumpBottomLeft.x, p.JumpBottomLeft.y);
+      break;
+    case 118:
+      ViewJump(p.JumpBottomRight.x, p.JumpBottomRight.y);
+      break;
+    case 114:
+      ViewJump(p.CentreOrigin.x, p.CentreOrigin.y);
+      break;
+    default:
+      Beep();
+      break;
   }
 }
 

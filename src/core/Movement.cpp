@@ -50,19 +50,44 @@ void Scroll(int dx, int dy) {
 // The operation of an extended key that a count may precede; false for any other.
 bool RunCountedKey(uint8_t scan) {
   switch (scan) {
-    case 72: MoveUp(); return true;
-    case 80: MoveDown(); return true;
-    case 75: MoveLeft(); return true;
-    case 77: MoveRight(); return true;
-    case 71: MoveUpLeft(); return true;
-    case 73: MoveUpRight(); return true;
-    case 79: MoveDownLeft(); return true;
-    case 81: MoveDownRight(); return true;
-    case 82: ScrollUp(); return true;
-    case 83: ScrollDown(); return true;
-    case 115: ScrollLeft(); return true;
-    case 116: ScrollRight(); return true;
-    default: return false;
+    case 72:
+      MoveUp();
+      return true;
+    case 80:
+      MoveDown();
+      return true;
+    case 75:
+      MoveLeft();
+      return true;
+    case 77:
+      MoveRight();
+      return true;
+    case 71:
+      MoveUpLeft();
+      return true;
+    case 73:
+      MoveUpRight();
+      return true;
+    case 79:
+      MoveDownLeft();
+      return true;
+    case 81:
+      MoveDownRight();
+      return true;
+    case 82:
+      ScrollUp();
+      return true;
+    case 83:
+      ScrollDown();
+      return true;
+    case 115:
+      ScrollLeft();
+      return true;
+    case 116:
+      ScrollRight();
+      return true;
+    default:
+      return false;
   }
 }
 

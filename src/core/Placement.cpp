@@ -16,9 +16,7 @@ TileNumber AltTile(uint8_t scan) {
   return 0;
 }
 
-void StoreAtCursor(TileNumber tile) {
-  MapGrid[CursorMapX()][CursorMapY()] = tile;
-}
+void StoreAtCursor(TileNumber tile) { MapGrid[CursorMapX()][CursorMapY()] = tile; }
 
 }  // namespace
 
@@ -29,15 +27,36 @@ void AdvanceCursor() {
   if (!p.AdvanceDiagonals && direction > 4) return;
   int dx = 0, dy = 0;
   switch (direction) {
-    case 1: dy = -1; break;
-    case 2: dy = 1; break;
-    case 3: dx = -1; break;
-    case 4: dx = 1; break;
-    case 5: dy = -1; dx = -1; break;
-    case 6: dy = -1; dx = 1; break;
-    case 7: dy = 1; dx = -1; break;
-    case 8: dy = 1; dx = 1; break;
-    default: return;
+    case 1:
+      dy = -1;
+      break;
+    case 2:
+      dy = 1;
+      break;
+    case 3:
+      dx = -1;
+      break;
+    case 4:
+      dx = 1;
+      break;
+    case 5:
+      dy = -1;
+      dx = -1;
+      break;
+    case 6:
+      dy = -1;
+      dx = 1;
+      break;
+    case 7:
+      dy = 1;
+      dx = -1;
+      break;
+    case 8:
+      dy = 1;
+      dx = 1;
+      break;
+    default:
+      return;
   }
   // Each axis is clamped on its own, so a diagonal at an edge slides along it.
   const int y = EditorState.Cursor.y + dy;

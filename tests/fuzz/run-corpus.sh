@@ -19,16 +19,20 @@ for exe in "$build"/tests/fuzz/fuzz_*; do
   corpus=tests/fuzz/corpus/$name
   mkdir -p "$scratch/$name"
   echo "== $name"
+  options=(-rss_limit_mb=2048 -timeout=10)
+  [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="tests/fuzz/$name.dict")
+  # A tile picture file of all 120 records is 16080 bytes.
+  [ "$name" = tilepictures ] && options+=(-max_len=17000)
   if [ -d "$corpus" ] && [ -n "$(ls -A "$corpus")" ]; then
     # Every reproducer kept in the corpus must pass as it stands.
-    if ! "$exe" -rss_limit_mb=2048 -timeout=10 "$corpus"/* >"$scratch/$name.replay" 2>&1; then
+    if ! "$exe" "${options[@]}" "$corpus"/* >"$scratch/$name.replay" 2>&1; then
       tail -n 40 "$scratch/$name.replay"; status=1; continue
     fi
   fi
   # New inputs go to a scratch copy; the kept corpus changes only when someone merges.
   seeds=()
   [ -d "$corpus" ] && seeds=("$PWD/$corpus")
-  if ! "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  if ! "$exe" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$scratch/$name/" "$scratch/$name" "${seeds[@]}" >"$scratch/$name.log" 2>&1; then
     tail -n 40 "$scratch/$name.log"; status=1; continue
   fi

@@ -186,6 +186,8 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("only", nargs="*")
     args = parser.parse_args()
+    args.bin = os.path.abspath(args.bin)
+    args.source = os.path.abspath(args.source)
     cases_dir = os.path.join(args.source, "tests", "scenarios", "cases")
     total = failed = 0
     for name in sorted(os.listdir(cases_dir)):

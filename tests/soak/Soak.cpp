@@ -37,6 +37,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// AddressSanitizer keeps freed blocks in quarantine, so resident memory climbs under it
+// whatever the program does; there the figures are shown but not judged.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool JudgeMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool JudgeMemory = false;
+#else
+constexpr bool JudgeMemory = true;
+#endif
+#else
+constexpr bool JudgeMemory = true;
+#endif
+
 // ---- Run settings and figures ----
 struct SoakRun {
   const EditionProfile* Edition = &EgaProfile;
@@ -442,7 +456,7 @@ void OnKeyWait() {
     // Memory may grow by a little (the allocator's pools, the longest description) but
     // not with the length of the run.
     const long allowed = 4096;
-    if (Run.RssAtWarmUp > 0 && Run.RssMaxAfterWarmUp - Run.RssAtWarmUp > allowed)
+    if (JudgeMemory && Run.RssAtWarmUp > 0 && Run.RssMaxAfterWarmUp - Run.RssAtWarmUp > allowed)
       Fail("memory grew from " + std::to_string(Run.RssAtWarmUp) + " kB to " +
            std::to_string(Run.RssMaxAfterWarmUp) + " kB");
     Report();

@@ -21,6 +21,7 @@ CHANNEL, BEND, DROPOFF = 49, 50, 51
 PIER, PIER_END, CONCRETE, BOARDWALK, FOOTBRIDGE, DOCK_EW = 15, 16, 17, 18, 19, 86
 RAMP, BOATHOUSE, HOUSE, TENT, BUOY, PATH, ROAD = 85, 44, 91, 57, 6, 52, 53
 RIPRAP, DARKROCKS, PILING = 37, 39, 84
+PATH_NS = SAND  # a track to a ramp is just open sand
 
 
 class Lake:
@@ -174,6 +175,15 @@ class Lake:
         for k in range(length):
             self.put(x, y + k, PIER if k < length - 1 else PIER_END)
 
+    def ramp_north_shore(self, x):
+        """A boat ramp down into the water from the north shore, a road leading to it."""
+        y = next(yy for yy in range(H) if not self.land[yy][x])
+        self.put(x, y - 1, RAMP)
+        for yy in range(y - 2, -1, -1):
+            if not self.land[yy][x]:
+                break
+            self.put(x, yy, PATH_NS)
+
     def pier_north(self, x, y, length):
         for k in range(length):
             self.put(x, y - k, PIER if k < length - 1 else PIER_END)
@@ -267,7 +277,7 @@ def long_reservoir():
     for y in range(H):
         if not lake.land[y][dam_x - 1]:
             lake.put(dam_x, y, RIPRAP)
-            lake.put(dam_x + 1, y, ROAD)
+            lake.put(dam_x + 1, y, RIPRAP)
     # the old creek bed winds through the middle: channel and drop-offs
     for x in range(6, 64):
         centre = 15 + 4 * math.sin(x / 9.0) + 2 * math.sin(x / 3.7)
@@ -290,7 +300,7 @@ def long_reservoir():
     lake.put(x + 3, y - 2, HOUSE)
     lake.put(x + 1, y - 1, ROAD)
     lake.put(x + 2, y - 1, ROAD)
-    lake.put(x + 5, y, RAMP) if lake.land[y][x + 5] else None
+    lake.ramp_north_shore(x + 5)
     lake.put(62, 12, BUOY)
     lake.put(62, 17, BUOY)
     lake.reedy_shores(0.15)
@@ -326,10 +336,7 @@ def island_lake():
         lake.put(px, py - 2, HOUSE)
     for xx in range(10, 20):
         lake.put(xx, 0, ROAD)
-    # east shore ramp
-    y = 15
-    x = max(xx for xx in range(W) if not lake.land[y][xx]) + 1
-    lake.put(x, y, RAMP) if False else None
+    lake.ramp_north_shore(30)
     lake.patch(28, 6, 2.0, [LILY, LILYF, WEEDS], lambda x, y: lake.free_water(x, y))
     lake.patch(66, 21, 2.0, [REEDS, WEEDEDGE], lambda x, y: lake.free_water(x, y))
     lake.patch(9, 21, 2.2, [THICK, WEEDS, WEEDMAT], lambda x, y: lake.free_water(x, y))

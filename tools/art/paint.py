@@ -179,8 +179,8 @@ def _render_pixel(mat, x, y, tile, ed, grid):
         return 0
     if mat == "sand":
         if e:
-            return 14 if h < 0.06 else (8 if h > 0.95 else 6)
-        return 2 if h < 0.07 else 3
+            return 14 if h < 0.05 else (8 if h > 0.985 else 6)
+        return 2 if h < 0.05 else 3
     if mat == "beach":
         if e:
             return 14 if (x + y) % 2 == 0 else 6
@@ -211,8 +211,10 @@ def _render_pixel(mat, x, y, tile, ed, grid):
             return {"sand": 8, "earth": 8, "mud": 8, "beach": 8, "grass": 0, "lawn": 2}.get(below, 0)
         return {"sand": 2, "earth": 2, "mud": 2, "beach": 2, "grass": 0, "lawn": 0}.get(below, 0)
     if mat in ("rock", "rockd", "boulder"):
-        up = grid.get(x, y - 1) == mat and grid.get(x - 1, y) == mat
-        down = grid.get(x, y + 1) == mat and grid.get(x + 1, y) == mat
+        # Lit from the top left: a bright rim where the stone ends up or left, a dark rim
+        # where it ends down or right.
+        up = grid.get(x, y - 1) == mat and grid.get(x - 1, y) == mat and grid.get(x - 1, y - 1) == mat
+        down = grid.get(x, y + 1) == mat and grid.get(x + 1, y) == mat and grid.get(x + 1, y + 1) == mat
         if mat == "rock":
             if e:
                 return 15 if not up else (8 if not down else (8 if h < 0.1 else 7))

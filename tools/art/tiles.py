@@ -1,7 +1,8 @@
 """The tile catalogue of Tarnview: what each of the 120 tiles shows, the characters that
 place it, and how it is painted."""
-from paint import (Grid, N, STRIP, side_mask, diag_mask, nub_mask, union, minus, invert,
-                   hash01, render)
+import math
+
+from paint import Grid, N, STRIP, side_mask, diag_mask, nub_mask, invert, hash01, render
 import font8
 
 TILES = {}  # number -> (name, chars, painter)
@@ -64,6 +65,10 @@ def pattern_cells(p):
     return cells
 
 
+# Sand seen through the water: drawn in the plain sand colour so it does not take a beach rim.
+SUNK_SAND = (6, 3)
+
+
 def submerged(g, shape_mask, mat="brown"):
     """Something under the surface: drawn as a checker with the water over it."""
     for y in range(N):
@@ -108,22 +113,22 @@ def _(g):
 @tile(42, "sand bar under water", ",")
 def _(g):
     g.fill("shallow")
-    submerged(g, lambda x, y: ((x - 7.5) / 7) ** 2 + ((y - 8) / 4.5) ** 2 <= 1, "sand")
+    submerged(g, lambda x, y: ((x - 7.5) / 7) ** 2 + ((y - 8) / 4.5) ** 2 <= 1, SUNK_SAND)
 
 
 @tile(89, "sandy shallows near shore", ";")
 def _(g):
     g.fill("shallow")
-    submerged(g, lambda x, y: hash01(89, x // 2, y // 2) < 0.75, "sand")
+    submerged(g, lambda x, y: hash01(89, x // 2, y // 2) < 0.75, SUNK_SAND)
 
 
 @tile(88, "hump (sunken island)", "u")
 def _(g):
     g.fill("water")
-    submerged(g, lambda x, y: ((x - 7.5) / 7.5) ** 2 + ((y - 7.5) / 7.5) ** 2 <= 1, "sand")
-    submerged(g, lambda x, y: ((x - 7) / 3.5) ** 2 + ((y - 7) / 3) ** 2 <= 1, "brown")
-    for x, y in ((7, 7), (6, 6), (8, 6)):
-        g.set(x, y, "sand")
+    submerged(g, lambda x, y: ((x - 7.5) / 7.5) ** 2 + ((y - 7.5) / 7.5) ** 2 <= 1 and
+              hash01(88, x, y) < 0.6, SUNK_SAND)
+    submerged(g, lambda x, y: ((x - 7.5) / 4.5) ** 2 + ((y - 7.5) / 4) ** 2 <= 1, SUNK_SAND)
+    submerged(g, lambda x, y: ((x - 7.5) / 2.5) ** 2 + ((y - 7.5) / 2) ** 2 <= 1, (8, 2))
 
 
 @tile(11, "snag (dead branch)", "j")
@@ -182,12 +187,12 @@ def _(g):
     g.fill("water")
     chan = (0, 3)
     for y in range(N):
-        cx = 8 + round(3 * __import__("math").sin(y / 15 * 3.14159 * 2))
+        cx = 8 + round(3 * math.sin(y / 15 * 3.14159 * 2))
         if y % 3 != 2:
             g.set(cx - 3, y, chan)
             g.set(cx + 3, y, chan)
     for y in range(N):
-        cx = 8 + round(3 * __import__("math").sin(y / 15 * 3.14159 * 2))
+        cx = 8 + round(3 * math.sin(y / 15 * 3.14159 * 2))
         g.set(cx, y, "deep")
 
 
@@ -195,7 +200,7 @@ def _(g):
 def _(g):
     g.fill("water")
     for t in range(0, 16):
-        x, y = t, 8 + round(3 * __import__("math").sin(t / 15 * 3.14159))
+        x, y = t, 8 + round(3 * math.sin(t / 15 * 3.14159))
         if t % 3 != 2:
             g.set(x, y - 3, "channel")
             g.set(x, y + 3, "channel")
@@ -219,9 +224,10 @@ def _(g):
 @tile(2, "reeds", "i")
 def _(g):
     g.fill("water")
-    for x, y0, y1 in ((1, 0, 5), (3, 1, 6), (0, 3, 8), (5, 5, 10), (2, 7, 12), (4, 9, 13),
-                      (1, 11, 15), (3, 12, 15), (6, 2, 5)):
-        reed(g, x, y0, y1, head=(x + y0) % 2 == 1)
+    for x, y0, y1 in ((1, 0, 5), (3, 1, 6), (0, 3, 8), (5, 4, 10), (2, 7, 12), (4, 9, 13),
+                      (1, 11, 15), (3, 12, 15), (6, 1, 5), (7, 8, 12), (6, 12, 15), (8, 3, 6),
+                      (5, 13, 15)):
+        reed(g, x, y0, y1, head=(x + y0) % 3 != 0)
 
 
 @tile(4, "weeds", "w")
@@ -258,7 +264,7 @@ def _(g):
     g.fill("water")
     for y in range(N):
         for x in range(N):
-            edge = 11 + 2 * __import__("math").sin(x / 2.5)
+            edge = 11 + 2 * math.sin(x / 2.5)
             if y < edge and hash01(82, x, y) < 0.8:
                 g.m[y][x] = "weed" if hash01(82, x, y, 1) < 0.8 else "weedtip"
 
@@ -268,13 +274,13 @@ def lily_pad(g, cx, cy, r, notch, mat="lily"):
         for x in range(N):
             dx, dy = x - cx, y - cy
             if dx * dx + dy * dy <= r * r + 0.5:
-                inside_notch = (notch == 0 and dx > 0 and abs(dy) <= dx / 2) or \
-                               (notch == 1 and dy < 0 and abs(dx) <= -dy / 2) or \
-                               (notch == 2 and dx < 0 and abs(dy) <= -dx / 2) or \
-                               (notch == 3 and dy > 0 and abs(dx) <= dy / 2)
+                inside_notch = (notch == 0 and dx > 0 and abs(dy) <= dx / 4) or \
+                               (notch == 1 and dy < 0 and abs(dx) <= -dy / 4) or \
+                               (notch == 2 and dx < 0 and abs(dy) <= -dx / 4) or \
+                               (notch == 3 and dy > 0 and abs(dx) <= dy / 4)
                 if not inside_notch:
-                    g.m[y][x] = mat
-    g.set(cx, cy, "lilyd")
+                    rim = dx * dx + dy * dy > (r - 1) ** 2 and dx + dy > 0
+                    g.m[y][x] = "lilyd" if rim and mat == "lily" else mat
 
 
 @tile(79, "lily pads", "l")
@@ -310,39 +316,39 @@ def rocks_in_water(g, spots, mat="rock"):
 
 @tile(20, "rocks", "r")
 def _(g):
-    rocks_in_water(g, [(6, 3, 1.6, 1.3), (13, 2, 1.4, 1.2), (6, 8, 2.2, 1.8), (5, 13, 1.5, 1.2),
-                       (13, 13, 1.8, 1.5)])
+    rocks_in_water(g, [(5, 3, 2.4, 2.0), (12.5, 2.5, 2.0, 1.7), (7, 8.5, 2.8, 2.3),
+                       (4, 13, 2.2, 1.8), (12.5, 12.5, 2.6, 2.2)])
 
 
 @tile(21, "scattered stones", "'")
 def _(g):
-    rocks_in_water(g, [(5, 2, 1.0, 1.0), (13, 3, 1.3, 1.0), (6, 7, 1.4, 1.2), (10, 8, 0.9, 0.9),
-                       (5, 13, 1.2, 1.0), (14, 12, 1.3, 1.1), (9, 14, 0.9, 0.8)])
+    rocks_in_water(g, [(5, 2, 1.5, 1.3), (13, 3, 1.8, 1.4), (6, 7.5, 2.0, 1.6), (10, 9, 1.3, 1.2),
+                       (4.5, 13, 1.8, 1.4), (13.5, 12.5, 1.8, 1.5)])
 
 
 @tile(22, "rock pile", "K")
 def _(g):
-    rocks_in_water(g, [(5, 3, 1.8, 1.6), (13, 3, 1.6, 1.4), (5, 8, 2.0, 2.4), (13, 13, 2.0, 1.6),
-                       (6, 13, 1.6, 1.4), (9, 10, 1.2, 1.0)])
+    rocks_in_water(g, [(5, 3.5, 2.6, 2.2), (12.5, 3, 2.2, 2.0), (5, 9, 2.6, 2.6),
+                       (12.5, 12.5, 2.6, 2.2), (6, 13.5, 2.2, 1.8), (9.5, 9.5, 2.0, 1.8)])
 
 
 @tile(23, "rocks and weeds", "Q")
 def _(g):
-    rocks_in_water(g, [(5, 3, 1.6, 1.4), (13, 3, 1.6, 1.3), (5, 13, 1.7, 1.4), (13, 13, 1.5, 1.3)])
+    rocks_in_water(g, [(5, 3, 2.4, 2.0), (12.5, 3, 2.2, 1.8), (4.5, 13, 2.4, 2.0), (12.5, 12.5, 2.2, 1.9)])
     tuft(g, 6, 9, 2)
     tuft(g, 11, 9, 1)
 
 
 @tile(24, "flat rocks", "F")
 def _(g):
-    rocks_in_water(g, [(5, 3, 2.5, 1.2), (13, 3, 2.3, 1.0), (6, 8, 2.6, 1.1), (5, 13, 2.4, 1.1),
-                       (13, 13, 2.2, 1.0)])
+    rocks_in_water(g, [(5, 3, 3.4, 1.6), (12.5, 3, 2.6, 1.4), (6, 8, 3.6, 1.6), (5, 13, 3.2, 1.5),
+                       (12.5, 12.5, 2.8, 1.5)])
 
 
 @tile(80, "boulders", "R")
 def _(g):
-    rocks_in_water(g, [(5, 3, 2.6, 2.4), (12, 3, 2.4, 2.2), (5, 8, 2.2, 2.0), (5, 13, 2.6, 2.2),
-                       (12, 12, 3.0, 2.6)])
+    rocks_in_water(g, [(4.5, 3.5, 3.6, 3.0), (12, 3, 3.0, 2.6), (5, 11.5, 3.4, 3.2),
+                       (12, 11.5, 3.8, 3.2)])
 
 
 @tile(83, "big boulder", "o")
@@ -472,7 +478,7 @@ def sandy_shallows(g, tile, corner):
     cx, cy = (0, 15) if corner == "sw" else (15, 15)
     g.fill("shallow", lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= 100)
     submerged(g, lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= 64 and
-              hash01(tile, x // 2, y // 2) < 0.7, "sand")
+              hash01(tile, x // 2, y // 2) < 0.7, SUNK_SAND)
 
 
 @tile(66, "sandy shallows, corner southwest", "z")
@@ -577,7 +583,7 @@ def _(g):
 
 @tile(68, "bank turning, northwest", "&")
 def _(g):
-    shore(g, lambda x, y: x < 8 - (3 * max(0, y - 9) / 6) + 0.5 * __import__("math").sin(y))
+    shore(g, lambda x, y: x < 8 - (3 * max(0, y - 9) / 6) + 0.5 * math.sin(y))
 
 
 @tile(69, "bank turning, northeast", "(")
@@ -597,33 +603,33 @@ def _(g):
 
 @tile(12, "cove, land west", "[")
 def _(g):
-    shore(g, lambda x, y: x < 8 - 4 * __import__("math").sin(3.14159 * y / 15) ** 2)
+    shore(g, lambda x, y: x < 8 - 4 * math.sin(3.14159 * y / 15) ** 2)
 
 
 @tile(27, "cove, land east", "]")
 def _(g):
-    shore(g, lambda x, y: 15 - x < 8 - 4 * __import__("math").sin(3.14159 * y / 15) ** 2)
+    shore(g, lambda x, y: 15 - x < 8 - 4 * math.sin(3.14159 * y / 15) ** 2)
 
 
 @tile(28, "cove in a bank, land east", "}")
 def _(g):
-    shore(g, lambda x, y: 15 - x < 9 - 4 * __import__("math").sin(3.14159 * y / 15) ** 2,
+    shore(g, lambda x, y: 15 - x < 9 - 4 * math.sin(3.14159 * y / 15) ** 2,
           land="earth")
 
 
 @tile(29, "point west, land east", "<")
 def _(g):
-    shore(g, lambda x, y: 15 - x < STRIP + 4 * __import__("math").sin(3.14159 * y / 15) ** 2)
+    shore(g, lambda x, y: 15 - x < STRIP + 4 * math.sin(3.14159 * y / 15) ** 2)
 
 
 @tile(61, "point east, land west", ">")
 def _(g):
-    shore(g, lambda x, y: x < STRIP + 4 * __import__("math").sin(3.14159 * y / 15) ** 2)
+    shore(g, lambda x, y: x < STRIP + 4 * math.sin(3.14159 * y / 15) ** 2)
 
 
 @tile(63, "rocky point west", "{")
 def _(g):
-    shore(g, lambda x, y: 15 - x < STRIP + 4 * __import__("math").sin(3.14159 * y / 15) ** 2)
+    shore(g, lambda x, y: 15 - x < STRIP + 4 * math.sin(3.14159 * y / 15) ** 2)
     g.casters = {"rock"}
     rock(g, 6, 7.5, 1.8, 1.6)
     rock(g, 9, 5, 1.2, 1.0)
@@ -631,17 +637,17 @@ def _(g):
 
 @tile(64, "point south, land north", "V")
 def _(g):
-    shore(g, lambda x, y: y < STRIP + 5 * __import__("math").sin(3.14159 * x / 15) ** 2)
+    shore(g, lambda x, y: y < STRIP + 5 * math.sin(3.14159 * x / 15) ** 2)
 
 
 @tile(65, "point north, land south", "A")
 def _(g):
-    shore(g, lambda x, y: 15 - y < STRIP + 5 * __import__("math").sin(3.14159 * x / 15) ** 2)
+    shore(g, lambda x, y: 15 - y < STRIP + 5 * math.sin(3.14159 * x / 15) ** 2)
 
 
 @tile(58, "headland, land south", "H")
 def _(g):
-    shore(g, lambda x, y: 15 - y < 11 + 5 * __import__("math").sin(3.14159 * x / 15) ** 2)
+    shore(g, lambda x, y: 15 - y < 11 + 5 * math.sin(3.14159 * x / 15) ** 2)
     grass_inland(g, 3)
 
 
@@ -781,33 +787,38 @@ def _(g):
 
 @tile(44, "boathouse", "B")
 def _(g):
+    # A plank roof with its ridge running east-west, a slip door in the south wall.
     g.fill("wood")
-    g.rect(0, 0, 15, 15, "wood")
     for y in range(N):
         for x in range(N):
-            if y % 3 == 0:
-                g.m[y][x] = "woodgap" if x % 4 != (y // 3) % 4 else "wood"
-    g.rect(0, 7, 15, 8, "roofdk")
-    g.rect(0, 6, 15, 6, "woodhi")
+            if x % 4 == (0 if y < 8 else 2):
+                g.m[y][x] = "woodgap"
+            elif y in (1, 14):
+                g.m[y][x] = "woodhi" if y == 1 else "post"
+    g.rect(0, 7, 15, 8, "dgrey")
     g.rect(0, 0, 15, 0, "roofdk")
     g.rect(0, 15, 15, 15, "roofdk")
-    g.rect(2, 9, 4, 11, "roof")
-    g.rect(11, 9, 13, 11, "roof")
+    g.rect(0, 0, 0, 15, "roofdk")
+    g.rect(15, 0, 15, 15, "roofdk")
+    g.rect(5, 15, 10, 15, "water")
 
 
 @tile(91, "house", "h")
 def _(g):
     g.fill("lawn")
-    g.casters = {"wall", "wallsh", "roofdk", "white", "grey"}
-    g.rect(1, 2, 14, 13, "white")
-    g.rect(8, 2, 14, 13, "grey")
-    g.rect(1, 7, 14, 8, "dgrey")
-    g.rect(1, 2, 14, 2, "white")
-    for x in range(1, 15):
-        if x % 3 == 0:
-            g.set(x, 4, "grey" if x < 8 else "dgrey")
-            g.set(x, 11, "grey" if x < 8 else "dgrey")
-    g.rect(2, 14, 4, 15, "door")
+    g.casters = {"white", "grey", "dgrey", "lred", "red"}
+    # A gabled roof seen from above: the sunlit slope white, the far slope grey.
+    g.rect(1, 2, 14, 7, "white")
+    g.rect(1, 8, 14, 13, "grey")
+    g.rect(1, 7, 14, 7, "dgrey")
+    for x in range(2, 14, 3):
+        g.set(x, 4, "grey")
+        g.set(x + 1, 10, "dgrey")
+    g.rect(1, 2, 1, 13, "dgrey")
+    g.rect(14, 2, 14, 13, "dgrey")
+    g.rect(11, 3, 12, 5, "red")
+    g.set(11, 3, "lred")
+    g.rect(6, 14, 8, 15, "earth")
 
 
 @tile(57, "weigh-in tent", "f")
@@ -835,11 +846,6 @@ def _(g):
     g.set(6, 6, "lred")
     g.set(6, 5, "lred")
     g.pixels([(3, 11), (4, 12), (12, 11), (11, 12)], "foam")
-
-
-@tile(119, "channel post", "}")
-def _(g):
-    pass  # replaced below once characters are settled
 
 
 # --------------------------------------------------------------------------- markers
@@ -878,8 +884,6 @@ def _(g):
         for x in range(N):
             g.set(x, y, "white" if (x // 2 + y // 2) % 2 == 0 else "black")
 
-
-del TILES[119]
 
 
 @tile(119, "navigation post", "?")

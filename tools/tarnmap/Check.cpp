@@ -18,7 +18,9 @@ constexpr size_t RecordBytes = 134;
 struct Report {
   std::string Path;
   std::vector<std::string> Problems;
-  void Add(int line, const std::string& message) { Problems.push_back(Path + ":" + std::to_string(line) + ": " + message); }
+  void Add(int line, const std::string& message) {
+    Problems.push_back(Path + ":" + std::to_string(line) + ": " + message);
+  }
 };
 
 std::string Lower(std::string text) {
@@ -48,15 +50,16 @@ void CheckLineEnds(Report& report, const std::vector<uint8_t>& bytes, const char
       return;
     }
     if (c == 10 && (i == 0 || bytes[i - 1] != 13)) {
-      report.Add(line, std::string("line ends with LF alone; the editor ends lines at CR, so ") + consequence);
+      report.Add(line,
+                 std::string("line ends with LF alone; the editor ends lines at CR, so ") + consequence);
       return;
     }
     if (c == 13) ++line;
   }
 }
 
-// The next number as the editor reads it. Returns false when there is no number left
-// (end of file); `text` is the run of characters that was read.
+// The next number as the editor reads it: whether the file had ended instead, the value
+// (none when the run is no number), the run of characters itself and its line.
 struct NumberRead {
   bool AtEnd = false;
   std::optional<int32_t> Value;
@@ -83,8 +86,9 @@ void CheckKeyTable(Report& report, const std::vector<uint8_t>& bytes) {
   for (int code = 32; code <= 127; ++code) {
     NumberRead read = NextNumber(reader);
     if (read.AtEnd) {
-      report.Add(read.Line, "the file ends after " + std::to_string(code - 32) + " numbers; codes " +
-                                std::to_string(code) + " to 127 place no tile (96 numbers expected)");
+      report.Add(read.Line, "the file ends after " + std::to_string(code - 32) +
+                                (code == 33 ? " number" : " numbers") + "; codes " + std::to_string(code) +
+                                " to 127 place no tile (96 numbers expected)");
       return;
     }
     if (!read.Value) {
@@ -151,7 +155,6 @@ void CheckPictures(Report& report, const std::vector<uint8_t>& bytes) {
   }
 }
 
-// One row of text as the editor reads it, with the line it starts on.
 void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData* keys) {
   CheckLineEnds(report, bytes, "the LF becomes part of the line");
   int errorLine = 0;
@@ -171,21 +174,23 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
     int line = reader.Line;
     std::string text = reader.ReadLine(WholeLine);
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) <= 32; })) {
-      report.Add(line, std::string("blank line where the ") + (which == 0 ? "width" : "height") +
-                           " belongs; the editor reads the number from the next line and every row one line late");
+      report.Add(line,
+                 std::string("blank line where the ") + (which == 0 ? "width" : "height") +
+                     " belongs; the editor reads the number from the next line and every row one line late");
       return;
     }
     int expected = which == 0 ? MapColumns : MapRows;
     int16_t value = which == 0 ? content.Width : content.Height;
     if (value != expected) {
-      report.Add(line, std::string(which == 0 ? "width " : "height ") + std::to_string(value) + "; a lake is " +
-                           std::to_string(expected) + (which == 0 ? " wide" : " high"));
+      report.Add(line, std::string(which == 0 ? "width " : "height ") + std::to_string(value) +
+                           "; a lake is " + std::to_string(expected) + (which == 0 ? " wide" : " high"));
     }
   }
   for (int y = 0; y < MapRows; ++y) {
     int line = reader.Line;
     if (reader.AtEnd()) {
-      report.Add(line, "the file ends after " + std::to_string(y) + " of 30 rows; the missing rows are empty (tile 0)");
+      report.Add(line, "the file ends after " + std::to_string(y) +
+                           " of 30 rows; the missing rows are empty (tile 0)");
       return;
     }
     std::string row = reader.ReadLine(WholeLine);
@@ -229,12 +234,17 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
 std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys) {
   Report report{path, {}};
   std::string name = Lower(BaseName(path));
-  enum { Map, Keys, Pictures, Palette, Unknown } kind =
-      EndsWith(name, ".map")   ? Map
-      : EndsWith(name, ".trn") ? Keys
-      : EndsWith(name, ".pic") ? Pictures
-      : EndsWith(name, ".pal") ? Palette
-                               : Unknown;
+  enum {
+    Map,
+    Keys,
+    Pictures,
+    Palette,
+    Unknown
+  } kind = EndsWith(name, ".map")   ? Map
+           : EndsWith(name, ".trn") ? Keys
+           : EndsWith(name, ".pic") ? Pictures
+           : EndsWith(name, ".pal") ? Palette
+                                    : Unknown;
   if (kind == Unknown) {
     report.Add(1, "not a file tarnmap knows (.map, .trn, .pic or .pal)");
     return report.Problems;
@@ -245,11 +255,20 @@ std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys
     return report.Problems;
   }
   switch (kind) {
-    case Map: CheckMap(report, *bytes, keys); break;
-    case Keys: CheckKeyTable(report, *bytes); break;
-    case Pictures: CheckPictures(report, *bytes); break;
-    case Palette: CheckPalette(report, *bytes); break;
-    case Unknown: break;
+    case Map:
+      CheckMap(report, *bytes, keys);
+      break;
+    case Keys:
+      CheckKeyTable(report, *bytes);
+      break;
+    case Pictures:
+      CheckPictures(report, *bytes);
+      break;
+    case Palette:
+      CheckPalette(report, *bytes);
+      break;
+    case Unknown:
+      break;
   }
   return report.Problems;
 }

@@ -72,9 +72,10 @@ const std::map<std::string, const char*> CommandHelp = {
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
-     "exported to that folder. A tile's gid is its tile number; an empty cell (tile 0) is\n"
-     "gid 0. The description, width and height are properties of the map. map.trn, the\n"
-     "tile pictures and waves.pal come from DIR (default: .).\n"},
+     "exported to that folder; a map-tiles.tsx already there is kept (with whatever was\n"
+     "set up in Tiled), the sheet is written anew. A tile's gid is its tile number; an\n"
+     "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
+     "the map. map.trn, the tile pictures and waves.pal come from DIR (default: .).\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
@@ -225,18 +226,20 @@ struct Runner {
     const size_t total = Line.Inputs.size();
     for (size_t i = 0; i < total; ++i) {
       const std::string& input = Line.Inputs[i];
-      if (Progress && total > 1) Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
+      if (Progress && total > 1)
+        Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
       MapFileContent map;
       std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
       if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale), data,
-                        error)) {
+          !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale),
+                        data, error)) {
         if (Progress && total > 1) Err << "\n";
         Fail(error);
         ++failures;
       }
     }
-    if (Progress && total > 1) Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
+    if (Progress && total > 1)
+      Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
     return failures ? ExitProblems : ExitDone;
   }
 
@@ -275,7 +278,8 @@ struct Runner {
     LakeData data;
     MapFileContent map;
     std::string error;
-    if (!LoadData(data, EgaProfile, false, error) || !ImportTmx(Line.Inputs[0], data, map, error)) return Fail(error);
+    if (!LoadData(data, EgaProfile, false, error) || !ImportTmx(Line.Inputs[0], data, map, error))
+      return Fail(error);
     int blankCells = 0;
     std::vector<uint8_t> bytes = FormatMapFile(map, data.Keys, blankCells);
     if (!SaveFileAtomically(Line.Value("-o"), bytes, error)) return Fail(error);
@@ -337,7 +341,8 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   CommandLine line;
   line.Command = first;
-  if (std::optional<UsageError> problem = ParseCommand(args, line)) return Usage(err, first, problem->Message);
+  if (std::optional<UsageError> problem = ParseCommand(args, line))
+    return Usage(err, first, problem->Message);
   if (line.Help) {
     out << CommandHelp.at(first);
     return ExitDone;

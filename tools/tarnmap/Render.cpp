@@ -18,7 +18,8 @@ std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data,
       TileNumber tile = map.Cells[x][y];
       if (tile == 0 || tile >= data.TilePixels.size() || data.TilePixels[tile].empty()) continue;
       const std::vector<uint8_t>& tilePixels = data.TilePixels[tile];
-      uint8_t* cellTop = pixels.data() + static_cast<size_t>(y) * cellSide * width + static_cast<size_t>(x) * cellSide;
+      uint8_t* cellTop =
+          pixels.data() + static_cast<size_t>(y) * cellSide * width + static_cast<size_t>(x) * cellSide;
       for (size_t py = 0; py < cellSide; ++py) {
         const uint8_t* source = tilePixels.data() + (py / static_cast<size_t>(scale)) * CellPixels;
         uint8_t* row = cellTop + py * width;
@@ -35,9 +36,12 @@ std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data,
 
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                   const LakeData& data, std::string& error) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     error = "internal error: image buffer does not match its size";
     return false;
   }
-  return WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error);
+  if (WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error)) return true;
+  error = "cannot write " + path + ": " + error;
+  return false;
 }

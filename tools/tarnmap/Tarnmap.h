@@ -15,12 +15,12 @@
 // What the commands take from a data directory.
 struct LakeData {
   const EditionProfile* Edition = nullptr;
-  TileNumber Keys[256] = {};     // the key table, as the editor reads map.trn
-  bool Placed[256] = {};         // a character places this tile
+  TileNumber Keys[256] = {};  // the key table, as the editor reads map.trn
+  bool Placed[256] = {};      // a character places this tile
   // Slot k (1..120) as palette indices, 16x16 row by row; empty: no picture for it.
   std::vector<std::vector<uint8_t>> TilePixels;
-  uint32_t Colours[16] = {};     // 0xRRGGBB shown by each palette index
-  int ColourCount = 16;          // 16 (EGA) or 4 (CGA)
+  uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
+  int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
 };
 
 // map.trn from `dir` into data.Keys / data.Placed.
@@ -36,8 +36,7 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
 bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[16], int& errorLine);
 
 // A .map file read through the key table; error names the file and line.
-bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map,
-                 std::string& error);
+bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error);
 
 // The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
@@ -46,12 +45,11 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
                   const LakeData& data, std::string& error);
 
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
-// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there. Import refuses anything a .map file cannot hold, naming the cell or
-// element in `error`.
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there. Import refuses anything a
+// .map file cannot hold, naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
-bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map,
-               std::string& error);
+bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
 // Text of a map property (code page 437 bytes) to UTF-8 and back; false for a
 // character that code page 437 has not got.

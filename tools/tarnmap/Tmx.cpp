@@ -1,6 +1,7 @@
 // Tiled interchange: a lake as a TMX map with one CSV tile layer and an external tileset
 // (TSX and PNG sheet) whose tile id is the tile number minus 1, so that a gid equals the
 // tile number and gid 0 (an empty cell in Tiled) is tile 0.
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <zlib.h>
 
@@ -41,7 +42,8 @@ bool SaveXml(XMLDocument& doc, const std::string& path, std::string& error) {
 std::string TilesetStem(const LakeData& data) { return std::string(data.Edition->TileBaseName) + "-tiles"; }
 }  // namespace
 
-bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath, std::string& error) {
+bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+               std::string& error) {
   for (int y = 0; y < MapRows; ++y) {
     for (int x = 0; x < MapColumns; ++x) {
       if (map.Cells[x][y] > TileSlots) {
@@ -68,25 +70,32 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
                   &pixels[static_cast<size_t>(y) * CellPixels], CellPixels);
     }
   }
-  if (!WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight, sheet, data, error))
+  if (!WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight, sheet, data,
+                    error))
     return false;
 
-  XMLDocument tsx;
-  tsx.InsertEndChild(tsx.NewDeclaration());
-  XMLElement* tileset = tsx.NewElement("tileset");
-  tileset->SetAttribute("version", "1.8");
-  tileset->SetAttribute("tiledversion", "1.8.2");
-  tileset->SetAttribute("name", stem.c_str());
-  tileset->SetAttribute("tilewidth", CellPixels);
-  tileset->SetAttribute("tileheight", CellPixels);
-  tileset->SetAttribute("tilecount", TileSlots);
-  tileset->SetAttribute("columns", tilesheet::SheetColumns);
-  XMLElement* image = tileset->InsertNewChildElement("image");
-  image->SetAttribute("source", sheetName.c_str());
-  image->SetAttribute("width", tilesheet::SheetWidth);
-  image->SetAttribute("height", tilesheet::SheetHeight);
-  tsx.InsertEndChild(tileset);
-  if (!SaveXml(tsx, JoinPath(dir, tsxName), error)) return false;
+  // A tileset already there is kept: map makers give it terrains and other settings in
+  // Tiled, which a new export must not wipe out. Only the sheet follows the art.
+  const std::string tsxPath = JoinPath(dir, tsxName);
+  struct stat existing;
+  if (stat(tsxPath.c_str(), &existing) != 0) {
+    XMLDocument tsx;
+    tsx.InsertEndChild(tsx.NewDeclaration());
+    XMLElement* tileset = tsx.NewElement("tileset");
+    tileset->SetAttribute("version", "1.8");
+    tileset->SetAttribute("tiledversion", "1.8.2");
+    tileset->SetAttribute("name", stem.c_str());
+    tileset->SetAttribute("tilewidth", CellPixels);
+    tileset->SetAttribute("tileheight", CellPixels);
+    tileset->SetAttribute("tilecount", TileSlots);
+    tileset->SetAttribute("columns", tilesheet::SheetColumns);
+    XMLElement* image = tileset->InsertNewChildElement("image");
+    image->SetAttribute("source", sheetName.c_str());
+    image->SetAttribute("width", tilesheet::SheetWidth);
+    image->SetAttribute("height", tilesheet::SheetHeight);
+    tsx.InsertEndChild(tileset);
+    if (!SaveXml(tsx, tsxPath, error)) return false;
+  }
 
   XMLDocument tmx;
   tmx.InsertEndChild(tmx.NewDeclaration());
@@ -191,7 +200,8 @@ bool Inflate(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_
 }
 
 bool ParseUnsigned(const std::string& text, uint32_t& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return false;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10)
+    return false;
   uint64_t number = std::strtoull(text.c_str(), nullptr, 10);
   if (number > 0xFFFFFFFFu) return false;
   value = static_cast<uint32_t>(number);
@@ -211,10 +221,12 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
   std::string encoding = encodingText ? encodingText : "";
   std::string compression = compressionText ? compressionText : "";
   gids.clear();
-  if (data->FirstChildElement("chunk")) return context.Refuse(data, "chunks of an infinite map cannot be stored");
+  if (data->FirstChildElement("chunk"))
+    return context.Refuse(data, "chunks of an infinite map cannot be stored");
   if (encoding.empty()) {
     if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
-    for (const XMLElement* tile = data->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+    for (const XMLElement* tile = data->FirstChildElement("tile"); tile;
+         tile = tile->NextSiblingElement("tile")) {
       gids.push_back(tile->UnsignedAttribute("gid", 0));
     }
     return true;
@@ -226,12 +238,13 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
     size_t start = 0;
     while (start <= all.size()) {
       size_t comma = all.find(',', start);
-      std::string item = Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      std::string item =
+          Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       uint32_t gid = 0;
       if (!(item.empty() && comma == std::string::npos && !gids.empty())) {
         if (!ParseUnsigned(item, gid)) {
-          return context.Refuse(data, "item " + std::to_string(gids.size() + 1) + " \"" + item +
-                                          "\" is not a tile id");
+          return context.Refuse(
+              data, "item " + std::to_string(gids.size() + 1) + " \"" + item + "\" is not a tile id");
         }
         gids.push_back(gid);
       }
@@ -251,7 +264,8 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
     }
     bytes.swap(plain);
   } else if (!compression.empty()) {
-    return context.Refuse(data, "compression \"" + compression + "\" is not supported (use CSV, base64 or zlib)");
+    return context.Refuse(data,
+                          "compression \"" + compression + "\" is not supported (use CSV, base64 or zlib)");
   }
   if (bytes.size() % 4 != 0) return context.Refuse(data, "the data is not a whole number of 4-byte tile ids");
   for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
@@ -276,7 +290,8 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
     std::string value = valueText ? valueText : "";
     if (name == "description") {
       std::string bytes;
-      if (!Utf8ToDescription(value, bytes)) return context.Refuse(property, "a character that code page 437 has not got");
+      if (!Utf8ToDescription(value, bytes))
+        return context.Refuse(property, "a character that code page 437 has not got");
       size_t stop = bytes.find_first_of(std::string("\r\x1a", 2));
       if (stop != std::string::npos) {
         return context.Refuse(property, "character " + std::to_string(stop + 1) +
@@ -284,7 +299,8 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
                                             std::to_string(static_cast<uint8_t>(bytes[stop])) + ")");
       }
       if (bytes.size() > 255) {
-        return context.Refuse(property, std::to_string(bytes.size()) + " characters; a description holds 255");
+        return context.Refuse(property,
+                              std::to_string(bytes.size()) + " characters; a description holds 255");
       }
       map.Description = bytes;
     } else if (name == "width" || name == "height") {
@@ -313,7 +329,8 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     error = tmxPath + ": not a Tiled map (no <map> element)";
     return false;
   }
-  if (root->IntAttribute("infinite", 0) != 0) return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
+  if (root->IntAttribute("infinite", 0) != 0)
+    return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
   int width = root->IntAttribute("width", 0), height = root->IntAttribute("height", 0);
   if (width != MapColumns || height != MapRows) {
     return context.Refuse(root, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
@@ -342,9 +359,11 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     }
   }
   if (!layer) return context.Refuse(root, "no tile layer");
-  if (layer->IntAttribute("width", MapColumns) != MapColumns || layer->IntAttribute("height", MapRows) != MapRows) {
+  if (layer->IntAttribute("width", MapColumns) != MapColumns ||
+      layer->IntAttribute("height", MapRows) != MapRows) {
     return context.Refuse(layer, "the layer is " + std::to_string(layer->IntAttribute("width", 0)) + "x" +
-                                     std::to_string(layer->IntAttribute("height", 0)) + " tiles; a lake is 75x30");
+                                     std::to_string(layer->IntAttribute("height", 0)) +
+                                     " tiles; a lake is 75x30");
   }
   const XMLElement* layerData = layer->FirstChildElement("data");
   if (!layerData) return context.Refuse(layer, "no <data>");
@@ -372,7 +391,8 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     uint32_t gid = gids[static_cast<size_t>(i)];
     std::string problem;
     if (gid & FlipBits) {
-      problem = "tile " + std::to_string(gid & ~FlipBits) + " is flipped or rotated; the editor draws tiles only upright";
+      problem = "tile " + std::to_string(gid & ~FlipBits) +
+                " is flipped or rotated; the editor draws tiles only upright";
     } else if (gid != 0) {
       const TilesetRef* owner = nullptr;
       for (const TilesetRef& tileset : tilesets) {
@@ -382,9 +402,11 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
         problem = "gid " + std::to_string(gid) + " is a tile of another tileset (" + owner->Label + ")";
       } else if (!haveOwn || gid > ownEnd) {
         problem = "gid " + std::to_string(gid) + " is outside the lake tileset (tiles 1 to " +
-                  std::to_string(haveOwn ? ownEnd : TileSlots) + (haveOwn ? "" : "; no tileset starts at gid 1") + ")";
+                  std::to_string(haveOwn ? ownEnd : TileSlots) +
+                  (haveOwn ? "" : "; no tileset starts at gid 1") + ")";
       } else if (!data.Placed[gid]) {
-        problem = "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
+        problem =
+            "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
       }
     }
     if (!problem.empty()) {

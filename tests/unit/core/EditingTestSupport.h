@@ -88,9 +88,8 @@ inline std::vector<uint8_t> ScreenPixels() {
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     if (a[i] != b[i])
-      return "pixel (" + std::to_string(i % ScreenWidth()) + ", " +
-             std::to_string(i / ScreenWidth()) + "): " + std::to_string(a[i]) + " vs " +
-             std::to_string(b[i]);
+      return "pixel (" + std::to_string(i % ScreenWidth()) + ", " + std::to_string(i / ScreenWidth()) +
+             "): " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
   return a.size() == b.size() ? "" : "sizes differ";
 }
 
@@ -104,8 +103,8 @@ inline ::testing::AssertionResult ScreenIsFreshRedraw() {
   if (difference.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "screen differs from a fresh redraw at view (" << EditorState.ViewOrigin.x << ", "
-         << EditorState.ViewOrigin.y << ") cursor (" << EditorState.Cursor.x << ", "
-         << EditorState.Cursor.y << ") at " << difference;
+         << EditorState.ViewOrigin.y << ") cursor (" << EditorState.Cursor.x << ", " << EditorState.Cursor.y
+         << ") at " << difference;
 }
 
 // Pixels of text row 25 (the status row).

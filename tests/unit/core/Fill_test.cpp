@@ -66,8 +66,7 @@ TEST_P(FillTest, WorkedExampleGivesItsTableAndRuns) {
   };
   ASSERT_EQ(runs.size(), expected.size());
   for (size_t i = 0; i < runs.size(); ++i)
-    EXPECT_EQ((std::vector<int>{runs[i].Pass, runs[i].Row, runs[i].Left, runs[i].Right}),
-              expected[i])
+    EXPECT_EQ((std::vector<int>{runs[i].Pass, runs[i].Row, runs[i].Left, runs[i].Right}), expected[i])
         << "run " << i;
 }
 
@@ -151,8 +150,8 @@ TEST_P(FillTest, CellsOutsideTheViewportChangeOnlyInTheMap) {
   const std::vector<uint8_t> statusRow = StatusRowPixels();
   FillFrom(10, 5, R);
   ToggleCursor();
-  EXPECT_EQ(MapGrid[0][0], R);                      // above and left of the view
-  EXPECT_EQ(MapGrid[74][5], R);                     // right of the view
+  EXPECT_EQ(MapGrid[0][0], R);                       // above and left of the view
+  EXPECT_EQ(MapGrid[74][5], R);                      // right of the view
   EXPECT_EQ(MapGrid[10 + p.ViewportColumns][3], R);  // just right of the view, above it
   EXPECT_EQ(MapGrid[10][6], W);
   // Only the viewport row 0 shows the fill; everything else is as a redraw shows it.

@@ -87,9 +87,12 @@ TEST_P(ScrollTest, OneStepFromTheMainLoopInEachDirection) {
   EditorState.ViewOrigin = {5, 5};
   EditorState.Cursor = {2, 3};
   RedrawViewport(5, 5);
-  struct Step { const char* Key; int X, Y; };
-  for (const Step& s : {Step{"Ins", 5, 6}, Step{"Ctrl+Left", 6, 6}, Step{"Del", 6, 5},
-                        Step{"Ctrl+Right", 5, 5}}) {
+  struct Step {
+    const char* Key;
+    int X, Y;
+  };
+  for (const Step& s :
+       {Step{"Ins", 5, 6}, Step{"Ctrl+Left", 6, 6}, Step{"Del", 6, 5}, Step{"Ctrl+Right", 5, 5}}) {
     QueueKeys(std::string(s.Key) + " Esc q y");
     MainLoop();
     EXPECT_EQ(EditorState.ViewOrigin.x, s.X) << s.Key;
@@ -138,10 +141,13 @@ TEST_P(ScrollTest, CountedScrollStopsAtTheLimit) {
 
 TEST_P(ScrollTest, ViewJumpsRedrawEvenInPlace) {
   const EditionProfile& p = *GetParam();
-  struct Jump { const char* Key; CellPoint To; };
-  const Jump jumps[] = {{"Ctrl+PgUp", p.JumpTopRight}, {"Ctrl+End", p.JumpBottomLeft},
-                        {"Ctrl+PgDn", p.JumpBottomRight}, {"Ctrl+PrtSc", p.CentreOrigin},
-                        {"Ctrl+Home", {0, 0}}, {"Ctrl+Home", {0, 0}}};
+  struct Jump {
+    const char* Key;
+    CellPoint To;
+  };
+  const Jump jumps[] = {
+      {"Ctrl+PgUp", p.JumpTopRight},  {"Ctrl+End", p.JumpBottomLeft}, {"Ctrl+PgDn", p.JumpBottomRight},
+      {"Ctrl+PrtSc", p.CentreOrigin}, {"Ctrl+Home", {0, 0}},          {"Ctrl+Home", {0, 0}}};
   RedrawViewport(0, 0);
   EditorState.LastDirection = 7;
   for (const Jump& j : jumps) {

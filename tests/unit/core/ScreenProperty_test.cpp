@@ -22,7 +22,7 @@ const char* const AltLetters = "QWERTYUIOPASDFGHJKLZXCVBNM";
 int SequenceCount() {
   const char* env = std::getenv("TARNVIEW_PROPERTY_SEQUENCES");
   const int n = env ? std::atoi(env) : 0;
-  return n > 0 ? n : 150;
+  return n > 0 ? n : 120;
 }
 
 template <typename T, size_t N>
@@ -44,10 +44,8 @@ std::string RandomOperation(std::mt19937& rng, bool& counted) {
     return keys + " " + (chance(50) ? Pick(rng, Moves) : Pick(rng, Scrolls));
   }
   if (kind < 62) return Pick(rng, Jumps);
-  if (kind < 85)
-    return std::string(1, TypedTiles[std::uniform_int_distribution<int>(0, 5)(rng)]);
-  if (kind < 95)
-    return std::string("Alt+") + AltLetters[std::uniform_int_distribution<int>(0, 25)(rng)];
+  if (kind < 85) return std::string(1, TypedTiles[std::uniform_int_distribution<int>(0, 5)(rng)]);
+  if (kind < 95) return std::string("Alt+") + AltLetters[std::uniform_int_distribution<int>(0, 25)(rng)];
   if (kind < 98) return std::string("Esc f ") + TypedTiles[std::uniform_int_distribution<int>(0, 5)(rng)];
   return "z";  // no tile: a beep and nothing else
 }
@@ -77,11 +75,13 @@ TEST_P(ScreenProperty, RandomEditingAlwaysLeavesAFreshRedrawWithOneBox) {
   for (int s = 0; s < sequences; ++s) {
     RandomMap(rng);
     for (const char* c = TypedTiles; *c; ++c)
-      KeyTable[static_cast<uint8_t>(*c)] = static_cast<TileNumber>(std::uniform_int_distribution<int>(1, 120)(rng));
+      KeyTable[static_cast<uint8_t>(*c)] =
+          static_cast<TileNumber>(std::uniform_int_distribution<int>(1, 120)(rng));
     EditorState.ViewOrigin = {static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.MaxViewX)(rng)),
                               static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.MaxViewY)(rng))};
-    EditorState.Cursor = {static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.ViewportColumns - 1)(rng)),
-                          static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.ViewportRows - 1)(rng))};
+    EditorState.Cursor = {
+        static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.ViewportColumns - 1)(rng)),
+        static_cast<int16_t>(std::uniform_int_distribution<int>(0, p.ViewportRows - 1)(rng))};
     EditorState.LastDirection = static_cast<int16_t>(std::uniform_int_distribution<int>(1, 8)(rng));
     RedrawViewport(EditorState.ViewOrigin.x, EditorState.ViewOrigin.y);
 

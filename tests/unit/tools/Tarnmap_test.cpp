@@ -1,3 +1,5 @@
+#include "tarnmap/Tarnmap.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include "TestSupport.h"
 #include "core/KeyTable.h"
 #include "core/TextFile.h"
-#include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,8 @@ std::string MarkedMapText() {
   return MapText("Marked", [](int x, int y) { return x == 3 && y == 1 ? '9' : ' '; });
 }
 
-bool ExportImport(const std::string& mapPath, const std::string& dir, const LakeData& data, std::string& result) {
+bool ExportImport(const std::string& mapPath, const std::string& dir, const LakeData& data,
+                  std::string& result) {
   MapFileContent map;
   std::string error;
   if (!ReadLakeMap(mapPath, data, map, error) || !ExportTmx(map, data, dir + "/round.tmx", error)) {
@@ -152,7 +154,13 @@ TEST(TarnmapTiled, ExportThenImportKeepsEmptyCellsAndCodePage437Descriptions) {
   const std::string tmx = ReadBytes(dir + "/round.tmx");
   EXPECT_NE(tmx.find("value=\"\xE2\x98\xBA Lac \xC3\xA9t\xC2\xA0\""), std::string::npos);
   EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,"), std::string::npos);  // cell (0,0) is empty
-  EXPECT_TRUE(fs::exists(dir + "/map-tiles.tsx") && fs::exists(dir + "/map-tiles.png"));
+  ASSERT_TRUE(fs::exists(dir + "/map-tiles.tsx") && fs::exists(dir + "/map-tiles.png"));
+
+  // A tileset edited in Tiled survives the next export.
+  const std::string edited = ReadBytes(dir + "/map-tiles.tsx") + "<!-- terrains -->\n";
+  WriteBytes(dir + "/map-tiles.tsx", edited);
+  ASSERT_TRUE(ExportImport(dir + "/EMPTY.map", dir, data, back));
+  EXPECT_EQ(ReadBytes(dir + "/map-tiles.tsx"), edited);
 }
 
 TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
@@ -162,7 +170,8 @@ TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
     SCOPED_TRACE(name);
     MapFileContent map;
     std::string error;
-    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/tools/tmx/" + name, data, map, error)) << error;
+    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/tools/tmx/" + name, data, map, error))
+        << error;
     for (int y = 0; y < MapRows; ++y) {
       for (int x = 0; x < MapColumns; ++x) {
         int expected = x == 74 && y == 29 ? 0 : 1 + (x * 7 + y * 3) % 63;
@@ -191,19 +200,25 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
   ASSERT_TRUE(ExportTmx(map, data, dir + "/good.tmx", error)) << error;
   const std::string good = ReadBytes(dir + "/good.tmx");
   const std::string layerEnd = "</layer>\n";
-  const std::string secondLayer = "<layer id=\"2\" name=\"Boats\" width=\"75\" height=\"30\"><data encoding=\"csv\"/></layer>\n";
+  const std::string secondLayer =
+      "<layer id=\"2\" name=\"Boats\" width=\"75\" height=\"30\"><data encoding=\"csv\"/></layer>\n";
   struct Case {
     const char* what;
     std::string tmx;
     std::vector<std::string> expected;
   } cases[] = {
-      {"wrong size", Replace(good, "width=\"75\" height=\"30\" tilewidth", "width=\"80\" height=\"30\" tilewidth"),
+      {"wrong size",
+       Replace(good, "width=\"75\" height=\"30\" tilewidth", "width=\"80\" height=\"30\" tilewidth"),
        {"<map>", "80x30"}},
-      {"two layers", Replace(good, layerEnd, layerEnd + secondLayer), {"<layer name=\"Boats\">", "second tile layer"}},
-      {"object layer", Replace(good, layerEnd, layerEnd + "<objectgroup id=\"3\" name=\"Notes\"/>\n"),
+      {"two layers",
+       Replace(good, layerEnd, layerEnd + secondLayer),
+       {"<layer name=\"Boats\">", "second tile layer"}},
+      {"object layer",
+       Replace(good, layerEnd, layerEnd + "<objectgroup id=\"3\" name=\"Notes\"/>\n"),
        {"<objectgroup name=\"Notes\">"}},
       {"foreign gid",
-       Replace(Replace(good, ",63,", ",205,"), "<layer", "<tileset firstgid=\"200\" source=\"boats.tsx\"/>\n<layer"),
+       Replace(Replace(good, ",63,", ",205,"), "<layer",
+               "<tileset firstgid=\"200\" source=\"boats.tsx\"/>\n<layer"),
        {"cell (3,1)", "boats.tsx"}},
       {"gid past the tileset", Replace(good, ",63,", ",121,"), {"cell (3,1)", "outside the lake tileset"}},
       {"tile without character", Replace(good, ",63,", ",100,"), {"cell (3,1)", "tile 100 has no character"}},
@@ -212,7 +227,8 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
       {"description too long",
        Replace(good, "value=\"Marked\"", "value=\"" + std::string(256, 'x') + "\""),
        {"<property name=\"description\">", "255"}},
-      {"width not a number", Replace(good, "type=\"int\" value=\"75\"", "value=\"wide\""),
+      {"width not a number",
+       Replace(good, "type=\"int\" value=\"75\"", "value=\"wide\""),
        {"<property name=\"width\">", "wide"}},
   };
   for (const Case& c : cases) {
@@ -236,7 +252,8 @@ TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
   map.Cells[10][20] = 2;
   map.Cells[74][29] = 0;
   ASSERT_TRUE(ExportTmx(map, data, dir + "/lake.tmx", error)) << error;
-  std::string command = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
+  std::string command =
+      "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(dir + "/raster.log");
 
   png_image image{};
@@ -252,19 +269,20 @@ TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)) * 4];
     return p[3] == 0 ? Transparent : static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
   };
-  EXPECT_EQ(pixel(8, 8), data.Colours[1]);                     // tile 1 everywhere
-  EXPECT_EQ(pixel(3 * 16 + 8, 16 + 8), data.Colours[63 % 16]);  // the marked cell
-  EXPECT_EQ(pixel(10 * 16 + 2, 20 * 16 + 9), data.Colours[4]);  // tile 2: left half
+  EXPECT_EQ(pixel(8, 8), data.Colours[1]);                       // tile 1 everywhere
+  EXPECT_EQ(pixel(3 * 16 + 8, 16 + 8), data.Colours[63 % 16]);   // the marked cell
+  EXPECT_EQ(pixel(10 * 16 + 2, 20 * 16 + 9), data.Colours[4]);   // tile 2: left half
   EXPECT_EQ(pixel(10 * 16 + 12, 20 * 16 + 9), data.Colours[9]);  // right half
   EXPECT_EQ(pixel(10 * 16 + 3, 20 * 16 + 5), data.Colours[14]);
-  EXPECT_EQ(pixel(74 * 16 + 8, 29 * 16 + 8), Transparent);        // empty cell: nothing drawn
+  EXPECT_EQ(pixel(74 * 16 + 8, 29 * 16 + 8), Transparent);  // empty cell: nothing drawn
 }
 
 TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
   const std::string dir = MakeDataDir("tarnmap_render");
   // Index 4 becomes bright red (register 36); index 9 keeps its power-on colour (255).
   std::string palette;
-  for (int i = 0; i < 16; ++i) palette += (i == 4 ? "36" : i == 9 ? "255" : std::to_string(i)) + "\r\n255\r\n";
+  for (int i = 0; i < 16; ++i)
+    palette += (i == 4 ? "36" : i == 9 ? "255" : std::to_string(i)) + "\r\n255\r\n";
   WriteBytes(dir + "/waves.pal", palette);
   LakeData data = LoadData(dir);
   EXPECT_EQ(data.Colours[4], 0xFF0000u);
@@ -280,10 +298,12 @@ TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
     std::vector<uint8_t> pixels = RenderLake(map, data, scale);
     const int width = 1200 * scale;
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * 480 * scale);
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * scale) * width + static_cast<size_t>(x * scale)]; };
-    EXPECT_EQ(at(0, 0), 0);                 // tile 0
-    EXPECT_EQ(at(16 + 7, 3), 4);            // tile 2, left half
-    EXPECT_EQ(at(16 + 8, 3), 9);            // tile 2, right half
+    auto at = [&](int x, int y) {
+      return pixels[static_cast<size_t>(y * scale) * width + static_cast<size_t>(x * scale)];
+    };
+    EXPECT_EQ(at(0, 0), 0);       // tile 0
+    EXPECT_EQ(at(16 + 7, 3), 4);  // tile 2, left half
+    EXPECT_EQ(at(16 + 8, 3), 9);  // tile 2, right half
     EXPECT_EQ(at(16 + 3, 5), 14);
     EXPECT_EQ(at(74 * 16 + 3, 29 * 16 + 5), 14);
     EXPECT_EQ(at(5 * 16 + 15, 5 * 16 + 15), 3);
@@ -322,7 +342,8 @@ TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
       {"size.map", Replace(good, "\r\n30\r\n", "\r\n31\r\n"), "height 31", 3},
       {"short.map", Replace(good, "9   ", "9  "), "74 characters", 5},
       {"long.map", Replace(good, "9   ", "9    "), "76 characters", 5},
-      {"chars.map", Replace(good, "9   ", "9 ~ "), "1 character places no tile (first '~' (code 126) at column 6)", 5},
+      {"chars.map", Replace(good, "9   ", "9 ~ "),
+       "1 character places no tile (first '~' (code 126) at column 6)", 5},
       {"rows.map", good.substr(0, good.size() - 77 * 3), "ends after 27 of 30 rows", 31},
       {"extra.map", good + "junk\r\n", "after the 30th row", 34},
       {"lf.map", Replace(good, "Marked\r\n", "Marked\nmore\r\n"), "LF alone", 1},
@@ -331,7 +352,9 @@ TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
       {"range.trn", Replace(KeyTableText(), "\r\n2\r\n", "\r\n121\r\n"), "tile 121 for 'a' (code 97)", 66},
       {"few.trn", "1\r\n2\r\n", "ends after 2 numbers", 3},
       {"partial.pic", picture.substr(0, 134 * 3 + 10), "not a whole 134-byte record", 4},
-      {"header.pic", Replace(picture.substr(0, 134 * 2), std::string("\x0f\x00\x0f\x00", 4), std::string("\x07\x00\x0f\x00", 4)),
+      {"header.pic",
+       Replace(picture.substr(0, 134 * 2), std::string("\x0f\x00\x0f\x00", 4),
+               std::string("\x07\x00\x0f\x00", 4)),
        "8x16", 1},
       {"empty.pic", "", "empty file", 1},
       {"many.pic", picture + picture.substr(0, 134), "never read", 121},
@@ -371,7 +394,8 @@ struct ToolRun {
 ToolRun RunTool(const std::string& dir, const std::string& arguments) {
   std::string command = "cd '" + dir + "' && " TARNMAP_BINARY " " + arguments + " >stdout.txt 2>stderr.txt";
   int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir + "/stdout.txt"), ReadBytes(dir + "/stderr.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir + "/stdout.txt"),
+          ReadBytes(dir + "/stderr.txt")};
 }
 }  // namespace
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table of bench/README.md from one run of bench/run-all."""
+import glob
+import json
+import os
+import re
+import sys
+
+out = sys.argv[1]
+times = {}  # name -> nanoseconds per iteration
+for path in glob.glob(os.path.join(out, "bench_*.json")):
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+            continue
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        times[b["name"].split("/manual_time")[0]] = b["real_time"] * scale
+
+
+def fmt(ns):
+    if ns is None:
+        return "n/a"
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.0f} ns"
+
+
+rows = []
+
+
+def row(what, name, ref_name, ref_text, figure=None, ratio_text=None):
+    ns = times.get(name) if figure is None else None
+    ref = times.get(ref_name) if ref_name else None
+    if ratio_text is None:
+        ratio_text = f"{ns / ref:.2f}" if ns and ref else "n/a"
+    rows.append((what, figure or fmt(ns), ref_text + (f" ({fmt(ref)})" if ref else ""), ratio_text))
+
+
+for arg, ed, tiles in (("0", "EGA", 840), ("1", "CGA", 240)):
+    row(f"`RedrawViewport`, {ed} ({tiles} tiles, box and readout)", f"BM_RedrawViewport/{arg}",
+        f"BM_CopyPage/{arg}", f"memcpy of one {ed} page")
+    row(f"One `PutImage` of a 16x16 tile, {ed}", f"BM_PutImageTile/{arg}", f"BM_CopyPage/{arg}",
+        f"memcpy of one {ed} page")
+for args, key in (("0/1", "Ins (picture up)"), ("0/-1", "Del (picture down)"), ("1/0", "Ctrl-Left"),
+                  ("-1/0", "Ctrl-Right")):
+    row(f"EGA one-step scroll, {key}", f"BM_OneStepScroll/{args}", "BM_RedrawViewport/0",
+        "full EGA `RedrawViewport`")
+for arg, ed in (("0", "EGA"), ("1", "CGA")):
+    batch = times.get(f"BM_PlacementKeystrokes/{arg}")
+    quit_ = times.get(f"BM_QuitOnly/{arg}")
+    per_key = (batch - (quit_ or 0)) / 2000 if batch else None
+    ref = times.get(f"BM_RedrawViewport/{arg}")
+    rows.append((f"Placement keystroke end to end through `MainLoop`, {ed}", fmt(per_key),
+                 f"full {ed} `RedrawViewport` ({fmt(ref)})",
+                 f"{per_key / ref:.3f}" if per_key and ref else "n/a"))
+
+for ed in ("ega", "cga"):
+    path = os.path.join(out, f"soak-{ed}.txt")
+    if os.path.exists(path):
+        text = open(path).read()
+        m = re.search(r"([\d.]+) keystrokes/s", text)
+        peak = re.search(r"peak \(VmHWM\) (\d+) kB", text)
+        rows.append((f"Soak, {ed.upper()}: random commands with a screen check after each", f"{m.group(1)} keystrokes/s" if m else "n/a",
+                     "none (throughput and peak memory)", f"peak {int(peak.group(1)) / 1024:.1f} MiB" if peak else "n/a"))
+
+for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
+    name = os.path.basename(path)[7:-4]
+    text = open(path).read()
+    if name == "tarnmap_vs_tmxrasterizer":
+        t = re.search(r"tarnmap render:\s+([\d.]+) ms for (\d+)", text)
+        r = re.search(r"tmxrasterizer:\s+([\d.]+) ms", text)
+        if t and r:
+            rows.append((f"`tarnmap render` of the {t.group(2)} sample lakes", f"{float(t.group(1)):.1f} ms",
+                         f"Tiled's tmxrasterizer on the same lakes ({float(r.group(1)):.1f} ms)",
+                         f"{float(t.group(1)) / float(r.group(1)):.2f}"))
+            continue
+    rows.append((name, text.strip().splitlines()[-1] if text.strip() else "n/a", "", ""))
+
+print("| Benchmark | Figure | Reference in the same run | Ratio |")
+print("|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")

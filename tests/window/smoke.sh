@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Window smoke test: each program starts in a window on a private Xvfb display, in a
+# prepared working directory; the window must appear with the 4:3 shape and show the
+# title screen (not all black); Esc q y typed through xdotool must end it with code 0.
+# Usage: smoke.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (bash scripts/install-deps)"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-smoke.XXXXXX")
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and tells us which (no clash with parallel runs).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# No sound card here; and the X libraries' own allocations are not ours to leak-check.
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+fail() {
+  echo "smoke: $program: $*"
+  echo "--- program output ---"
+  cat "$work/$program.log" || true
+  exit 1
+}
+
+# Is the picture anything but black?
+not_black() {
+  local max
+  max=$(convert "$1" -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
+  awk -v m="$max" 'BEGIN { exit !(m > 0) }'
+}
+
+for edition in ega cga; do
+  program=tarnview-$edition
+  title="$(echo "$edition" | tr a-z A-Z) Tarnview"
+  run="$work/run-$edition"
+  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
+  (cd "$run" && exec "$build/$program") >"$work/$program.log" 2>&1 &
+  program_pid=$!
+
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
+    fail "no window titled \"$title\" appeared"
+
+  # The window keeps the 4:3 shape of a PC monitor whatever the mode's pixels.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ $((WIDTH * 3)) -eq $((HEIGHT * 4)) ] || fail "window is ${WIDTH}x${HEIGHT}, not 4:3"
+
+  shown=""
+  for _ in $(seq 50); do
+    import -window root "$work/$program.png" 2>/dev/null || true
+    if not_black "$work/$program.png"; then shown=yes; break; fi
+    sleep 0.2
+  done
+  [ -n "$shown" ] || fail "the screen stayed black"
+
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --delay 150 Escape q y
+
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "still running after Esc q y"
+  fi
+  code=0
+  wait "$program_pid" || code=$?
+  program_pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code after Esc q y"
+  grep -q "Lakepad" "$work/$program.log" || fail "no exit notice on standard output"
+  echo "smoke: $program ok (window ${WIDTH}x${HEIGHT})"
+done
