@@ -28,11 +28,18 @@ bool TimerTickSaved = false;
 
 const char* const BannerCredit = "  by the Tarnview team, built " __DATE__;
 
-void ReportGraphError(const std::string& name) {
+// `registration` is the negative result of the failed registration; the kit's current
+// result is reported when it has one, so the message never reads as "no error".
+void ReportGraphError(const std::string& name, int registration) {
+  const int current = GraphResult();
   WriteText(name);
   WriteText(": ");
-  WriteLine(GraphErrorMsg(GraphResult()));
+  WriteLine(GraphErrorMsg(current != grOk ? current : registration));
   Halt(1);
+}
+
+void Register(int result, const char* name) {
+  if (result < 0) ReportGraphError(name, result);
 }
 
 void InitGraphics() {
@@ -54,12 +61,12 @@ void InitGraphics() {
 
 void RegisterLinkedDriverAndFonts() {
   if (Profile().IsEga) {
-    if (RegisterBGIdriver(EGA) < 0) ReportGraphError("EGA/VGA");
-    if (RegisterBGIfont(TriplexFont) < 0) ReportGraphError("Triplex");
+    Register(RegisterBGIdriver(EGA), "EGA/VGA");
+    Register(RegisterBGIfont(TriplexFont), "Triplex");
   } else {
-    if (RegisterBGIdriver(CGA) < 0) ReportGraphError("CGA");
-    if (RegisterBGIfont(SmallFont) < 0) ReportGraphError("Small");
-    if (RegisterBGIfont(TriplexFont) < 0) ReportGraphError("Triplex");
+    Register(RegisterBGIdriver(CGA), "CGA");
+    Register(RegisterBGIfont(SmallFont), "Small");
+    Register(RegisterBGIfont(TriplexFont), "Triplex");
   }
 }
 

@@ -139,6 +139,10 @@ def check_case(name, folder, edition, args):
                 with open(os.path.join(folder, expect["equals_case_file"]), "rb") as f:
                     if content != f.read():
                         failures.append(f"{fname} differs from {expect['equals_case_file']}")
+            if "equals_source_file" in expect:
+                with open(os.path.join(args.source, expect["equals_source_file"]), "rb") as f:
+                    if content != f.read():
+                        failures.append(f"{fname} differs from {expect['equals_source_file']}")
             if "size" in expect and len(content) != expect["size"]:
                 failures.append(f"{fname} has {len(content)} bytes, expected {expect['size']}")
             for text in expect.get("contains", []):

@@ -72,7 +72,17 @@ class SdlBackend final : public Backend {
     Close();
     // Our own SIGINT/SIGTERM handling runs the exit chain; SDL's would only post SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Without a desktop SDL would fall back to drawing off screen, where nobody could
+    // see or type; a driver the user named is taken as asked.
+    bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    bool desktop = SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if ((!chosen && !desktop) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = "no display available; use --headless to run without a window";
+      return false;
+    }
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       error = "no display available; use --headless to run without a window";
       return false;
     }
