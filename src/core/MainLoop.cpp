@@ -140,14 +140,18 @@ void QuitConfirmation(uint8_t& key) {
   SetColor(p.QuitPromptColour);
   MoveTo(p.QuitPromptAt.x, p.QuitPromptAt.y);
   OutText("Confirm Quit <Y/N> ");
+  SetKeyWaitPlace(KeyWaitPlace::QuitAnswer);
   key = ReadKey();
+  SetKeyWaitPlace(KeyWaitPlace::Other);
   ClosePopup(r.x1, r.y1, r.x2, r.y2);
   if (key == 'Y' || key == 'y') key = 'Q';
 }
 
 void MainLoop() {
   do {
+    SetKeyWaitPlace(KeyWaitPlace::Command);
     CurrentKey = ReadKey();
+    SetKeyWaitPlace(KeyWaitPlace::Other);
 
     if (CurrentKey >= 32 && CurrentKey <= 127) {
       if (KeyTable[CurrentKey] != 0) {

@@ -6,6 +6,14 @@
 
 // Waits for a key: a character code, or 0 and then the scan code of an extended key.
 uint8_t ReadKey();
+
+// Where the program is about to wait for a key. Closing the window is answered only at
+// the right moments: while the main loop waits for a command it becomes Esc q (the quit
+// confirmation); while that confirmation waits, it answers y. A close that arrives during
+// any other prompt or view waits until the main loop asks for its next command, so a
+// close never lands in a prompt as a typed key.
+enum class KeyWaitPlace { Other, Command, QuitAnswer };
+void SetKeyWaitPlace(KeyWaitPlace place);
 // True while a byte of the current keystroke (or a typed-ahead one) is unread.
 bool KeyPressed();
 

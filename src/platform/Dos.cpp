@@ -143,15 +143,24 @@ void Halt(int code) {
 
 std::string RunErrorMeaning(int code) {
   switch (code) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 5: return "file access denied";
-    case 100: return "disk read error";
-    case 101: return "disk write error";
-    case 103: return "file not open";
-    case 106: return "invalid numeric format";
-    case 203: return "heap overflow error";
-    default: return "unknown error";
+    case 2:
+      return "file not found";
+    case 3:
+      return "path not found";
+    case 5:
+      return "file access denied";
+    case 100:
+      return "disk read error";
+    case 101:
+      return "disk write error";
+    case 103:
+      return "file not open";
+    case 106:
+      return "invalid numeric format";
+    case 203:
+      return "heap overflow error";
+    default:
+      return "unknown error";
   }
 }
 

@@ -46,12 +46,34 @@ constexpr PcKeyRow PcKeyTable[] = {
     {PcKey::F10, X(68), X(93), X(103), X(113)},
     {PcKey::F11, X(133), X(135), X(137), X(139)},
     {PcKey::F12, X(134), X(136), X(138), X(140)},
-#define LETTER(k, scan) {PcKey::k, #k[0] - 'A' + 'a', #k[0], #k[0] - 'A' + 1, X(scan)}
-    LETTER(A, 30), LETTER(B, 48), LETTER(C, 46), LETTER(D, 32), LETTER(E, 18), LETTER(F, 33),
-    LETTER(G, 34), LETTER(H, 35), LETTER(I, 23), LETTER(J, 36), LETTER(K, 37), LETTER(L, 38),
-    LETTER(M, 50), LETTER(N, 49), LETTER(O, 24), LETTER(P, 25), LETTER(Q, 16), LETTER(R, 19),
-    LETTER(S, 31), LETTER(T, 20), LETTER(U, 22), LETTER(V, 47), LETTER(W, 17), LETTER(X, 45),
-    LETTER(Y, 21), LETTER(Z, 44),
+#define LETTER(k, scan) \
+  { PcKey::k, #k[0] - 'A' + 'a', #k[0], #k[0] - 'A' + 1, X(scan) }
+    LETTER(A, 30),
+    LETTER(B, 48),
+    LETTER(C, 46),
+    LETTER(D, 32),
+    LETTER(E, 18),
+    LETTER(F, 33),
+    LETTER(G, 34),
+    LETTER(H, 35),
+    LETTER(I, 23),
+    LETTER(J, 36),
+    LETTER(K, 37),
+    LETTER(L, 38),
+    LETTER(M, 50),
+    LETTER(N, 49),
+    LETTER(O, 24),
+    LETTER(P, 25),
+    LETTER(Q, 16),
+    LETTER(R, 19),
+    LETTER(S, 31),
+    LETTER(T, 20),
+    LETTER(U, 22),
+    LETTER(V, 47),
+    LETTER(W, 17),
+    LETTER(X, 45),
+    LETTER(Y, 21),
+    LETTER(Z, 44),
 #undef LETTER
     // Shifted digits depend on the keyboard layout; they come as text.
     {PcKey::Digit0, '0', No, No, X(129)},
@@ -89,13 +111,13 @@ struct NamedKey {
   PcKey Key;
 };
 constexpr NamedKey KeyNames[] = {
-    {"esc", PcKey::Esc},     {"enter", PcKey::Enter},     {"tab", PcKey::Tab},   {"backspace", PcKey::Backspace},
-    {"space", PcKey::Space}, {"up", PcKey::Up},           {"down", PcKey::Down}, {"left", PcKey::Left},
-    {"right", PcKey::Right}, {"home", PcKey::Home},       {"end", PcKey::End},   {"pgup", PcKey::PgUp},
-    {"pgdn", PcKey::PgDn},   {"ins", PcKey::Ins},         {"del", PcKey::Del},   {"keypad5", PcKey::Keypad5},
-    {"prtsc", PcKey::PrtSc}, {"f1", PcKey::F1},           {"f2", PcKey::F2},     {"f3", PcKey::F3},
-    {"f4", PcKey::F4},       {"f5", PcKey::F5},           {"f6", PcKey::F6},     {"f7", PcKey::F7},
-    {"f8", PcKey::F8},       {"f9", PcKey::F9},           {"f10", PcKey::F10},   {"f11", PcKey::F11},
+    {"esc", PcKey::Esc},     {"enter", PcKey::Enter}, {"tab", PcKey::Tab},   {"backspace", PcKey::Backspace},
+    {"space", PcKey::Space}, {"up", PcKey::Up},       {"down", PcKey::Down}, {"left", PcKey::Left},
+    {"right", PcKey::Right}, {"home", PcKey::Home},   {"end", PcKey::End},   {"pgup", PcKey::PgUp},
+    {"pgdn", PcKey::PgDn},   {"ins", PcKey::Ins},     {"del", PcKey::Del},   {"keypad5", PcKey::Keypad5},
+    {"prtsc", PcKey::PrtSc}, {"f1", PcKey::F1},       {"f2", PcKey::F2},     {"f3", PcKey::F3},
+    {"f4", PcKey::F4},       {"f5", PcKey::F5},       {"f6", PcKey::F6},     {"f7", PcKey::F7},
+    {"f8", PcKey::F8},       {"f9", PcKey::F9},       {"f10", PcKey::F10},   {"f11", PcKey::F11},
     {"f12", PcKey::F12},
 };
 
@@ -111,7 +133,8 @@ bool StartsWith(const std::string& s, const char* prefix, size_t& length) {
 
 // A decimal number from `lo` to `hi`; false for anything else (signs, blanks, overflow).
 bool ParseNumber(const std::string& s, long lo, long hi, long& value) {
-  if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+  if (s.empty() || s.size() > 9 ||
+      !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
     return false;
   value = std::stol(s);
   return value >= lo && value <= hi;
@@ -139,7 +162,8 @@ bool NamedKeystroke(std::string name, Keystroke& out) {
   // A bare letter or digit is a name only with a modifier; alone it is the character.
   bool modified = mods.Ctrl || mods.Alt || mods.Shift;
   if (key == PcKey::None && modified && name.size() == 1) {
-    if (name[0] >= 'a' && name[0] <= 'z') key = static_cast<PcKey>(static_cast<int>(PcKey::A) + name[0] - 'a');
+    if (name[0] >= 'a' && name[0] <= 'z')
+      key = static_cast<PcKey>(static_cast<int>(PcKey::A) + name[0] - 'a');
     if (name[0] >= '0' && name[0] <= '9')
       key = static_cast<PcKey>(static_cast<int>(PcKey::Digit0) + name[0] - '0');
   }
@@ -175,7 +199,9 @@ bool DecodeOne(const std::string& text, size_t& pos, char32_t& cp) {
 
 class Parser {
  public:
-  explicit Parser(const std::string& text) : text_(text) {}
+  explicit Parser(const std::string& text) : text_(text) {
+    if (text_.rfind("\xEF\xBB\xBF", 0) == 0) pos_ = 3;  // a byte-order mark some editors write
+  }
 
   bool Run(std::vector<KeyScriptItem>& out) {
     while (pos_ < text_.size()) {
@@ -237,7 +263,8 @@ class Parser {
   }
 
   bool Repeat(const std::string& suffix, long& times) {
-    if (!ParseNumber(suffix, 1, 100000, times)) return Fail(line_, "repeat count must be 1 to 100000: *" + suffix);
+    if (!ParseNumber(suffix, 1, 100000, times))
+      return Fail(line_, "repeat count must be 1 to 100000: *" + suffix);
     return true;
   }
 
@@ -257,9 +284,11 @@ class Parser {
         if (e == '"' || e == '\\') {
           keys.push_back(CharKeystroke(static_cast<uint8_t>(e)));
           pos_ += 2;
-        } else if (e == 'x' && pos_ + 3 < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2])) &&
+        } else if (e == 'x' && pos_ + 3 < text_.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2])) &&
                    std::isxdigit(static_cast<unsigned char>(text_[pos_ + 3]))) {
-          keys.push_back(CharKeystroke(static_cast<uint8_t>(std::stoi(text_.substr(pos_ + 2, 2), nullptr, 16))));
+          keys.push_back(
+              CharKeystroke(static_cast<uint8_t>(std::stoi(text_.substr(pos_ + 2, 2), nullptr, 16))));
           pos_ += 4;
         } else {
           return Fail(line_, "unknown escape in text (use \\\", \\\\ or \\xHH)");
@@ -309,10 +338,12 @@ class Parser {
     Keystroke key;
     long value;
     if (StartsWith(lower, "code:", n)) {
-      if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(line_, "code: needs a number from 0 to 255");
+      if (!ParseNumber(lower.substr(n), 0, 255, value))
+        return Fail(line_, "code: needs a number from 0 to 255");
       key = CharKeystroke(static_cast<uint8_t>(value));
     } else if (StartsWith(lower, "scan:", n)) {
-      if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(line_, "scan: needs a number from 0 to 255");
+      if (!ParseNumber(lower.substr(n), 0, 255, value))
+        return Fail(line_, "scan: needs a number from 0 to 255");
       key = ExtendedKeystroke(static_cast<uint8_t>(value));
     } else {
       size_t pos = 0;
@@ -346,7 +377,8 @@ bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out) {
     if (row.Key != key) continue;
     int cell = mods.Alt ? row.Alt : mods.Ctrl ? row.Ctrl : mods.Shift ? row.Shift : row.Plain;
     if (cell == No) return false;
-    out = (cell & 0x100) ? ExtendedKeystroke(static_cast<uint8_t>(cell)) : CharKeystroke(static_cast<uint8_t>(cell));
+    out = (cell & 0x100) ? ExtendedKeystroke(static_cast<uint8_t>(cell))
+                         : CharKeystroke(static_cast<uint8_t>(cell));
     return true;
   }
   return false;

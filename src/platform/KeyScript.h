@@ -18,6 +18,7 @@ inline Keystroke ExtendedKeystroke(uint8_t scan) { return {0, scan, true}; }
 
 // The keys of a PC keyboard that give a keystroke through their scan code rather than
 // through the character the keyboard layout makes of them.
+// clang-format off
 enum class PcKey : uint8_t {
   None, Esc, Enter, Tab, Backspace, Space,
   Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, Keypad5, PrtSc,
@@ -25,6 +26,7 @@ enum class PcKey : uint8_t {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
+// clang-format on
 struct PcModifiers {
   bool Shift = false, Ctrl = false, Alt = false;
 };

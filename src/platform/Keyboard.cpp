@@ -17,15 +17,11 @@
 
 namespace {
 
-struct TypedKey {
-  Keystroke Key;
-  bool FromClose = false;  // made up for a close of the window, not typed
-};
-
 std::deque<uint8_t> Buffer;
 std::deque<KeyScriptItem> Script;
-std::deque<TypedKey> Typed;
-bool CloseAsked = false;  // Esc q went out for a close and no real key has followed yet
+std::deque<Keystroke> Typed;
+bool ClosePending = false;  // the window was closed and the editor has not answered yet
+KeyWaitPlace WaitPlace = KeyWaitPlace::Other;
 
 void PushBytes(const Keystroke& key) {
   Buffer.push_back(key.Code);
@@ -33,26 +29,29 @@ void PushBytes(const Keystroke& key) {
 }
 
 void HandleCloseRequest() {
-  if (CloseAsked) {
-    // Second close while the quit confirmation is up: answer it.
-    Typed.push_back({CharKeystroke('y'), true});
-    CloseAsked = false;
-    return;
-  }
   // The user wants out now, not after the rest of the script.
   Script.clear();
-  Typed.push_back({CharKeystroke(27), true});
-  Typed.push_back({CharKeystroke('q'), true});
-  CloseAsked = true;
+  ClosePending = true;
 }
 
 void MoveTypedKeys() {
   if (!Script.empty()) return;
-  for (const TypedKey& typed : Typed) {
-    if (!typed.FromClose) CloseAsked = false;
-    PushBytes(typed.Key);
-  }
+  for (const Keystroke& typed : Typed) PushBytes(typed);
   Typed.clear();
+}
+
+// Turns a pending close into keys only where the editor can take it as a quit request;
+// keys the user typed before the close still come first.
+void DeliverClose() {
+  if (!ClosePending || !Buffer.empty() || !Typed.empty()) return;
+  if (WaitPlace == KeyWaitPlace::Command) {
+    PushBytes(CharKeystroke(27));
+    PushBytes(CharKeystroke('q'));
+    ClosePending = false;
+  } else if (WaitPlace == KeyWaitPlace::QuitAnswer) {
+    PushBytes(CharKeystroke('y'));
+    ClosePending = false;
+  }
 }
 
 void TakeSnapshot(const std::string& file) {
@@ -92,6 +91,8 @@ void WaitForKeystroke() {
     if (!RunKeyWaitHook() || Script.empty()) ScriptEnded();
   }
   while (Buffer.empty()) {
+    DeliverClose();
+    if (!Buffer.empty()) break;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -104,8 +105,11 @@ void ResetKeyboard() {
   Buffer.clear();
   Script.clear();
   Typed.clear();
-  CloseAsked = false;
+  ClosePending = false;
+  WaitPlace = KeyWaitPlace::Other;
 }
+
+void SetKeyWaitPlace(KeyWaitPlace place) { WaitPlace = place; }
 
 void AppendScriptItems(std::vector<KeyScriptItem> items) {
   for (KeyScriptItem& item : items) Script.push_back(std::move(item));
@@ -121,7 +125,7 @@ void PumpInput(uint64_t timeout_us) {
     if (event.Type == InputEvent::Kind::CloseRequest) {
       HandleCloseRequest();
     } else {
-      Typed.push_back({event.Key, false});
+      Typed.push_back(event.Key);
     }
   }
   MoveTypedKeys();

@@ -18,8 +18,8 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Everything that needs setjmp lives here, with no C++ objects that need destroying.
-bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png_color* palette,
-              int colours, std::string* error) {
+bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png_color* palette, int colours,
+              std::string* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -29,7 +29,8 @@ bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png
   }
   png_init_io(png, out);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, colours);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)

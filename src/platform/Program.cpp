@@ -25,7 +25,8 @@ FILE* Trace = nullptr;
 
 void PrintUsage(const std::string& windowTitle) {
   std::cout << "Usage: " << Name << " [options]\n"
-            << windowTitle << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
+            << windowTitle
+            << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
             << "  --headless          no window and no audio; keys from --keys or standard input\n"
             << "  --keys FILE         read keystrokes from the key script FILE ('-' = standard input)\n"
             << "  --screenshot FILE   write the visible page to FILE as PNG when the program ends\n"
@@ -185,7 +186,8 @@ bool WriteScreenshot(const std::string& file, std::string& error) {
   uint32_t rgb[256];
   int colours = std::min(ScreenColours(), 256);
   for (int i = 0; i < colours; ++i) rgb[i] = IndexColourRGB(i);
-  return WriteIndexedPng(file, ScreenWidth(), ScreenHeight(), PagePixels(GetVisualPage()), rgb, colours, error);
+  return WriteIndexedPng(file, ScreenWidth(), ScreenHeight(), PagePixels(GetVisualPage()), rgb, colours,
+                         error);
 }
 
 void StartHeadlessRuntime(const std::string& programName) {

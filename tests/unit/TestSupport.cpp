@@ -38,8 +38,8 @@ std::string MakeScratchDir(const std::string& name) {
   static std::atomic<int> serial{0};
   const char* tmp = std::getenv("TMPDIR");
   fs::path base = (tmp && *tmp) ? fs::path(tmp) : fs::temp_directory_path();
-  fs::path dir = base / ("tarnview-" + name + "-" + std::to_string(getpid()) + "-" +
-                         std::to_string(serial++));
+  fs::path dir =
+      base / ("tarnview-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);

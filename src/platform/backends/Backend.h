@@ -14,9 +14,9 @@
 //   converted to code page 437; Ctrl/Alt combinations and the extended keys come from key
 //   events through the one table of PcKeystroke (KeyScript.h). Alt+Enter toggles full
 //   screen and is never delivered. Key repeat is the system's.
-// - Closing the window is reported as a CloseRequest event; the keyboard turns the first
-//   into Esc q (the main loop's quit confirmation) and a second one, while that is still
-//   unanswered, into y.
+// - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
+//   main loop waits for a command and then types Esc q (the quit confirmation); a close
+//   while that confirmation waits types y (see SetKeyWaitPlace in Crt.h).
 // - Sound is a square wave through SDL audio, opened on first use; no audio device means
 //   silence.
 #pragma once

@@ -14,48 +14,80 @@ namespace {
 PcKey PcKeyFor(const SDL_Keysym& key) {
   bool numLock = (key.mod & KMOD_NUM) != 0;
   switch (key.scancode) {
-    case SDL_SCANCODE_KP_8: return numLock ? PcKey::None : PcKey::Up;
-    case SDL_SCANCODE_KP_2: return numLock ? PcKey::None : PcKey::Down;
-    case SDL_SCANCODE_KP_4: return numLock ? PcKey::None : PcKey::Left;
-    case SDL_SCANCODE_KP_6: return numLock ? PcKey::None : PcKey::Right;
-    case SDL_SCANCODE_KP_7: return numLock ? PcKey::None : PcKey::Home;
-    case SDL_SCANCODE_KP_1: return numLock ? PcKey::None : PcKey::End;
-    case SDL_SCANCODE_KP_9: return numLock ? PcKey::None : PcKey::PgUp;
-    case SDL_SCANCODE_KP_3: return numLock ? PcKey::None : PcKey::PgDn;
-    case SDL_SCANCODE_KP_0: return numLock ? PcKey::None : PcKey::Ins;
-    case SDL_SCANCODE_KP_PERIOD: return numLock ? PcKey::None : PcKey::Del;
-    case SDL_SCANCODE_KP_5: return numLock ? PcKey::None : PcKey::Keypad5;
-    case SDL_SCANCODE_KP_ENTER: return PcKey::Enter;
-    default: break;
+    case SDL_SCANCODE_KP_8:
+      return numLock ? PcKey::None : PcKey::Up;
+    case SDL_SCANCODE_KP_2:
+      return numLock ? PcKey::None : PcKey::Down;
+    case SDL_SCANCODE_KP_4:
+      return numLock ? PcKey::None : PcKey::Left;
+    case SDL_SCANCODE_KP_6:
+      return numLock ? PcKey::None : PcKey::Right;
+    case SDL_SCANCODE_KP_7:
+      return numLock ? PcKey::None : PcKey::Home;
+    case SDL_SCANCODE_KP_1:
+      return numLock ? PcKey::None : PcKey::End;
+    case SDL_SCANCODE_KP_9:
+      return numLock ? PcKey::None : PcKey::PgUp;
+    case SDL_SCANCODE_KP_3:
+      return numLock ? PcKey::None : PcKey::PgDn;
+    case SDL_SCANCODE_KP_0:
+      return numLock ? PcKey::None : PcKey::Ins;
+    case SDL_SCANCODE_KP_PERIOD:
+      return numLock ? PcKey::None : PcKey::Del;
+    case SDL_SCANCODE_KP_5:
+      return numLock ? PcKey::None : PcKey::Keypad5;
+    case SDL_SCANCODE_KP_ENTER:
+      return PcKey::Enter;
+    default:
+      break;
   }
   SDL_Keycode sym = key.sym;
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<PcKey>(static_cast<int>(PcKey::A) + (sym - SDLK_a));
   if (sym >= SDLK_0 && sym <= SDLK_9)
     return static_cast<PcKey>(static_cast<int>(PcKey::Digit0) + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (sym - SDLK_F1));
   switch (sym) {
-    case SDLK_ESCAPE: return PcKey::Esc;
-    case SDLK_RETURN: return PcKey::Enter;
-    case SDLK_TAB: return PcKey::Tab;
-    case SDLK_BACKSPACE: return PcKey::Backspace;
-    case SDLK_SPACE: return PcKey::Space;
-    case SDLK_UP: return PcKey::Up;
-    case SDLK_DOWN: return PcKey::Down;
-    case SDLK_LEFT: return PcKey::Left;
-    case SDLK_RIGHT: return PcKey::Right;
-    case SDLK_HOME: return PcKey::Home;
-    case SDLK_END: return PcKey::End;
-    case SDLK_PAGEUP: return PcKey::PgUp;
-    case SDLK_PAGEDOWN: return PcKey::PgDn;
-    case SDLK_INSERT: return PcKey::Ins;
-    case SDLK_DELETE: return PcKey::Del;
-    case SDLK_PRINTSCREEN: return PcKey::PrtSc;
-    default: return PcKey::None;
+    case SDLK_ESCAPE:
+      return PcKey::Esc;
+    case SDLK_RETURN:
+      return PcKey::Enter;
+    case SDLK_TAB:
+      return PcKey::Tab;
+    case SDLK_BACKSPACE:
+      return PcKey::Backspace;
+    case SDLK_SPACE:
+      return PcKey::Space;
+    case SDLK_UP:
+      return PcKey::Up;
+    case SDLK_DOWN:
+      return PcKey::Down;
+    case SDLK_LEFT:
+      return PcKey::Left;
+    case SDLK_RIGHT:
+      return PcKey::Right;
+    case SDLK_HOME:
+      return PcKey::Home;
+    case SDLK_END:
+      return PcKey::End;
+    case SDLK_PAGEUP:
+      return PcKey::PgUp;
+    case SDLK_PAGEDOWN:
+      return PcKey::PgDn;
+    case SDLK_INSERT:
+      return PcKey::Ins;
+    case SDLK_DELETE:
+      return PcKey::Del;
+    case SDLK_PRINTSCREEN:
+      return PcKey::PrtSc;
+    default:
+      return PcKey::None;
   }
 }
 
 bool IsTextKey(PcKey key) {
-  return key == PcKey::Space || (key >= PcKey::A && key <= PcKey::Z) || (key >= PcKey::Digit0 && key <= PcKey::Digit9);
+  return key == PcKey::Space || (key >= PcKey::A && key <= PcKey::Z) ||
+         (key >= PcKey::Digit0 && key <= PcKey::Digit9);
 }
 
 class SdlBackend final : public Backend {
@@ -99,7 +131,8 @@ class SdlBackend final : public Backend {
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     }
     if (!texture_) {
-      error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a window";
+      error = std::string("cannot open a window (") + SDL_GetError() +
+              "); use --headless to run without a window";
       Close();
       return false;
     }
@@ -142,7 +175,8 @@ class SdlBackend final : public Backend {
 
   uint64_t NowUs() override {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+            .count());
   }
 
   void SoundOn(int hz) override {
@@ -158,7 +192,9 @@ class SdlBackend final : public Backend {
     SDL_DisplayMode mode;
     int scale = 1;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-      while (scale < 4 && (scale + 1) * shownW * 10 <= mode.w * 9 && (scale + 1) * shownH * 100 <= mode.h * 85) ++scale;
+      while (scale < 4 && (scale + 1) * shownW * 10 <= mode.w * 9 &&
+             (scale + 1) * shownH * 100 <= mode.h * 85)
+        ++scale;
     return scale;
   }
 
@@ -173,8 +209,10 @@ class SdlBackend final : public Backend {
   void Handle(const SDL_Event& event, std::vector<InputEvent>& events) {
     switch (event.type) {
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          events.push_back({InputEvent::Kind::CloseRequest, {}});
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Repaint();
         break;
       case SDL_KEYDOWN: {
@@ -205,11 +243,13 @@ class SdlBackend final : public Backend {
         DecodeUtf8(event.text.text, text);
         for (char32_t c : text) {
           int code = UnicodeToCp437(c);
-          if (code >= 32) events.push_back({InputEvent::Kind::Key, CharKeystroke(static_cast<uint8_t>(code))});
+          if (code >= 32)
+            events.push_back({InputEvent::Kind::Key, CharKeystroke(static_cast<uint8_t>(code))});
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 

@@ -69,6 +69,7 @@ TEST(KeyScript, TokensGiveTheKeystrokesOfTheContract) {
       {"{ }", ""},
       // Comments and snapshots.
       {"a # b c\n d", "97 | 100"},
+      {"\xEF\xBB\xBF" "a\r\nb", "97 | 98"},
       {"a snap:Out/Shot.PNG b", "97 | snap:Out/Shot.PNG | 98"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;

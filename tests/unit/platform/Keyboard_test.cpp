@@ -130,24 +130,36 @@ TEST_F(WindowKeys, TypedKeysWaitBehindTheScriptAndAreNeverDropped) {
   EXPECT_EQ(ReadKey(), 72);
 }
 
-TEST_F(WindowKeys, ClosingAsksToQuitAndASecondCloseConfirms) {
+TEST_F(WindowKeys, ClosingAsksToQuitOnlyWhereTheEditorWaitsForACommand) {
   QueueKeys("a b c");
+  SetKeyWaitPlace(KeyWaitPlace::Command);
   EXPECT_EQ(ReadKey(), 'a');
   Close();  // the rest of the script is dropped: the user wants out now
   EXPECT_EQ(ReadKey(), 27);
   EXPECT_TRUE(KeyPressed());
+  SetKeyWaitPlace(KeyWaitPlace::Other);
   EXPECT_EQ(ReadKey(), 'q');
+  // A close while the confirmation waits answers it.
+  SetKeyWaitPlace(KeyWaitPlace::QuitAnswer);
   Close();
   EXPECT_EQ(ReadKey(), 'y');
-  // After an answer typed by the user, a close starts over with Esc q.
+}
+
+TEST_F(WindowKeys, ACloseDuringAPromptWaitsForTheMainLoop) {
+  // In a prompt the close must not become typed text (q could place a tile afterwards).
+  SetKeyWaitPlace(KeyWaitPlace::Other);
   Close();
-  EXPECT_EQ(ReadKey(), 27);
-  EXPECT_EQ(ReadKey(), 'q');
   Type('n');
-  EXPECT_EQ(ReadKey(), 'n');
-  Close();
+  EXPECT_EQ(ReadKey(), 'n');  // the user's own key still comes first
+  Type(13);
+  EXPECT_EQ(ReadKey(), 13);
+  SetKeyWaitPlace(KeyWaitPlace::Command);
   EXPECT_EQ(ReadKey(), 27);
+  SetKeyWaitPlace(KeyWaitPlace::Other);
   EXPECT_EQ(ReadKey(), 'q');
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  Type('x');
+  EXPECT_EQ(ReadKey(), 'x');  // delivered once only
 }
 
 }  // namespace

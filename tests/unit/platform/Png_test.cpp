@@ -41,7 +41,8 @@ PngFile ReadPng(const std::string& file) {
   int count = 0;
   if (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE)
     for (int i = 0; i < count; ++i)
-      out.Palette.push_back(static_cast<uint32_t>(palette[i].red) << 16 | palette[i].green << 8 | palette[i].blue);
+      out.Palette.push_back(static_cast<uint32_t>(palette[i].red) << 16 | palette[i].green << 8 |
+                            palette[i].blue);
   png_bytepp rows = png_get_rows(png, info);
   for (int y = 0; y < out.Height; ++y) out.Pixels.insert(out.Pixels.end(), rows[y], rows[y] + out.Width);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -79,7 +80,7 @@ TEST(Png, UnwritableFileIsAnErrorAndLeavesNothing) {
 TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   std::string dir = MakeScratchDir("shot");
   StartHeadlessGraphics(EgaProfile);
-  SetPalette(1, 63);  // bright white
+  SetPalette(1, 63);    // bright white
   SetPalette(2, 0x24);  // bits 2 and 5: red 0xAA + 0x55
   SetActivePage(1);
   PutPixel(5, 5, 9);  // page 1 is not visible: must not show

@@ -50,9 +50,11 @@ TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
       {{"--scale", "2x"}, "^tarnview-ega: --scale needs a whole number"},
       {{"--keys", dir + "/none.keys"}, "^tarnview-ega: cannot read key script .*none.keys: No such file"},
       {{"--keys", dir}, "^tarnview-ega: cannot read key script"},
-      {{"--headless", "--keys", bad}, "^tarnview-ega: key script .*bad.keys, line 2: unknown key name 'Bogus'\n$"},
+      {{"--headless", "--keys", bad},
+       "^tarnview-ega: key script .*bad.keys, line 2: unknown key name 'Bogus'\n$"},
       {{"--headless", "--keys", bad, "--trace", dir + "/no/such/dir/t"}, "line 2"},  // script checked first
-      {{"--headless", "--keys", good, "--trace", dir + "/no/such/dir/t"}, "^tarnview-ega: cannot open trace file"},
+      {{"--headless", "--keys", good, "--trace", dir + "/no/such/dir/t"},
+       "^tarnview-ega: cannot open trace file"},
   };
   for (const Row& row : rows) EXPECT_EXIT(Start(row.Args), ::testing::ExitedWithCode(2), row.Message);
 }
@@ -80,7 +82,8 @@ TEST(CommandLine, OptionsAreKept) {
       {
         Start({"--headless", "--keys=" + keys, "--scale", "3", "--palette-cycling", "--screenshot", "s.png"});
         const ProgramOptions& o = Options();
-        bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling && o.ScreenshotFile == "s.png";
+        bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling &&
+                  o.ScreenshotFile == "s.png";
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -107,8 +110,8 @@ TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
         ReadKey();
       },
       ::testing::ExitedWithCode(3), "^tarnview-ega: key script ended while waiting for a key\n$");
-  EXPECT_EQ(ReadText(trace), "earlier run\npalette 3 7\nsound 440\ndelay 250\nnosound\nsnap " + dir +
-                                 "/mid.png\n");
+  EXPECT_EQ(ReadText(trace),
+            "earlier run\npalette 3 7\nsound 440\ndelay 250\nnosound\nsnap " + dir + "/mid.png\n");
   EXPECT_TRUE(std::filesystem::exists(dir + "/mid.png"));
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
