@@ -86,12 +86,16 @@ TEST_P(ScreenProperty, RandomEditingAlwaysLeavesAFreshRedrawWithOneBox) {
     RedrawViewport(EditorState.ViewOrigin.x, EditorState.ViewOrigin.y);
 
     std::string keys;
-    bool counted = false;
+    bool counted = false, anyCounted = false;
     const int length = std::uniform_int_distribution<int>(1, 30)(rng);
-    for (int i = 0; i < length; ++i) keys += RandomOperation(rng, counted) + " ";
+    for (int i = 0; i < length; ++i) {
+      keys += RandomOperation(rng, counted) + " ";
+      anyCounted = anyCounted || counted;
+    }
     // A refused one-step scroll after a count leaves the count text where the readout
-    // goes (as designed), so an EGA sequence ends on a plain key.
-    if (p.IsEga && counted) keys += "Left ";
+    // goes until the next cursor toggle (as designed), and a beeping key after it does not
+    // toggle, so an EGA sequence with a count ends on a plain move.
+    if (p.IsEga && anyCounted) keys += "Left ";
     QueueKeys(keys + "Esc q y");
     MainLoop();
     ASSERT_EQ(KeysOverrun, 0) << "sequence " << s << ": " << keys;
