@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/TextFile.h"
-#include "platform/Crt.h"
 #include "platform/Dos.h"
 
 namespace {
@@ -35,14 +34,9 @@ bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int
 }
 
 void LoadKeyTable() {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile("map.trn");
-  if (!bytes) {
-    WriteLine("ERROR: map.trn not found in current directory.");
-    WriteLine();
-    Halt(0);
-  }
+  const std::vector<uint8_t> bytes = ReadStartupFile("map.trn");
   int errorLine = 0;
-  if (!ParseKeyTable(*bytes, KeyTable, errorLine)) RunError(106, "map.trn", errorLine);
+  if (!ParseKeyTable(bytes, KeyTable, errorLine)) RunError(106, "map.trn", errorLine);
 }
 
 void BuildCharForTile(const TileNumber table[256], uint8_t out[256]) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+
+#include "platform/Crt.h"
+#include "platform/Dos.h"
+#include "platform/Graph.h"
 
 namespace {
 constexpr uint8_t EndOfFileByte = 26;
@@ -101,4 +106,15 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   std::fclose(file);
   if (failed) return std::nullopt;  // a directory, for example
   return bytes;
+}
+
+std::vector<uint8_t> ReadStartupFile(const std::string& name) {
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
+  if (!bytes) {
+    CloseGraph();
+    WriteLine("ERROR: " + name + " not found in current directory.");
+    WriteLine();
+    Halt(0);
+  }
+  return std::move(*bytes);
 }

@@ -28,3 +28,7 @@ struct TextReader {
 
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
+// Reads a data file the editor cannot start without. When it cannot be read, leaves
+// graphics mode, writes "ERROR: <name> not found in current directory." and an empty
+// line, and ends the program with exit code 0.
+std::vector<uint8_t> ReadStartupFile(const std::string& name);

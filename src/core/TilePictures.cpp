@@ -1,11 +1,9 @@
 #include "core/TilePictures.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/EditorState.h"
 #include "core/TextFile.h"
-#include "platform/Crt.h"
 #include "platform/Dos.h"
 #include "platform/Graph.h"
 
@@ -29,22 +27,16 @@ int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
 void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   std::string name = std::string(profile.TileBaseName) + ".pic";
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
-  if (!bytes) {
-    CloseGraph();
-    WriteLine("ERROR: " + name + " not found in current directory.");
-    WriteLine();
-    Halt(0);
-  }
+  std::vector<uint8_t> bytes = ReadStartupFile(name);
   for (auto& slot : TileImages) slot.clear();
 
   // Only the first 120 records have a slot; the rest of the file is not read, so
   // whatever follows them (more records or a fragment) is of no concern.
-  size_t usable = std::min(bytes->size(), TileRecordBytes * TileSlots);
-  bytes->resize(usable);
+  size_t usable = std::min(bytes.size(), TileRecordBytes * TileSlots);
+  bytes.resize(usable);
   std::vector<std::vector<uint8_t>> images;
   bool partial = false;
-  int records = SplitTileRecords(*bytes, profile.TileImageBytes, images, partial);
+  int records = SplitTileRecords(bytes, profile.TileImageBytes, images, partial);
   for (int k = 0; k < records; ++k) TileImages[k + 1] = std::move(images[static_cast<size_t>(k)]);
   // The first record is read before the end of the file is tested, so an empty file
   // fails as a short record just as a fragment at the end does.

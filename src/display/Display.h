@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Graph.h"
+
 // Viewport and cursor box
 void XorPixel(int16_t x, int16_t y, int16_t colour);
 void XorBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
@@ -41,7 +43,8 @@ bool OneStepScroll(int dx, int dy);
 // EGA palette
 struct PaletteCycleEntry { uint8_t Colour, Alternate; };
 extern PaletteCycleEntry PaletteCycleTable[16];
-extern const uint8_t DefaultEgaPalette[16];
+// The editor starts from the adapter's own power-on registers.
+inline constexpr const uint8_t (&DefaultEgaPalette)[16] = PowerOnEgaRegisters;
 extern int16_t CyclePhase;
 extern int16_t CycleTickCount;
 void SetDefaultPalette();   // start-up step 7: registers and table to the power-on values

@@ -7,12 +7,10 @@
 #include "core/EditionProfile.h"
 #include "core/TextFile.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
 #include "platform/Dos.h"
 #include "platform/Graph.h"
 
 PaletteCycleEntry PaletteCycleTable[16];
-const uint8_t DefaultEgaPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 int16_t CyclePhase = 1;
 int16_t CycleTickCount = 0;
 
@@ -41,14 +39,7 @@ void SetDefaultPalette() {
 
 void LoadPaletteFile() {
   const std::string fileName = Profile().PaletteFile ? Profile().PaletteFile : "waves.pal";
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(fileName);
-  if (!bytes) {
-    CloseGraph();
-    WriteLine("ERROR: " + fileName + " not found in current directory.");
-    WriteLine();
-    Halt(0);
-  }
-  TextReader reader(std::move(*bytes));
+  TextReader reader(ReadStartupFile(fileName));
   for (int i = 0; i < 16; ++i) {
     const uint8_t colour = ReadPaletteNumber(reader, fileName);
     PaletteCycleTable[i].Colour = colour;

@@ -12,10 +12,10 @@
 
 GraphState Kit;
 
-namespace {
+const uint8_t PowerOnEgaRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+const uint32_t CgaPalette0RGB[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
 
-const uint8_t DefaultEgaRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-const uint32_t CgaColours[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
+namespace {
 
 int LastResult = grOk;
 std::string HostError;  // why the display could not be opened, for GraphErrorMsg(-2)
@@ -146,7 +146,7 @@ void InitGraph(int& driver, int& mode, const std::string& /*path*/) {
   Kit.view = {0, 0, width - 1, height - 1, true};
   Kit.colour = colours - 1;
   Kit.fillColour = colours - 1;
-  std::memcpy(Kit.palette, DefaultEgaRegisters, sizeof Kit.palette);
+  std::memcpy(Kit.palette, PowerOnEgaRegisters, sizeof Kit.palette);
   LastResult = grOk;
 }
 
@@ -390,7 +390,7 @@ uint32_t EgaRegisterRGB(int value) {
 }
 
 uint32_t IndexColourRGB(int index) {
-  if (Kit.colours == 4) return CgaColours[index & 3];
+  if (Kit.colours == 4) return CgaPalette0RGB[index & 3];
   return EgaRegisterRGB(Kit.palette[index & 15]);
 }
 

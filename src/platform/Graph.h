@@ -118,6 +118,10 @@ uint8_t* PagePixels(int page);
 uint32_t IndexColourRGB(int index);
 // 6-bit EGA register value to 0xRRGGBB.
 uint32_t EgaRegisterRGB(int value);
+// What the adapters show before a program sets any colour: the EGA palette registers at
+// power-on, and the CGA colours of palette 0 (colour 0 black) as 0xRRGGBB.
+extern const uint8_t PowerOnEgaRegisters[16];
+extern const uint32_t CgaPalette0RGB[4];
 // Moves the rectangle (x1,y1)-(x2,y2) of the active page by (dx, dy) in one block
 // transfer, overlap-safe, in absolute screen coordinates; pixels of the source that the
 // destination does not cover keep their old values.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,7 +41,93 @@ bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png
   return true;
 }
 
+struct CloseFile {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// Largest side the reader accepts: well above anything this program draws, small enough
+// that a damaged header cannot ask for gigabytes.
+constexpr png_uint_32 MaxReadSide = 8192;
+
+enum class ReadOutcome { Read, Damaged, NotIndexed, TooLarge };
+
+// The reading proper, called under ReadPng's setjmp; libpng's errors leave it by longjmp.
+ReadOutcome ReadPngBody(png_structp png, png_infop info, IndexedPng* out) {
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  out->Width = static_cast<int>(png_get_image_width(png, info));
+  out->Height = static_cast<int>(png_get_image_height(png, info));
+  out->BitDepth = png_get_bit_depth(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) return ReadOutcome::NotIndexed;
+  if (png_get_image_width(png, info) > MaxReadSide || png_get_image_height(png, info) > MaxReadSide)
+    return ReadOutcome::TooLarge;
+  png_set_packing(png);  // one byte a pixel whatever the bit depth
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t width = static_cast<size_t>(out->Width);
+  out->Pixels.assign(width * static_cast<size_t>(out->Height), 0);
+  // Each pass of an interlaced file adds its pixels to the rows the earlier ones left.
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < out->Height; ++y)
+      png_read_row(png, out->Pixels.data() + static_cast<size_t>(y) * width, nullptr);
+  png_read_end(png, nullptr);
+  png_colorp palette = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE)
+    for (int i = 0; i < count; ++i)
+      out->Palette.push_back(static_cast<uint32_t>(palette[i].red) << 16 |
+                             static_cast<uint32_t>(palette[i].green) << 8 | palette[i].blue);
+  return ReadOutcome::Read;
+}
+
+// Everything that needs setjmp lives here, with no C++ objects that need destroying; the
+// caller owns (and closes) the file, so nothing is released twice after a longjmp.
+ReadOutcome ReadPng(FILE* in, IndexedPng* out, std::string* error) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
+    *error = "out of memory";
+    return ReadOutcome::Damaged;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ReadOutcome::Damaged;
+  }
+  png_init_io(png, in);
+  const ReadOutcome outcome = ReadPngBody(png, info, out);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return outcome;
+}
+
 }  // namespace
+
+bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error) {
+  out = IndexedPng{};
+  std::unique_ptr<FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
+  if (!in) {
+    error = "cannot open " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  uint8_t signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, in.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    error = file + " is not a PNG file";
+    return false;
+  }
+  std::string reason;
+  const ReadOutcome outcome = ReadPng(in.get(), &out, &reason);
+  if (outcome == ReadOutcome::Read) return true;
+  if (outcome == ReadOutcome::NotIndexed)
+    error = file + " is not an indexed (palette) PNG; its pixels are colours, not colour numbers";
+  else if (outcome == ReadOutcome::TooLarge)
+    error = file + " is " + std::to_string(out.Width) + "x" + std::to_string(out.Height) +
+            " pixels, too large to read";
+  else
+    error = file + ": " + reason;
+  out = IndexedPng{};
+  return false;
+}
 
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
                      const uint32_t* rgb, int colours, std::string& error) {

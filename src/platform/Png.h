@@ -1,10 +1,25 @@
-// Indexed PNG files for screenshots.
+// Indexed PNG files: screenshots, tile sheets and rendered lakes.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes width x height pixels (one palette index a byte, row-major) as an 8-bit indexed
 // PNG whose palette holds `colours` entries of 0xRRGGBB. Returns false with a reason
 // (and leaves no partial file) when it cannot.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
                      const uint32_t* rgb, int colours, std::string& error);
+
+// An indexed PNG as read: one palette index a byte, row-major, whatever the file's bit
+// depth, and the file's palette as 0xRRGGBB.
+struct IndexedPng {
+  int Width = 0, Height = 0;
+  int BitDepth = 0;  // as stored in the file: 1, 2, 4 or 8
+  std::vector<uint8_t> Pixels;
+  std::vector<uint32_t> Palette;
+};
+
+// Reads an indexed (palette) PNG of any bit depth. Refuses, with a reason naming the
+// file, one that cannot be opened, is not a PNG, is damaged, is not indexed, or is too
+// large to be a picture of this program's (more than 8192 pixels a side).
+bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error);

@@ -13,3 +13,7 @@ void StopHeadlessGraphics();
 void QueueKeys(const std::string& script);
 // A fresh empty directory for the test's files.
 std::string MakeScratchDir(const std::string& name);
+// A file's bytes ("" when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+// Makes a file of exactly `bytes`; returns its path.
+std::string WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -5,8 +5,10 @@
 #include "core/TextFile.h"
 #include "core/TilePictures.h"
 #include "display/Display.h"
+#include "platform/Crt.h"
 #include "platform/Fonts.h"
 #include "platform/Graph.h"
+#include "platform/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
@@ -88,9 +90,8 @@ bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[1
 
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error) {
   if (!data.Edition->IsEga) {
-    static constexpr uint32_t CgaPalette0[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
     data.ColourCount = 4;
-    for (int i = 0; i < 4; ++i) data.Colours[i] = CgaPalette0[i];
+    for (int i = 0; i < 4; ++i) data.Colours[i] = CgaPalette0RGB[i];
     return true;
   }
   data.ColourCount = 16;
@@ -125,22 +126,9 @@ bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& 
 
 namespace {
 // Code page 437 has a picture for byte 0 too, but XML cannot carry U+0000.
-constexpr uint32_t NullPicture = 0x2400;
+constexpr char32_t NullPicture = 0x2400;
 
-uint32_t UnicodeOf(uint8_t byte) { return byte == 0 ? NullPicture : Cp437Unicode[byte]; }
-
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
+char32_t UnicodeOf(uint8_t byte) { return byte == 0 ? NullPicture : Cp437Unicode[byte]; }
 }  // namespace
 
 std::string DescriptionToUtf8(const std::string& bytes) {
@@ -150,27 +138,18 @@ std::string DescriptionToUtf8(const std::string& bytes) {
 }
 
 bool Utf8ToDescription(const std::string& utf8, std::string& bytes) {
-  static const std::unordered_map<uint32_t, uint8_t> ByteOf = [] {
-    std::unordered_map<uint32_t, uint8_t> table;
+  static const std::unordered_map<char32_t, uint8_t> ByteOf = [] {
+    std::unordered_map<char32_t, uint8_t> table;
     for (int b = 255; b >= 0; --b) table[UnicodeOf(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
     // Tiled keeps tabs and line breaks of multi-line properties as they are.
     table[0x09] = 9;
     table[0x0A] = 10;
     return table;
   }();
+  std::vector<char32_t> codes;
+  if (!DecodeUtf8(utf8, codes)) return false;
   bytes.clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
-    uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
+  for (char32_t code : codes) {
     auto found = ByteOf.find(code);
     if (found == ByteOf.end()) return false;
     bytes += static_cast<char>(found->second);

@@ -1,50 +1,19 @@
 #include "tilesheet/TileSheet.h"
 
-#include <png.h>
-
 #include <cctype>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "platform/Graph.h"
+#include "platform/Png.h"
 
 namespace tilesheet {
 
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-// The adapters' power-on colours, so a sheet opened in any paint program shows the tiles
-// the way the editor does before a palette file changes them.
-constexpr Rgb EgaColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
-constexpr Rgb CgaColours[4] = {
-    {0x00, 0x00, 0x00}, {0x00, 0xAA, 0x00}, {0xAA, 0x00, 0x00}, {0xAA, 0x55, 0x00}};
-
 const char* EditionName(Edition edition) { return edition == Edition::Ega ? "EGA" : "CGA"; }
-
-// libpng reports errors by longjmp; the message is kept here for the caller.
-struct PngErrorState {
-  std::jmp_buf jump;
-  char message[256];
-};
-
-void PngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
-  std::longjmp(state->jump, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// Largest image the reader accepts: far above any sheet, small enough that a corrupt
-// header cannot ask for gigabytes.
-constexpr png_uint_32 MaxPngSide = 4096;
 
 }  // namespace
 
@@ -174,69 +143,11 @@ bool PicToImage(const std::vector<uint8_t>& pic, Edition edition, IndexedImage& 
 }
 
 bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  uint8_t signature[8] = {};
-  if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    std::fclose(file);
-    error = path + " is not a PNG file";
-    return false;
-  }
-
-  PngErrorState state{};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
-    std::fclose(file);
-    error = "out of memory reading " + path;
-    return false;
-  }
-  // Everything that must survive a longjmp from libpng lives outside this block's locals.
-  std::vector<png_bytep> rows;
-  image.pixels.clear();
-  if (setjmp(state.jump)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + ": " + state.message;
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_sig_bytes(png, 8);
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  const int colourType = png_get_color_type(png, info);
-  const int interlace = png_get_interlace_type(png, info);
-  if (colourType != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + " is not an indexed (palette) PNG; save the sheet with a palette so that "
-                   "pixel values are colour numbers";
-    return false;
-  }
-  if (width > MaxPngSide || height > MaxPngSide) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + " is " + std::to_string(width) + "x" + std::to_string(height) +
-            " pixels, far larger than a tile sheet";
-    return false;
-  }
-  png_set_packing(png);  // one byte per pixel whatever the bit depth
-  if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(width);
-  image.height = static_cast<int>(height);
-  image.pixels.assign(static_cast<size_t>(width) * height, 0);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = &image.pixels[static_cast<size_t>(y) * width];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
+  IndexedPng png;
+  if (!::ReadIndexedPng(path, png, error)) return false;
+  image.width = png.Width;
+  image.height = png.Height;
+  image.pixels = std::move(png.Pixels);
   return true;
 }
 
@@ -247,54 +158,16 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, Edition
     error = "internal error: image buffer does not match its size";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  PngErrorState state{};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(png ? &png : nullptr, nullptr);
-    std::fclose(file);
-    std::remove(path.c_str());
-    error = "out of memory writing " + path;
-    return false;
-  }
-  std::vector<png_color> palette;
+  // The adapters' power-on colours, so a sheet opened in any paint program shows the
+  // tiles the way the editor does before a palette file changes them.
+  uint32_t palette[16];
   const int colours = MaxColour(edition) + 1;
-  for (int i = 0; i < colours; ++i) {
-    const Rgb& c = edition == Edition::Ega ? EgaColours[i] : CgaColours[i];
-    palette.push_back(png_color{c.r, c.g, c.b});
-  }
-  std::vector<png_bytep> rows(static_cast<size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) {
-    rows[static_cast<size_t>(y)] =
-        const_cast<png_bytep>(&image.pixels[static_cast<size_t>(y) * image.width]);
-  }
-  if (setjmp(state.jump)) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(path.c_str());
-    error = path + ": " + state.message;
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette.data(), colours);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    std::remove(path.c_str());
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  for (int i = 0; i < colours; ++i)
+    palette[i] = edition == Edition::Ega ? EgaRegisterRGB(PowerOnEgaRegisters[i]) : CgaPalette0RGB[i];
+  if (::WriteIndexedPng(path, image.width, image.height, image.pixels.data(), palette, colours, error))
+    return true;
+  error = "cannot write " + path + ": " + error;
+  return false;
 }
 
 bool SheetToPic(const std::string& pngPath, Edition edition, std::vector<uint8_t>& pic,

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -95,13 +94,6 @@ TEST(BuildCharForTile, HighestCodeWinsTileZeroIs255AndUnplacedTilesAre255) {
   EXPECT_EQ(chars[92], 255);  // an Alt tile without a character
 }
 
-namespace {
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-}  // namespace
-
 // The children fork from this process, so they see the directory made here; what they
 // write on standard output is caught in a file of it.
 TEST(LoadKeyTableDeathTest, MissingFileEndsWithMessageAndExitZero) {
@@ -113,7 +105,7 @@ TEST(LoadKeyTableDeathTest, MissingFileEndsWithMessageAndExitZero) {
         LoadKeyTable();
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadText(dir + "/out.txt"), "ERROR: map.trn not found in current directory.\n\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: map.trn not found in current directory.\n\n");
 }
 
 TEST(LoadKeyTableDeathTest, BadNumberEndsWith106NamingFileAndLine) {

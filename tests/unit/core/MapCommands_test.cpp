@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "TestSupport.h"
 #include "core/Commands.h"
@@ -17,11 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs each command headless in a scratch directory with a small key table:
 // '.' water (1), 'w' weeds (2), 'r' reeds (3).
 struct MapCommandsTest : testing::TestWithParam<const EditionProfile*> {
@@ -100,7 +94,7 @@ TEST_P(MapCommandsTest, SaveAndReadBack) {
   std::memcpy(expected.Cells, MapGrid, sizeof MapGrid);
   int blank = 0;
   std::vector<uint8_t> bytes = FormatMapFile(expected, KeyTable, blank);
-  EXPECT_EQ(ReadText(Dir + "/lake.map"), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(ReadFileBytes(Dir + "/lake.map"), std::string(bytes.begin(), bytes.end()));
 
   std::memset(MapGrid, 0, sizeof MapGrid);
   EditorState.MapDescription = "other";
@@ -161,7 +155,7 @@ TEST_P(MapCommandsTest, FailedSaveKeepsTheOldFileAndTheMap) {
   QueueKeys("\"lake.map/x\" Enter");  // a file where a directory should be
   SaveMap();
   EXPECT_EQ(Files(), std::vector<std::string>{"lake.map"});
-  EXPECT_EQ(ReadText("lake.map"), "old content");
+  EXPECT_EQ(ReadFileBytes("lake.map"), "old content");
   EXPECT_TRUE(IsPattern());
   ExpectViewUnchanged();
   if (geteuid() != 0) {
@@ -169,7 +163,7 @@ TEST_P(MapCommandsTest, FailedSaveKeepsTheOldFileAndTheMap) {
     QueueKeys("\"lake\" Enter");
     SaveMap();
     ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
-    EXPECT_EQ(ReadText("lake.map"), "old content");
+    EXPECT_EQ(ReadFileBytes("lake.map"), "old content");
   }
 }
 
@@ -205,7 +199,7 @@ TEST_P(MapCommandsTest, UnplacedTilesAreSavedAsBlank) {
   MapGrid[10][10] = 95;  // an Alt tile that no character places
   QueueKeys("\"lake\" Enter");
   SaveMap();
-  std::string file = ReadText("lake.map");
+  std::string file = ReadFileBytes("lake.map");
   ASSERT_EQ(file.size(), 13u + 2320u);
   EXPECT_EQ(static_cast<uint8_t>(file[13 + 2 + 4 + 4 + 10 * 77 + 10]), 255);
   std::memset(MapGrid, 2, sizeof MapGrid);

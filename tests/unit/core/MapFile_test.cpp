@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "TestSupport.h"
 
@@ -19,13 +17,6 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // A small key table: '.' water (1), 'w' weeds (2), 'A' and 'a' both tile 5.
 struct MapFileTest : testing::Test {
@@ -197,8 +188,8 @@ struct MapFileGlobalsTest : testing::Test {
 TEST_F(MapFileGlobalsTest, ShortAndMissingRowsGiveTileZeroNotLeftovers) {
   std::string full = "full\r\n75\r\n30\r\n";
   for (int y = 0; y < MapRows; ++y) full += std::string(75, 'w') + "\r\n";
-  WriteText(Dir + "/full.map", full);
-  WriteText(Dir + "/short.map", "short\r\n75\r\n30\r\n...\r\n");
+  WriteFileBytes(Dir + "/full.map", full);
+  WriteFileBytes(Dir + "/short.map", "short\r\n75\r\n30\r\n...\r\n");
   ASSERT_TRUE(ReadMapFile(Dir + "/full.map"));
   ASSERT_TRUE(ReadMapFile(Dir + "/short.map"));
   EXPECT_EQ(MapGrid[2][0], 1);
@@ -211,7 +202,7 @@ TEST_F(MapFileGlobalsTest, MalformedFileLeavesEverythingAsItWas) {
   std::memset(MapGrid, 2, sizeof MapGrid);
   EditorState.MapDescription = "mine";
   EditorState.MapWidth = 75;
-  WriteText(Dir + "/bad.map", "theirs\r\n75\r\nthirty\r\n" + std::string(75, '.') + "\r\n");
+  WriteFileBytes(Dir + "/bad.map", "theirs\r\n75\r\nthirty\r\n" + std::string(75, '.') + "\r\n");
   EXPECT_FALSE(ReadMapFile(Dir + "/bad.map"));
   EXPECT_FALSE(ReadMapFile(Dir + "/missing.map"));
   EXPECT_EQ(EditorState.MapDescription, "mine");
@@ -223,18 +214,18 @@ TEST_F(MapFileGlobalsTest, SizesBeforeTheFirstNewOrReadAre75And30) {
   int blank = 0;
   std::memset(MapGrid, 1, sizeof MapGrid);
   ASSERT_TRUE(WriteMapFile(Dir + "/a.map", blank));
-  EXPECT_EQ(ReadText(Dir + "/a.map").substr(0, 10), "\r\n75\r\n30\r\n");
+  EXPECT_EQ(ReadFileBytes(Dir + "/a.map").substr(0, 10), "\r\n75\r\n30\r\n");
 }
 
 TEST_F(MapFileGlobalsTest, SaveReplacesKeepingPermissionsAndLinks) {
   std::memset(MapGrid, 2, sizeof MapGrid);
-  WriteText(Dir + "/real.map", "old");
+  WriteFileBytes(Dir + "/real.map", "old");
   ASSERT_EQ(chmod((Dir + "/real.map").c_str(), 0640), 0);
   ASSERT_EQ(symlink("real.map", (Dir + "/link.map").c_str()), 0);
   int blank = 0;
   ASSERT_TRUE(WriteMapFile(Dir + "/link.map", blank));
   EXPECT_TRUE(fs::is_symlink(Dir + "/link.map"));
-  EXPECT_EQ(ReadText(Dir + "/real.map").size(), 2320u);
+  EXPECT_EQ(ReadFileBytes(Dir + "/real.map").size(), 2320u);
   struct stat info;
   ASSERT_EQ(stat((Dir + "/real.map").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -244,12 +235,12 @@ TEST_F(MapFileGlobalsTest, SaveReplacesKeepingPermissionsAndLinks) {
   ASSERT_EQ(symlink("new.map", (Dir + "/dangling.map").c_str()), 0);
   ASSERT_TRUE(WriteMapFile(Dir + "/dangling.map", blank));
   EXPECT_TRUE(fs::is_symlink(Dir + "/dangling.map"));
-  EXPECT_EQ(ReadText(Dir + "/new.map").size(), 2320u);
+  EXPECT_EQ(ReadFileBytes(Dir + "/new.map").size(), 2320u);
 }
 
 TEST_F(MapFileGlobalsTest, FailedSavesLeaveTheOldFileAndNoLitter) {
   std::memset(MapGrid, 2, sizeof MapGrid);
-  WriteText(Dir + "/lake.map", "old content");
+  WriteFileBytes(Dir + "/lake.map", "old content");
   int blank = 0;
   EXPECT_FALSE(WriteMapFile(Dir + "/no-such-dir/lake.map", blank));
   EXPECT_FALSE(WriteMapFile(Dir + "/lake.map/inner.map", blank));  // a file used as a directory
@@ -267,14 +258,14 @@ TEST_F(MapFileGlobalsTest, FailedSavesLeaveTheOldFileAndNoLitter) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
 
-  EXPECT_EQ(ReadText(Dir + "/lake.map"), "old content");
+  EXPECT_EQ(ReadFileBytes(Dir + "/lake.map"), "old content");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"lake.map"});
   EXPECT_EQ(MapGrid[74][29], 2);
 }
 
 TEST_F(MapFileGlobalsTest, ReadOnlyDirectoryOrFileRefusesTheSave) {
   if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
-  WriteText(Dir + "/lake.map", "old content");
+  WriteFileBytes(Dir + "/lake.map", "old content");
   ASSERT_EQ(chmod((Dir + "/lake.map").c_str(), 0444), 0);
   int blank = 0;
   EXPECT_FALSE(WriteMapFile(Dir + "/lake.map", blank));
@@ -282,7 +273,7 @@ TEST_F(MapFileGlobalsTest, ReadOnlyDirectoryOrFileRefusesTheSave) {
   ASSERT_EQ(chmod(Dir.c_str(), 0555), 0);
   EXPECT_FALSE(WriteMapFile(Dir + "/lake.map", blank));
   ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
-  EXPECT_EQ(ReadText(Dir + "/lake.map"), "old content");
+  EXPECT_EQ(ReadFileBytes(Dir + "/lake.map"), "old content");
 }
 
 // A Ctrl-Z typed into the description would end the file on reading and blank the map.

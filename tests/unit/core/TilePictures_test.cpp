@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "TestSupport.h"
 #include "core/EditorState.h"
@@ -17,11 +16,6 @@ std::string Records(int count, size_t extra = 0) {
   std::string bytes;
   for (int k = 1; k <= count; ++k) bytes += std::string(134, static_cast<char>(k));
   return bytes + std::string(extra, '\x7f');
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Loads `content` as the edition's picture file in a fresh directory (no file when null).
@@ -97,7 +91,7 @@ TEST(LoadTilePicturesDeathTest, ShortRecordEndsWith100AfterTheWholeOnes) {
         LoadFrom(CgaProfile, &partial, dir);
       },
       testing::ExitedWithCode(100), "cgamap.pic");
-  EXPECT_EQ(ReadText(ExitReportPath), "70 0");
+  EXPECT_EQ(ReadFileBytes(ExitReportPath), "70 0");
   EXPECT_EXIT(LoadFrom(EgaProfile, &empty, MakeScratchDir("pic-empty")), testing::ExitedWithCode(100),
               "map.pic");
 }
@@ -111,5 +105,5 @@ TEST(LoadTilePicturesDeathTest, MissingFileEndsWithMessageAndExitZero) {
         LoadFrom(CgaProfile, nullptr, dir);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadText(dir + "/out.txt"), "ERROR: cgamap.pic not found in current directory.\n\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: cgamap.pic not found in current directory.\n\n");
 }

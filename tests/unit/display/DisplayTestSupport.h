@@ -1,15 +1,14 @@
 // Small helpers for the display tests: recognisable tile pictures, page copies and the
 // reading of snapshots taken while a view waits for its key.
 #pragma once
-#include <png.h>
-
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
 #include "core/EditorState.h"
 #include "platform/Graph.h"
+#include "platform/Png.h"
 
 namespace displaytest {
 
@@ -42,26 +41,12 @@ inline void FillMap(TileNumber tile) {
     for (auto& cell : column) cell = tile;
 }
 
-// The palette indices of an 8-bit indexed PNG (what snap: writes); empty on failure.
+// The palette indices of an indexed PNG (what snap: writes); empty on failure.
 inline std::vector<uint8_t> ReadSnapshot(const std::string& path) {
-  std::vector<uint8_t> pixels;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return pixels;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return {};
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  png_bytepp rows = png_get_rows(png, info);
-  for (png_uint_32 y = 0; y < height; ++y) pixels.insert(pixels.end(), rows[y], rows[y] + width);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return pixels;
+  IndexedPng png;
+  std::string error;
+  if (!ReadIndexedPng(path, png, error)) return {};
+  return std::move(png.Pixels);
 }
 
 }  // namespace displaytest

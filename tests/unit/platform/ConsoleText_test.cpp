@@ -2,20 +2,14 @@
 
 #include <cstdio>
 
+#include "PlatformTestSupport.h"
 #include "platform/Crt.h"
 #include "platform/Fonts.h"
 #include "platform/Graph.h"
 
-namespace {
+using namespace platformtest;
 
-struct GraphSession {
-  explicit GraphSession(int driver, int mode) {
-    if (GraphActive()) CloseGraph();
-    InitGraph(driver, mode, "");
-    EXPECT_EQ(GraphResult(), grOk);
-  }
-  ~GraphSession() { CloseGraph(); }
-};
+namespace {
 
 int PageZeroPixel(int x, int y) { return PagePixels(0)[y * ScreenWidth() + x]; }
 

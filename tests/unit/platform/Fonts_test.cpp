@@ -7,24 +7,12 @@
 #include <set>
 #include <vector>
 
+#include "PlatformTestSupport.h"
 #include "platform/Graph.h"
 
-namespace {
+using namespace platformtest;
 
-struct GraphSession {
-  explicit GraphSession(int driver, int mode) {
-    if (GraphActive()) CloseGraph();
-    InitGraph(driver, mode, "");
-    EXPECT_EQ(GraphResult(), grOk);
-  }
-  ~GraphSession() { CloseGraph(); }
-};
-struct EgaMode : GraphSession {
-  EgaMode() : GraphSession(EGA, EGAHi) {}
-};
-struct CgaMode : GraphSession {
-  CgaMode() : GraphSession(CGA, CGAC2) {}
-};
+namespace {
 
 // Bounding box of the pixels of one colour on the active page.
 struct Box {

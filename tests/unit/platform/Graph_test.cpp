@@ -5,24 +5,11 @@
 #include <random>
 #include <vector>
 
+#include "PlatformTestSupport.h"
+
+using namespace platformtest;
+
 namespace {
-
-// Enters a mode for one test and leaves it again.
-struct GraphSession {
-  explicit GraphSession(int driver, int mode) {
-    if (GraphActive()) CloseGraph();
-    InitGraph(driver, mode, "");
-    EXPECT_EQ(GraphResult(), grOk);
-  }
-  ~GraphSession() { CloseGraph(); }
-};
-
-struct EgaMode : GraphSession {
-  EgaMode() : GraphSession(EGA, EGAHi) {}
-};
-struct CgaMode : GraphSession {
-  CgaMode() : GraphSession(CGA, CGAC2) {}
-};
 
 void FillScreen(int colour) {
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);

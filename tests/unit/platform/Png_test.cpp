@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -13,42 +14,27 @@
 
 namespace {
 
-struct PngFile {
-  bool Ok = false;
-  int Width = 0, Height = 0, BitDepth = 0, ColourType = -1;
-  std::vector<uint32_t> Palette;
-  std::vector<uint8_t> Pixels;
-};
-
-PngFile ReadPng(const std::string& file) {
-  PngFile out;
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// Writes the forms the program's own writer never makes: depths below 8 and interlacing.
+// Only plain data lives in this function, so libpng's longjmp skips no destructor.
+bool WritePng(FILE* out, int width, int height, int depth, int interlace, png_bytepp rows,
+              const png_color* palette, int colours) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    return PngFile{};
+    png_destroy_write_struct(&png, &info);
+    return false;
   }
-  png_init_io(png, in);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  out.Width = static_cast<int>(png_get_image_width(png, info));
-  out.Height = static_cast<int>(png_get_image_height(png, info));
-  out.BitDepth = png_get_bit_depth(png, info);
-  out.ColourType = png_get_color_type(png, info);
-  png_colorp palette = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &palette, &count) & PNG_INFO_PLTE)
-    for (int i = 0; i < count; ++i)
-      out.Palette.push_back(static_cast<uint32_t>(palette[i].red) << 16 | palette[i].green << 8 |
-                            palette[i].blue);
-  png_bytepp rows = png_get_rows(png, info);
-  for (int y = 0; y < out.Height; ++y) out.Pixels.insert(out.Pixels.end(), rows[y], rows[y] + out.Width);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(in);
-  out.Ok = true;
-  return out;
+  png_init_io(png, out);
+  png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, interlace,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, colours);
+  png_write_info(png, info);
+  png_set_packing(png);
+  png_set_interlace_handling(png);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 TEST(Png, IndexedRoundTrip) {
@@ -57,12 +43,11 @@ TEST(Png, IndexedRoundTrip) {
   const uint32_t rgb[] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
   std::string error;
   ASSERT_TRUE(WriteIndexedPng(file, 4, 3, pixels, rgb, 4, error)) << error;
-  PngFile png = ReadPng(file);
-  ASSERT_TRUE(png.Ok);
+  IndexedPng png;  // read back at all: the file is indexed
+  ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
   EXPECT_EQ(png.Width, 4);
   EXPECT_EQ(png.Height, 3);
   EXPECT_EQ(png.BitDepth, 8);
-  EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.Palette, std::vector<uint32_t>(rgb, rgb + 4));
   EXPECT_EQ(png.Pixels, std::vector<uint8_t>(pixels, pixels + 12));
 }
@@ -75,6 +60,75 @@ TEST(Png, UnwritableFileIsAnErrorAndLeavesNothing) {
   EXPECT_FALSE(WriteIndexedPng(dir + "/missing/x.png", 1, 1, &pixel, &rgb, 1, error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST(Png, ReadsEveryIndexedDepthInterlacedOrNot) {
+  const std::string dir = MakeScratchDir("png_depths");
+  const int width = 13, height = 11;  // odd sizes: rows end inside a byte and inside a pass
+  png_color palette[16];
+  std::vector<uint32_t> rgb;
+  for (int i = 0; i < 16; ++i) {
+    palette[i] = {static_cast<png_byte>(i * 16), static_cast<png_byte>(i), static_cast<png_byte>(255 - i)};
+    rgb.push_back(static_cast<uint32_t>(i * 16) << 16 | static_cast<uint32_t>(i) << 8 | (255 - i));
+  }
+  for (int depth : {1, 2, 4, 8}) {
+    const int colours = std::min(1 << depth, 16);
+    for (int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << " interlace " << interlace);
+      std::vector<uint8_t> pixels(width * height);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + i / 5) % colours);
+      std::vector<png_bytep> rows(height);
+      for (int y = 0; y < height; ++y) rows[y] = pixels.data() + y * width;
+      const std::string file = dir + "/depth.png";
+      FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_TRUE(out);
+      const bool written = WritePng(out, width, height, depth, interlace, rows.data(), palette, colours);
+      ASSERT_EQ(std::fclose(out), 0);
+      ASSERT_TRUE(written);
+
+      IndexedPng png;
+      std::string error;
+      ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
+      EXPECT_EQ(png.Width, width);
+      EXPECT_EQ(png.Height, height);
+      EXPECT_EQ(png.BitDepth, depth);
+      EXPECT_EQ(png.Pixels, pixels);
+      EXPECT_EQ(png.Palette, std::vector<uint32_t>(rgb.begin(), rgb.begin() + colours));
+    }
+  }
+}
+
+TEST(Png, ReadingRefusesWhatIsNotAnIndexedPngAndSaysWhy) {
+  const std::string dir = MakeScratchDir("png_refused");
+  const uint8_t pixels[4] = {0, 1, 1, 0};
+  const uint32_t rgb[2] = {0x000000, 0xFFFFFF};
+  std::string error;
+  ASSERT_TRUE(WriteIndexedPng(dir + "/good.png", 2, 2, pixels, rgb, 2, error)) << error;
+  const std::string good = ReadFileBytes(dir + "/good.png");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGB;
+  const uint8_t rgbPixels[12] = {};
+  ASSERT_TRUE(png_image_write_to_file(&image, (dir + "/rgb.png").c_str(), 0, rgbPixels, 0, nullptr));
+
+  const struct {
+    std::string file, expected;
+  } cases[] = {
+      {dir + "/absent.png", "cannot open " + dir + "/absent.png"},
+      {WriteFileBytes(dir + "/text.png", "just some text, long enough"), "text.png is not a PNG file"},
+      {WriteFileBytes(dir + "/cut.png", good.substr(0, good.size() / 2)), "cut.png: "},
+      {dir + "/rgb.png", "rgb.png is not an indexed (palette) PNG"},
+  };
+  for (const auto& c : cases) {
+    IndexedPng png;
+    png.Width = 99;
+    EXPECT_FALSE(ReadIndexedPng(c.file, png, error)) << c.file;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(png.Width, 0);
+    EXPECT_TRUE(png.Pixels.empty());
+  }
 }
 
 TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
@@ -90,8 +144,8 @@ TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   std::string error;
   ASSERT_TRUE(WriteScreenshot(dir + "/ega.png", error)) << error;
   StopHeadlessGraphics();
-  PngFile ega = ReadPng(dir + "/ega.png");
-  ASSERT_TRUE(ega.Ok);
+  IndexedPng ega;
+  ASSERT_TRUE(ReadIndexedPng(dir + "/ega.png", ega, error)) << error;
   EXPECT_EQ(ega.Width, 640);
   EXPECT_EQ(ega.Height, 350);
   ASSERT_EQ(ega.Palette.size(), 16u);
@@ -106,7 +160,8 @@ TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   PutPixel(1, 0, 3);
   ASSERT_TRUE(WriteScreenshot(dir + "/cga.png", error)) << error;
   StopHeadlessGraphics();
-  PngFile cga = ReadPng(dir + "/cga.png");
+  IndexedPng cga;
+  ASSERT_TRUE(ReadIndexedPng(dir + "/cga.png", cga, error)) << error;
   EXPECT_EQ(cga.Width, 320);
   EXPECT_EQ(cga.Height, 200);
   EXPECT_EQ(cga.Palette, (std::vector<uint32_t>{0x000000, 0x00AA00, 0xAA0000, 0xAA5500}));

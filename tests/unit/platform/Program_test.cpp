@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "TestSupport.h"
@@ -21,22 +19,10 @@ void Start(std::vector<std::string> args) {
   StartPlatform(static_cast<int>(args.size()), argv.data(), "tarnview-ega", "EGA Tarnview", "1.0");
 }
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string WriteText(const std::string& file, const std::string& text) {
-  std::ofstream(file) << text;
-  return file;
-}
-
 TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
   std::string dir = MakeScratchDir("cmdline");
-  std::string bad = WriteText(dir + "/bad.keys", "Esc\n\"ok\" Bogus\n");
-  std::string good = WriteText(dir + "/good.keys", "Esc q y");
+  std::string bad = WriteFileBytes(dir + "/bad.keys", "Esc\n\"ok\" Bogus\n");
+  std::string good = WriteFileBytes(dir + "/good.keys", "Esc q y");
   struct Row {
     std::vector<std::string> Args;
     const char* Message;
@@ -77,7 +63,7 @@ TEST(CommandLine, HelpAndVersionExitZero) {
 
 TEST(CommandLine, OptionsAreKept) {
   std::string dir = MakeScratchDir("options");
-  std::string keys = WriteText(dir + "/k", "a");
+  std::string keys = WriteFileBytes(dir + "/k", "a");
   EXPECT_EXIT(
       {
         Start({"--headless", "--keys=" + keys, "--scale", "3", "--palette-cycling", "--screenshot", "s.png"});
@@ -91,9 +77,9 @@ TEST(CommandLine, OptionsAreKept) {
 
 TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
   std::string dir = MakeScratchDir("run");
-  std::string keys = WriteText(dir + "/k", "x snap:" + dir + "/mid.png y");
+  std::string keys = WriteFileBytes(dir + "/k", "x snap:" + dir + "/mid.png y");
   std::string trace = dir + "/trace.txt";
-  WriteText(trace, "earlier run\n");
+  WriteFileBytes(trace, "earlier run\n");
   std::string shot = dir + "/end.png";
   EXPECT_EXIT(
       {
@@ -110,7 +96,7 @@ TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
         ReadKey();
       },
       ::testing::ExitedWithCode(3), "^tarnview-ega: key script ended while waiting for a key\n$");
-  EXPECT_EQ(ReadText(trace),
+  EXPECT_EQ(ReadFileBytes(trace),
             "earlier run\npalette 3 7\nsound 440\ndelay 250\nnosound\nsnap " + dir + "/mid.png\n");
   EXPECT_TRUE(std::filesystem::exists(dir + "/mid.png"));
   EXPECT_TRUE(std::filesystem::exists(shot));
@@ -118,7 +104,7 @@ TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
 
 TEST(HeadlessRun, NoScreenshotOutsideGraphicsMode) {
   std::string dir = MakeScratchDir("run");
-  std::string keys = WriteText(dir + "/k", "");
+  std::string keys = WriteFileBytes(dir + "/k", "");
   EXPECT_EXIT(
       {
         Start({"--headless", "--keys", keys, "--screenshot", dir + "/end.png"});

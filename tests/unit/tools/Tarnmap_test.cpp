@@ -6,9 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "TestSupport.h"
 #include "core/KeyTable.h"
@@ -18,17 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -71,9 +58,9 @@ std::string PictureFile(tilesheet::Edition edition) {
 // A data folder with the key table and both editions' pictures.
 std::string MakeDataDir(const std::string& name) {
   std::string dir = MakeScratchDir(name);
-  WriteBytes(dir + "/map.trn", KeyTableText());
-  WriteBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
-  WriteBytes(dir + "/cgamap.pic", PictureFile(tilesheet::Edition::Cga));
+  WriteFileBytes(dir + "/map.trn", KeyTableText());
+  WriteFileBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
+  WriteFileBytes(dir + "/cgamap.pic", PictureFile(tilesheet::Edition::Cga));
   return dir;
 }
 
@@ -125,7 +112,7 @@ bool ExportImport(const std::string& mapPath, const std::string& dir, const Lake
 TEST(TarnmapTiled, ExportThenImportGivesTheSampleLakesByteForByte) {
   const std::string dir = MakeScratchDir("tarnmap_samples");
   fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/map.trn");
-  WriteBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
+  WriteFileBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega));
   LakeData data = LoadData(dir);
   int lakes = 0;
   ASSERT_TRUE(fs::is_directory(std::string(TV_SOURCE_DIR) + "/data/lakes"));
@@ -134,7 +121,7 @@ TEST(TarnmapTiled, ExportThenImportGivesTheSampleLakesByteForByte) {
     ++lakes;
     std::string back;
     ASSERT_TRUE(ExportImport(entry.path().string(), dir, data, back)) << entry.path();
-    EXPECT_EQ(back, ReadBytes(entry.path().string())) << entry.path();
+    EXPECT_EQ(back, ReadFileBytes(entry.path().string())) << entry.path();
   }
   EXPECT_GT(lakes, 0);
 }
@@ -147,20 +134,20 @@ TEST(TarnmapTiled, ExportThenImportKeepsEmptyCellsAndCodePage437Descriptions) {
   std::string original = MapText("\x01 Lac \x82t\xff", [](int x, int y) {
     return (x + y) % 5 == 0 ? '\xff' : "abcXYZ09 "[(x * 3 + y) % 9];
   });
-  WriteBytes(dir + "/EMPTY.map", original);
+  WriteFileBytes(dir + "/EMPTY.map", original);
   std::string back;
   ASSERT_TRUE(ExportImport(dir + "/EMPTY.map", dir, data, back));
   EXPECT_EQ(back, original);
-  const std::string tmx = ReadBytes(dir + "/round.tmx");
+  const std::string tmx = ReadFileBytes(dir + "/round.tmx");
   EXPECT_NE(tmx.find("value=\"\xE2\x98\xBA Lac \xC3\xA9t\xC2\xA0\""), std::string::npos);
   EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,"), std::string::npos);  // cell (0,0) is empty
   ASSERT_TRUE(fs::exists(dir + "/map-tiles.tsx") && fs::exists(dir + "/map-tiles.png"));
 
   // A tileset edited in Tiled survives the next export.
-  const std::string edited = ReadBytes(dir + "/map-tiles.tsx") + "<!-- terrains -->\n";
-  WriteBytes(dir + "/map-tiles.tsx", edited);
+  const std::string edited = ReadFileBytes(dir + "/map-tiles.tsx") + "<!-- terrains -->\n";
+  WriteFileBytes(dir + "/map-tiles.tsx", edited);
   ASSERT_TRUE(ExportImport(dir + "/EMPTY.map", dir, data, back));
-  EXPECT_EQ(ReadBytes(dir + "/map-tiles.tsx"), edited);
+  EXPECT_EQ(ReadFileBytes(dir + "/map-tiles.tsx"), edited);
 }
 
 TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
@@ -193,12 +180,12 @@ TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
 TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
   const std::string dir = MakeDataDir("tarnmap_refusals");
   LakeData data = LoadData(dir);
-  WriteBytes(dir + "/MARKED.map", MarkedMapText());
+  WriteFileBytes(dir + "/MARKED.map", MarkedMapText());
   MapFileContent map;
   std::string error;
   ASSERT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
   ASSERT_TRUE(ExportTmx(map, data, dir + "/good.tmx", error)) << error;
-  const std::string good = ReadBytes(dir + "/good.tmx");
+  const std::string good = ReadFileBytes(dir + "/good.tmx");
   const std::string layerEnd = "</layer>\n";
   const std::string secondLayer =
       "<layer id=\"2\" name=\"Boats\" width=\"75\" height=\"30\"><data encoding=\"csv\"/></layer>\n";
@@ -233,7 +220,7 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(dir + "/bad.tmx", c.tmx);
+    WriteFileBytes(dir + "/bad.tmx", c.tmx);
     MapFileContent result;
     error.clear();
     EXPECT_FALSE(ImportTmx(dir + "/bad.tmx", data, result, error));
@@ -245,7 +232,7 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
 TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
   const std::string dir = MakeDataDir("tarnmap_rasterizer");
   LakeData data = LoadData(dir);
-  WriteBytes(dir + "/MARKED.map", MarkedMapText());
+  WriteFileBytes(dir + "/MARKED.map", MarkedMapText());
   MapFileContent map;
   std::string error;
   ASSERT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
@@ -254,7 +241,7 @@ TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
   ASSERT_TRUE(ExportTmx(map, data, dir + "/lake.tmx", error)) << error;
   std::string command =
       "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(dir + "/raster.log");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(dir + "/raster.log");
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -283,7 +270,7 @@ TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
   std::string palette;
   for (int i = 0; i < 16; ++i)
     palette += (i == 4 ? "36" : i == 9 ? "255" : std::to_string(i)) + "\r\n255\r\n";
-  WriteBytes(dir + "/waves.pal", palette);
+  WriteFileBytes(dir + "/waves.pal", palette);
   LakeData data = LoadData(dir);
   EXPECT_EQ(data.Colours[4], 0xFF0000u);
   EXPECT_EQ(data.Colours[9], 0x5555FFu);
@@ -368,15 +355,15 @@ TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = dir + "/" + c.name;
-    WriteBytes(path, c.bytes);
+    WriteFileBytes(path, c.bytes);
     std::vector<std::string> problems = CheckFile(path, &keys);
     ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0] + " / " + problems.back());
     EXPECT_EQ(problems[0].rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u) << problems[0];
     EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
   }
   // And the sound files give nothing.
-  WriteBytes(dir + "/good.map", good);
-  WriteBytes(dir + "/waves.pal", palette);
+  WriteFileBytes(dir + "/good.map", good);
+  WriteFileBytes(dir + "/waves.pal", palette);
   for (const char* name : {"good.map", "map.trn", "map.pic", "cgamap.pic", "waves.pal"}) {
     EXPECT_EQ(CheckFile(dir + "/" + name, &keys), std::vector<std::string>{}) << name;
   }
@@ -394,16 +381,16 @@ struct ToolRun {
 ToolRun RunTool(const std::string& dir, const std::string& arguments) {
   std::string command = "cd '" + dir + "' && " TARNMAP_BINARY " " + arguments + " >stdout.txt 2>stderr.txt";
   int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir + "/stdout.txt"),
-          ReadBytes(dir + "/stderr.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir + "/stdout.txt"),
+          ReadFileBytes(dir + "/stderr.txt")};
 }
 }  // namespace
 
 TEST(TarnmapProgram, ExitCodesAndMessages) {
   const std::string dir = MakeDataDir("tarnmap_program");
-  WriteBytes(dir + "/ONE.map", MarkedMapText());
-  WriteBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
-  WriteBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
+  WriteFileBytes(dir + "/ONE.map", MarkedMapText());
+  WriteFileBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
+  WriteFileBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
 
   struct Case {
     std::string arguments;
@@ -445,6 +432,6 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
     }
   }
   EXPECT_TRUE(fs::exists(dir + "/out/ONE.png") && fs::exists(dir + "/out/TWO.png"));
-  EXPECT_EQ(ReadBytes(dir + "/BACK.map"), ReadBytes(dir + "/ONE.map"));
-  EXPECT_EQ(ReadBytes(dir + "/again.pic"), ReadBytes(dir + "/map.pic"));
+  EXPECT_EQ(ReadFileBytes(dir + "/BACK.map"), ReadFileBytes(dir + "/ONE.map"));
+  EXPECT_EQ(ReadFileBytes(dir + "/again.pic"), ReadFileBytes(dir + "/map.pic"));
 }
