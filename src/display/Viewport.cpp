@@ -23,7 +23,15 @@ const std::vector<uint8_t>& BlankCellImage() {
   return blank;
 }
 
-bool HasImage(uint8_t tile) { return tile >= 1 && tile <= TileSlots && !TileImages[tile].empty(); }
+// PutImage takes the size from the image's own header, and the header comes from a file
+// that any program may have written: a slot is drawn only when it holds a whole 16x16
+// image, so a damaged record shows as a blank cell instead of reading past its slot.
+bool HasImage(uint8_t tile) {
+  if (tile < 1 || tile > TileSlots) return false;
+  const std::vector<uint8_t>& image = TileImages[tile];
+  return image.size() >= ImageSize(0, 0, 15, 15) && image[0] == 15 && image[1] == 0 && image[2] == 15 &&
+         image[3] == 0;
+}
 }  // namespace
 
 void XorPixel(int16_t x, int16_t y, int16_t colour) { PutPixel(x, y, GetPixel(x, y) ^ colour); }

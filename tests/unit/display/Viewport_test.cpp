@@ -104,17 +104,20 @@ TEST_P(ViewportTest, RedrawWithTheNoMapMarkerOnlyTogglesTheBox) {
 
 TEST_P(ViewportTest, TilesWithoutAPictureAreDrawnAsColourZero) {
   TileImages[50].clear();  // a slot the picture file did not fill
+  TileImages[51][0] = 0x7f;  // a damaged record claiming a huge width must not be read past
+  TileImages[51][1] = 0x02;
+  TileImages[52].resize(10);  // and a slot too short for a 16x16 image
   SetFillStyle(SolidFill, 1);
   Bar(0, 0, ScreenWidth() - 1, ScreenHeight() - 1);
-  const TileNumber tiles[] = {0, 50, 121, 200, 255};
-  for (int i = 0; i < 5; ++i) PutTile(16 * i, 16, tiles[i]);
+  const TileNumber tiles[] = {0, 50, 51, 52, 121, 200, 255};
+  for (int i = 0; i < 7; ++i) PutTile(16 * i, 16, tiles[i]);
   PutTile(ScreenWidth() - 8, 48, 0);   // would end past the right edge: nothing
   PutTile(-4, 48, 0);                  // would begin left of the screen: nothing
   PutTile(32, ScreenHeight() - 6, 0);  // runs past the bottom: cut there
   const auto page = PageCopy(0);
   for (int y = 0; y < ScreenHeight(); ++y) {
     for (int x = 0; x < ScreenWidth(); ++x) {
-      const bool blank = (y >= 16 && y < 32 && x < 80) || (x >= 32 && x < 48 && y >= ScreenHeight() - 6);
+      const bool blank = (y >= 16 && y < 32 && x < 112) || (x >= 32 && x < 48 && y >= ScreenHeight() - 6);
       ASSERT_EQ(At(page, x, y), blank ? 0 : 1) << x << "," << y;
     }
   }
