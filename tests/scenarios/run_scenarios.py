@@ -63,10 +63,10 @@ def read_png(path):
 
 
 def merged(case, edition):
-    spec = {k: v for k, v in case.items() if k not in ("cga", "ega")}
+    want = {k: v for k, v in case.items() if k not in ("cga", "ega")}
     for key, value in case.get(edition, {}).items():
-        spec[key] = value
-    return spec
+        want[key] = value
+    return want
 
 
 def check_case(name, folder, edition, args):
@@ -74,7 +74,7 @@ def check_case(name, folder, edition, args):
         case = json.load(f)
     if edition not in case.get("editions", ["cga", "ega"]):
         return None
-    spec = merged(case, edition)
+    want = merged(case, edition)
     failures = []
     work = tempfile.mkdtemp(prefix=f"scenario-{name}-{edition}-")
     try:
@@ -83,16 +83,16 @@ def check_case(name, folder, edition, args):
         for entry in os.listdir(folder):
             if entry not in ("case.json", "keys") and not entry.startswith("keys."):
                 shutil.copy(os.path.join(folder, entry), work)
-        if "keytable" in spec:
+        if "keytable" in want:
             # A small key table of the case's own, so the case does not depend on the art.
             table = [0] * 96
-            for char, tile in spec["keytable"].items():
+            for char, tile in want["keytable"].items():
                 table[ord(char) - 32] = tile
             with open(os.path.join(work, "map.trn"), "wb") as f:
                 f.write(b"".join(b"%d\r\n" % t for t in table))
-        for removed in spec.get("remove", []):
+        for removed in want.get("remove", []):
             os.remove(os.path.join(work, removed))
-        for fname, text in spec.get("write", {}).items():
+        for fname, text in want.get("write", {}).items():
             with open(os.path.join(work, fname), "wb") as f:
                 f.write(text.encode("latin-1"))
         keys = os.path.join(folder, f"keys.{edition}")
@@ -100,31 +100,31 @@ def check_case(name, folder, edition, args):
             keys = os.path.join(folder, "keys")
         exe = os.path.join(args.bin, f"tarnview-{edition}")
         cmd = [exe, "--headless", "--keys", keys, "--screenshot", "final.png", "--trace", "trace.txt"]
-        cmd += spec.get("args", [])
+        cmd += want.get("args", [])
         proc = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         out = proc.stdout.decode("utf-8", "replace")
         err = proc.stderr.decode("utf-8", "replace")
-        want_exit = spec.get("exit", 0)
+        want_exit = want.get("exit", 0)
         if proc.returncode != want_exit:
             failures.append(f"exit code {proc.returncode}, expected {want_exit}; stderr: {err.strip()[:300]}")
-        for text in spec.get("stdout_contains", []):
+        for text in want.get("stdout_contains", []):
             if text not in out:
                 failures.append(f"stdout lacks {text!r}; stdout was:\n{out[:800]}")
-        for text in spec.get("stdout_lacks", []):
+        for text in want.get("stdout_lacks", []):
             if text in out:
                 failures.append(f"stdout has {text!r}")
-        for text in spec.get("stderr_contains", []):
+        for text in want.get("stderr_contains", []):
             if text not in err:
                 failures.append(f"stderr lacks {text!r}; stderr was: {err[:300]}")
         trace = ""
         if os.path.exists(os.path.join(work, "trace.txt")):
             with open(os.path.join(work, "trace.txt")) as f:
                 trace = f.read()
-        for line, count in spec.get("trace_count", {}).items():
+        for line, count in want.get("trace_count", {}).items():
             got = sum(1 for l in trace.splitlines() if l.strip() == line)
             if got != count:
                 failures.append(f"trace has {got} x {line!r}, expected {count}")
-        for fname, expect in spec.get("files", {}).items():
+        for fname, expect in want.get("files", {}).items():
             path = os.path.join(work, fname)
             if expect is None:
                 if os.path.exists(path):
@@ -148,7 +148,7 @@ def check_case(name, folder, edition, args):
             for text in expect.get("contains", []):
                 if text.encode("latin-1") not in content:
                     failures.append(f"{fname} lacks {text!r}")
-        for check in spec.get("pixels", []):
+        for check in want.get("pixels", []):
             png = os.path.join(work, check.get("png", "final.png"))
             if not os.path.exists(png):
                 failures.append(f"{check.get('png', 'final.png')} not written")
