@@ -3,6 +3,7 @@
 // sign rule says (a colour of 128 to 255 leaves the power-on value), and nothing else;
 // a file that the number rule refuses ends the program with error 106, which is checked
 // with the same reader, before the editor is asked.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,12 +20,12 @@
 #include "platform/Graph.h"
 
 namespace {
+// The editor reads waves.pal from the current directory; the file is written in a
+// scratch directory, which is current only while the editor reads it (libFuzzer's own
+// paths may be relative).
 struct Session {
-  Session() {
-    std::string dir = MakeScratchDir("fuzz-palette");
-    if (chdir(dir.c_str()) != 0) std::abort();
-    StartHeadlessGraphics(EgaProfile);
-  }
+  std::string Directory = MakeScratchDir("fuzz-palette");
+  Session() { StartHeadlessGraphics(EgaProfile); }
 };
 
 // The pairs as the reading rules give them; nullopt when a number is malformed.
@@ -47,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<std::vector<uint8_t>> expected = ExpectedBytes(bytes);
   if (!expected) return 0;
   {
-    std::ofstream out(EgaProfile.PaletteFile, std::ios::binary | std::ios::trunc);
+    std::ofstream out(session.Directory + "/" + EgaProfile.PaletteFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   SetDefaultPalette();
+  int home = open(".", O_RDONLY | O_DIRECTORY);
+  if (home < 0 || chdir(session.Directory.c_str()) != 0) std::abort();
   LoadPaletteFile();
+  if (fchdir(home) != 0) std::abort();
+  close(home);
   for (int i = 0; i < 16; ++i) {
     uint8_t colour = (*expected)[static_cast<size_t>(2 * i)];
     uint8_t alternate = (*expected)[static_cast<size_t>(2 * i + 1)];

@@ -44,9 +44,10 @@ void DrawWithRecords(const EditionProfile& profile, const std::vector<uint8_t>& 
 }
 }  // namespace
 
+// The same bytes are tried in both layouts; each session is slow to start, so the first
+// byte of an input chooses one instead of running both every time.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
-  DrawWithRecords(EgaProfile, bytes);
-  DrawWithRecords(CgaProfile, bytes);
+  DrawWithRecords(size > 0 && (data[0] & 1) ? CgaProfile : EgaProfile, bytes);
   return 0;
 }
