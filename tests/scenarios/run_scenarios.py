@@ -171,6 +171,19 @@ def check_case(name, folder, edition, args):
                 seen = {rows[y][x] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)}
                 if not seen <= set(check["region_only"]):
                     failures.append(f"{os.path.basename(png)} region {check['region']} has {sorted(seen)}, expected only {check['region_only']}")
+            if "box_vs" in check:
+                # The cursor box: the border of the cell, corners excluded, is the other
+                # picture's pixels xor the cursor colour; everything else is the same.
+                _, _, other, _ = read_png(os.path.join(work, check["box_vs"]))
+                cx, cy = check["cell"]
+                x1, y1 = 16 * cx, 16 * cy
+                for y in range(y1, y1 + 16):
+                    for x in range(x1, x1 + 16):
+                        edge_x, edge_y = x in (x1, x1 + 15), y in (y1, y1 + 15)
+                        want_px = other[y][x] ^ check["colour"] if edge_x != edge_y else other[y][x]
+                        if rows[y][x] != want_px:
+                            failures.append(f"{os.path.basename(png)} box pixel ({x},{y}) = {rows[y][x]}, expected {want_px}")
+                            break
             if "same_as" in check:
                 w2, h2, rows2, _ = read_png(os.path.join(work, check["same_as"]))
                 if rows != rows2:
