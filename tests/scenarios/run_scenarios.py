@@ -10,56 +10,17 @@ import argparse
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art"))
+from pngio import read_indexed_png  # noqa: E402  (the project's one PNG reader in Python)
 
 
 def read_png(path):
-    """Decodes an 8-bit indexed PNG into (width, height, rows, palette)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path}: not a PNG")
-    pos, idat, palette = 8, b"", []
-    width = height = depth = ctype = None
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-    if depth != 8 or ctype != 3:
-        raise ValueError(f"{path}: expected 8-bit indexed PNG, got depth {depth} type {ctype}")
-    raw = zlib.decompress(idat)
-    rows, prev, stride = [], bytearray(width), width + 1
-    for y in range(height):
-        ftype, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(width):
-            a = line[x - 1] if x else 0
-            b = prev[x]
-            c = prev[x - 1] if x else 0
-            if ftype == 1:
-                line[x] = (line[x] + a) & 255
-            elif ftype == 2:
-                line[x] = (line[x] + b) & 255
-            elif ftype == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif ftype == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[x] = (line[x] + pred) & 255
-        rows.append(bytes(line))
-        prev = line
-    return width, height, rows, palette
+    """The screenshot's palette indices as (width, height, rows)."""
+    return read_indexed_png(path)
 
 
 def merged(case, edition):
@@ -153,7 +114,7 @@ def check_case(name, folder, edition, args):
             if not os.path.exists(png):
                 failures.append(f"{check.get('png', 'final.png')} not written")
                 continue
-            w, h, rows, _ = read_png(png)
+            w, h, rows = read_png(png)
             if "size" in check and [w, h] != check["size"]:
                 failures.append(f"{png}: size {w}x{h}, expected {check['size']}")
             if "at" in check:
@@ -174,7 +135,7 @@ def check_case(name, folder, edition, args):
             if "box_vs" in check:
                 # The cursor box: the border of the cell, corners excluded, is the other
                 # picture's pixels xor the cursor colour; everything else is the same.
-                _, _, other, _ = read_png(os.path.join(work, check["box_vs"]))
+                _, _, other = read_png(os.path.join(work, check["box_vs"]))
                 cx, cy = check["cell"]
                 x1, y1 = 16 * cx, 16 * cy
                 for y in range(y1, y1 + 16):
@@ -185,7 +146,7 @@ def check_case(name, folder, edition, args):
                             failures.append(f"{os.path.basename(png)} box pixel ({x},{y}) = {rows[y][x]}, expected {want_px}")
                             break
             if "same_as" in check:
-                w2, h2, rows2, _ = read_png(os.path.join(work, check["same_as"]))
+                _, _, rows2 = read_png(os.path.join(work, check["same_as"]))
                 if rows != rows2:
                     failures.append(f"{os.path.basename(png)} differs from {check['same_as']}")
         if failures and os.environ.get("SCENARIO_KEEP"):
