@@ -109,6 +109,9 @@ void InstallSignalHandlers() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A console write to a closed pipe must fail like any other failed write (run-time
+  // error 101 with its report), not kill the program silently before its exit chain.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void CheckPendingSignal() {

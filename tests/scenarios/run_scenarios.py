@@ -62,7 +62,18 @@ def check_case(name, folder, edition, args):
         exe = os.path.join(args.bin, f"tarnview-{edition}")
         cmd = [exe, "--headless", "--keys", keys, "--screenshot", "final.png", "--trace", "trace.txt"]
         cmd += want.get("args", [])
-        proc = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        if want.get("stdout_closed"):
+            # Standard output is a pipe whose reader has gone away.
+            reader, writer = os.pipe()
+            os.close(reader)
+            try:
+                proc = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, stdout=writer,
+                                      stderr=subprocess.PIPE, timeout=120)
+            finally:
+                os.close(writer)
+            proc.stdout = b""
+        else:
+            proc = subprocess.run(cmd, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         out = proc.stdout.decode("utf-8", "replace")
         err = proc.stderr.decode("utf-8", "replace")
         want_exit = want.get("exit", 0)
