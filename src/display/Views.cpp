@@ -3,15 +3,15 @@
 #include <array>
 #include <string>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/Popup.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "display/Popup.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
 
 namespace {
-// The tables as printed in the design, sixteen tiles a row.
+// Sixteen tiles a row.
 // clang-format off
 // CGA TileColourA, tiles 1 to 96 (97 to 128 are 0).
 constexpr uint8_t CgaA[97] = {
@@ -112,7 +112,7 @@ void ShowPrintableMapCga() {
 }
 
 void ShowPrintableMapEga() {
-  GalleryPageStale = true;
+  DisplayState.GalleryPageStale = true;
   SetActivePage(1);
   ClearDevice();
   SetVisualPage(1);

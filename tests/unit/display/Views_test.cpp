@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
@@ -18,7 +18,7 @@ class ViewsTest : public ::testing::Test {
   void Start(const EditionProfile& profile) {
     StartHeadlessGraphics(profile);
     MakeTileImages();
-    GalleryPageStale = false;
+    DisplayState.GalleryPageStale = false;
     TextColor(profile.EditTextColour);
     SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
     SetTextJustify(LeftText, BottomText);
@@ -107,7 +107,7 @@ TEST_F(ViewsTest, EgaPrintableMapDrawsDotPatternsOnPageOne) {
   const auto editing = PageCopy(0);
   QueueKeys("Enter");
   ShowPrintableMap();
-  EXPECT_TRUE(GalleryPageStale);
+  EXPECT_TRUE(DisplayState.GalleryPageStale);
   EXPECT_EQ(GetActivePage(), 0);
   EXPECT_EQ(GetVisualPage(), 0);
   EXPECT_EQ(PageCopy(0), editing);
