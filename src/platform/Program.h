@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
   bool Headless = false;
@@ -13,6 +14,14 @@ struct ProgramOptions {
   int Scale = 0;               // 0: backend default
   bool PaletteCycling = false;
 };
+
+// The command line understood, without acting on it.
+struct CommandLine {
+  enum { Run, Help, Version } Action = Run;
+  ProgramOptions Options;
+  std::string Error;  // not empty: the one line to report (exit code 2)
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Parses the command line. --help and --version print and exit 0; a bad command line
 // prints one line "<program>: ..." on standard error and exits 2 before anything else.
