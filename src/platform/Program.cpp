@@ -161,8 +161,7 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
     std::setvbuf(trace, nullptr, _IOLBF, 0);
   }
 
-  ResetRunTime(programName, options);
-  RunTime.WindowTitle = windowTitle;
+  ResetRunTime(programName, options, windowTitle);
   RunTime.Trace = trace;
   AppendScriptItems(std::move(script));
   InstallSignalHandlers();
@@ -170,7 +169,7 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
   return options;
 }
 
-void ResetRunTime(const std::string& programName, const ProgramOptions& options) {
+void ResetRunTime(const std::string& programName, const ProgramOptions& options, const std::string& windowTitle) {
   if (GraphActive()) CloseGraph();
   CloseTrace();
   ShutdownBackend();
@@ -178,6 +177,7 @@ void ResetRunTime(const std::string& programName, const ProgramOptions& options)
   RunTime.ProgramName = programName;
   RunTime.Options = options;
   RunTime.Window = !options.Headless;
+  RunTime.WindowTitle = windowTitle;
   RunTime.WindowScale = options.Scale;
   RunTime.TickOrigin = ActiveBackend().NowUs();
   ForgetPendingSignal();
@@ -234,7 +234,7 @@ bool WriteScreenshot(const std::string& file, std::string& error) {
 void StartHeadlessRuntime(const std::string& programName) {
   ProgramOptions options;
   options.Headless = true;
-  ResetRunTime(programName, options);
+  ResetRunTime(programName, options, "");
 }
 
 bool AppendKeys(const std::string& script, std::string& error) {

@@ -41,9 +41,9 @@ struct RunTimeState {
 };
 extern RunTimeState RunTime;
 // Closes graphics mode, the trace and the backend, and starts a fresh run time named
-// `programName` with `options`, the backend as they ask for and the clock's ticks
-// counted from now.
-void ResetRunTime(const std::string& programName, const ProgramOptions& options);
+// `programName` with `options`, the backend as they ask for (a window titled
+// `windowTitle`) and the clock's ticks counted from now.
+void ResetRunTime(const std::string& programName, const ProgramOptions& options, const std::string& windowTitle);
 // The keyboard's one reset: forgets the script, the buffer, typed keys and a pending close.
 void ResetKeyboard();
 
