@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/DataFiles.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
 #include "platform/Runtime.h"
@@ -23,17 +24,20 @@ FILE* Trace = nullptr;
   std::exit(2);
 }
 
-void PrintUsage(const std::string& windowTitle) {
-  std::cout << "Usage: " << Name << " [options]\n"
+void PrintUsage(const std::string& windowTitle, const std::string& details) {
+  std::cout << "Usage: " << Name << " [options] [MAP]\n"
             << windowTitle
-            << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
+            << ", the lake-map editor. Without options it opens a window and reads the keyboard;\n"
+            << "MAP (with or without .map) is read at start as Esc R reads it.\n\n"
             << "  --headless          no window and no audio; keys from --keys or standard input\n"
             << "  --keys FILE         read keystrokes from the key script FILE ('-' = standard input)\n"
             << "  --screenshot FILE   write the visible page to FILE as PNG when the program ends\n"
             << "  --trace FILE        append one line per platform event to FILE\n"
             << "  --scale N           window only: initial size N times the 4:3 display size\n"
             << "  --palette-cycling   attach the palette-cycling routine to the timer tick\n"
-            << "  --help, --version   print this text or the version and exit\n";
+            << "  --data DIR          also look for the data files in DIR (see below)\n"
+            << "  --help, --version   print this text or the version and exit\n"
+            << details;
 }
 
 bool ReadWholeFile(FILE* in, std::string& text) {
@@ -78,7 +82,8 @@ void ConnectGraphicsHooks() {
 }  // namespace
 
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version) {
+                             const std::string& windowTitle, const std::string& version,
+                             const std::string& helpDetails) {
   Name = programName;
   ProgramOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -96,7 +101,7 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
       return argv[++i];
     };
     if (arg == "--help" && !hasValue) {
-      PrintUsage(windowTitle);
+      PrintUsage(windowTitle, helpDetails);
       std::exit(0);
     } else if (arg == "--version" && !hasValue) {
       std::cout << Name << " " << version << "\n";
@@ -121,12 +126,18 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
       if (n.empty() || *end != '\0' || scale < 1 || scale > 16)
         CommandLineError("--scale needs a whole number from 1 to 16, not '" + n + "'");
       options.Scale = static_cast<int>(scale);
+    } else if (arg == "--data") {
+      options.DataDir = takeValue();
+      if (options.DataDir.empty()) CommandLineError("option --data needs a folder name");
     } else if (arg.rfind("-", 0) == 0) {
       CommandLineError("unknown option '" + std::string(argv[i]) + "' (see --help)");
+    } else if (options.MapFile.empty()) {
+      options.MapFile = arg;
     } else {
       CommandLineError("unexpected argument '" + arg + "' (see --help)");
     }
   }
+  SetDataSearch(options.DataDir, ProgramFolder(argc > 0 ? argv[0] : nullptr));
 
   std::vector<KeyScriptItem> script;
   if (!options.KeysFile.empty() || options.Headless)
@@ -196,6 +207,7 @@ void StartHeadlessRuntime(const std::string& programName) {
   Name = programName;
   Current = ProgramOptions{};
   Current.Headless = true;
+  SetDataSearch("", "");
   ConfigureBackend(false, "", 0);
   ResetKeyboard();
   ResetDos(ActiveBackend().NowUs());
