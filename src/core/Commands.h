@@ -6,6 +6,8 @@
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
+// What --help tells after the options: data files and their search, keys, exit codes.
+std::string EditorUsageDetails();
 
 void MainLoop();
 void QuitConfirmation(uint8_t& key);

@@ -114,7 +114,7 @@ void ExitHandler() {
 }
 
 int RunEditor(int argc, char** argv) {
-  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0");
+  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const bool ega = Profile().IsEga;
 
   if (ega) GalleryPageStale = false;

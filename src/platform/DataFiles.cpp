@@ -26,14 +26,13 @@ std::string WithoutTrailingSlashes(std::string folder) {
   return folder;
 }
 
-// Shown to people, who should see the folders as the system names them.
+}  // namespace
+
 std::string ShownFolder(const std::string& folder) {
   char resolved[PATH_MAX];
   if (::realpath(folder.c_str(), resolved)) return resolved;
   return folder;
 }
-
-}  // namespace
 
 std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::string& programFolder) {
   std::vector<std::string> order{"."};

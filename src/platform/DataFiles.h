@@ -30,6 +30,8 @@ void SetDataSearch(const std::string& dataDir, const std::string& programFolder)
 const std::vector<std::string>& DataSearchFolders();
 // Where `name` is in this run's search order ("" when nowhere): a path for fopen.
 std::string FindDataFile(const std::string& name);
+// A folder as the system names it (its real path where it exists).
+std::string ShownFolder(const std::string& folder);
 // The folders for a person to read: absolute where the system can tell, each followed by
 // " (no such folder)" when it does not exist, joined with ", ".
 std::string DescribeDataSearch();
