@@ -47,6 +47,8 @@ void FillFrom(int sx, int sy, uint8_t fill, std::vector<FillRun>& runs);
 
 // Map commands
 void ReadMap();
+// A map named on the command line, read as Esc R reads it once the name is typed.
+void ReadMapNamedAtStart(const std::string& name);
 void SaveMap();
 void ClearMap();
 void NewMap();

@@ -154,6 +154,7 @@ int RunEditor(int argc, char** argv) {
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+  if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
 
   MainLoop();
 

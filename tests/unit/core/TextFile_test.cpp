@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -69,4 +70,25 @@ TEST(TextReader, LineCountsCrLfCrAndLfAlike) {
 TEST(ReadWholeFile, MissingFileAndDirectoryAreNotReadable) {
   EXPECT_FALSE(ReadWholeFile("/nonexistent-dir/none.trn").has_value());
   EXPECT_FALSE(ReadWholeFile("/").has_value());
+}
+
+TEST(MissingDataFiles, ReportKeepsTheFirstLineAndNamesTheOthersAndWhereItLooked) {
+  struct Row {
+    std::string First;
+    std::vector<std::string> Others;
+    std::vector<std::string> Expected;
+  } rows[] = {
+      {"map.trn", {}, {"ERROR: map.trn not found in current directory.", "Looked in: /a, /b."}},
+      {"map.trn",
+       {"map.pic", "waves.pal"},
+       {"ERROR: map.trn not found in current directory.", "ERROR: map.pic not found either.",
+        "ERROR: waves.pal not found either.", "Looked in: /a, /b."}},
+      {"cgamap.pic", {}, {"ERROR: cgamap.pic not found in current directory.", "Looked in: /a, /b."}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(MissingDataFileReport(row.First, row.Others, "/a, /b"), row.Expected);
+}
+
+TEST(MissingDataFiles, EachEditionHasItsOwnDataFilesInStartUpOrder) {
+  EXPECT_EQ(StartupDataFiles(EgaProfile), (std::vector<std::string>{"map.trn", "map.pic", "waves.pal"}));
+  EXPECT_EQ(StartupDataFiles(CgaProfile), (std::vector<std::string>{"map.trn", "cgamap.pic"}));
 }
