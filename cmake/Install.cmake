@@ -13,7 +13,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/map.trn ${CMAKE_SOURCE_DIR}/data/waves.pa
         DESTINATION ${TV_DATA_DEST})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/lakes/ DESTINATION ${TV_DATA_DEST}/lakes FILES_MATCHING PATTERN "*.map")
 install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tarnview)
-install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/tarnview.xml DESTINATION share/mime/packages)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.xml DESTINATION share/mime/packages)
 
 # Per edition: desktop entry and manual page from one template each; the icons are a
 # piece of a sample lake laid with the edition's own tiles (tools/art/icon.py).
@@ -29,7 +29,7 @@ foreach(edition ${TV_EDITIONS})
     set(TV_COLOURS "320x200 pixels in 4 colours")
     set(TV_PALETTE_MAN "")
   endif()
-  configure_file(${CMAKE_SOURCE_DIR}/data/desktop/tarnview.desktop.in
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/tarnview.desktop.in
                  ${TV_GENERATED}/tarnview-${edition}.desktop @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/docs/man/tarnview.1.in ${TV_GENERATED}/tarnview-${edition}.1 @ONLY)
   install(FILES ${TV_GENERATED}/tarnview-${edition}.desktop DESTINATION share/applications)

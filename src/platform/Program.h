@@ -2,6 +2,7 @@
 // key scripts, screenshots and trace.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct ProgramOptions {
@@ -25,6 +26,12 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
                              const std::string& windowTitle, const std::string& version,
                              const std::string& helpDetails = "");
 const ProgramOptions& Options();
+
+// The window backend of this program (the editors link one; without it a window cannot
+// open and graphics mode fails to start).
+class Backend;
+using WindowBackendFactory = std::unique_ptr<Backend> (*)(const std::string& title, int scale);
+void SetWindowBackendFactory(WindowBackendFactory factory);
 
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,71 @@
+// Start-up's data files: read, hand to the model's readers, and end the program when one
+// is missing or malformed.
+#include "editor/Startup.h"
+
+#include <optional>
+
+#include "display/Display.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/KeyTable.h"
+#include "model/PaletteFile.h"
+#include "model/TextFile.h"
+#include "model/TilePictures.h"
+#include "platform/Crt.h"
+#include "platform/DataFiles.h"
+#include "platform/Dos.h"
+#include "platform/Graph.h"
+
+std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
+  std::vector<std::string> files{"map.trn", std::string(profile.TileBaseName) + ".pic"};
+  if (profile.PaletteFile) files.emplace_back(profile.PaletteFile);
+  return files;
+}
+
+std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
+                                               const std::string& searched) {
+  // The first line is word for word what users and their scripts have always seen.
+  std::vector<std::string> lines{"ERROR: " + first + " not found in current directory."};
+  for (const std::string& name : others) lines.push_back("ERROR: " + name + " not found either.");
+  lines.push_back("Looked in: " + searched + ".");
+  return lines;
+}
+
+std::vector<uint8_t> ReadStartupFile(const std::string& name) {
+  const std::string path = FindDataFile(name);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (!path.empty()) bytes = ReadWholeFile(path);
+  if (!bytes) {
+    // Every missing file at once, so that one run tells the user all there is to fix.
+    std::vector<std::string> others;
+    for (const std::string& other : StartupDataFiles(Profile()))
+      if (other != name && FindDataFile(other).empty()) others.push_back(other);
+    CloseGraph();
+    for (const std::string& line : MissingDataFileReport(name, others, DescribeDataSearch())) WriteLine(line);
+    WriteLine();
+    Halt(MissingDataFileExitCode);
+  }
+  return std::move(*bytes);
+}
+
+void LoadKeyTable() {
+  const std::vector<uint8_t> bytes = ReadStartupFile("map.trn");
+  int errorLine = 0;
+  if (!ParseKeyTable(bytes, KeyTable, errorLine)) RunError(106, "map.trn", errorLine);
+}
+
+void LoadTilePictures() {
+  const EditionProfile& profile = Profile();
+  const std::string name = std::string(profile.TileBaseName) + ".pic";
+  if (!FillTileSlots(ReadStartupFile(name), profile.TileImageBytes)) RunError(100, name);
+  if (!profile.IsEga) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
+}
+
+void LoadPaletteFile() {
+  const std::string name = Profile().PaletteFile ? Profile().PaletteFile : "waves.pal";
+  std::vector<uint8_t> numbers;
+  int errorLine = 0;
+  const bool ok = ParsePaletteFile(ReadStartupFile(name), numbers, errorLine);
+  ApplyPaletteNumbers(numbers);
+  if (!ok) RunError(106, name, errorLine);
+}
