@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DataFiles.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
 #include "platform/Runtime.h"
@@ -27,17 +28,20 @@ KeyWaitHook WaitHook = nullptr;
   std::exit(2);
 }
 
-void PrintUsage(const std::string& windowTitle) {
-  std::cout << "Usage: " << RunTime.ProgramName << " [options]\n"
+void PrintUsage(const std::string& windowTitle, const std::string& details) {
+  std::cout << "Usage: " << RunTime.ProgramName << " [options] [MAP]\n"
             << windowTitle
-            << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
+            << ", the lake-map editor. Without options it opens a window and reads the keyboard;\n"
+            << "MAP (with or without .map) is read at start as Esc R reads it.\n\n"
             << "  --headless          no window and no audio; keys from --keys or standard input\n"
             << "  --keys FILE         read keystrokes from the key script FILE ('-' = standard input)\n"
             << "  --screenshot FILE   write the visible page to FILE as PNG when the program ends\n"
             << "  --trace FILE        append one line per platform event to FILE\n"
             << "  --scale N           window only: initial size N times the 4:3 display size\n"
             << "  --palette-cycling   attach the palette-cycling routine to the timer tick\n"
-            << "  --help, --version   print this text or the version and exit\n";
+            << "  --data DIR          also look for the data files in DIR (see below)\n"
+            << "  --help, --version   print this text or the version and exit\n"
+            << details;
 }
 
 bool ReadWholeStream(FILE* in, std::string& text) {
@@ -127,8 +131,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (value.empty() || *end != '\0' || scale < 1 || scale > 16)
         return fail("--scale needs a whole number from 1 to 16, not '" + value + "'");
       options.Scale = static_cast<int>(scale);
+    } else if (arg == "--data") {
+      if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
+      if (value.empty()) return fail("option --data needs a folder name");
+      options.DataDir = value;
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + args[i] + "' (see --help)");
+    } else if (options.MapFile.empty()) {
+      options.MapFile = arg;
     } else {
       return fail("unexpected argument '" + arg + "' (see --help)");
     }
@@ -137,12 +147,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version) {
+                             const std::string& windowTitle, const std::string& version,
+                             const std::string& helpDetails) {
   RunTime.ProgramName = programName;
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!command.Error.empty()) CommandLineError(command.Error);
   if (command.Action == CommandLine::Help) {
-    PrintUsage(windowTitle);
+    PrintUsage(windowTitle, helpDetails);
     std::exit(0);
   }
   if (command.Action == CommandLine::Version) {
@@ -150,6 +161,7 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
     std::exit(0);
   }
   const ProgramOptions& options = command.Options;
+  SetDataSearch(options.DataDir, ProgramFolder(argc > 0 ? argv[0] : nullptr));
 
   std::vector<KeyScriptItem> script;
   if (!options.KeysFile.empty() || options.Headless)
@@ -235,6 +247,7 @@ void StartHeadlessRuntime(const std::string& programName) {
   ProgramOptions options;
   options.Headless = true;
   ResetRunTime(programName, options, "");
+  SetDataSearch("", "");
 }
 
 bool AppendKeys(const std::string& script, std::string& error) {
