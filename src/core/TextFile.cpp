@@ -94,20 +94,6 @@ void TextReader::SkipLine() {
   }
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;  // a directory, for example
-  return bytes;
-}
-
 std::vector<uint8_t> ReadStartupFile(const std::string& name) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
   if (!bytes) {

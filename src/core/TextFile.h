@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIo.h"  // ReadWholeFile
+
 struct TextReader {
   std::vector<uint8_t> Bytes;  // the file's bytes, cut at the first byte 26
   size_t Pos = 0;
@@ -26,8 +28,6 @@ struct TextReader {
   void SkipLine();
 };
 
-// Reads a whole file; nullopt when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
 // Reads a data file the editor cannot start without. When it cannot be read, leaves
 // graphics mode, writes "ERROR: <name> not found in current directory." and an empty
 // line, and ends the program with exit code 0.
