@@ -371,14 +371,14 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_
     return std::nullopt;
   }
   if (S_ISDIR(info.st_mode)) {
-    reason = path + " is a directory";
+    reason = path + ": a directory, not a file";
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
-    reason = path + " is not a regular file";
+    reason = path + ": not a regular file (a FIFO, a device or the like)";
     return std::nullopt;
   }
-  const std::string tooLarge = path + " is larger than " + SizeText(cap) + ", more than a file of its kind holds";
+  const std::string tooLarge = path + ": larger than " + SizeText(cap) + ", more than a file of its kind holds";
   if (static_cast<uint64_t>(info.st_size) > cap) {
     reason = tooLarge;
     return std::nullopt;

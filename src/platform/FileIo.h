@@ -16,7 +16,8 @@ constexpr size_t DataFileCap = size_t{1} << 20;
 // writer does not block), and anything that is not a regular file (a FIFO, a device, a
 // directory) is refused, as is a file larger than `cap`; memory stays within `cap` plus
 // one read buffer. nullopt on any refusal or failure, with the reason in `error` when it
-// is given ("PATH: not a regular file", "PATH: larger than 1 MiB", ...).
+// is given ("cannot open PATH: REASON", or "PATH: not a regular file ...", "PATH: larger
+// than 1 MiB, ...").
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t cap = DataFileCap,
                                                   std::string* error = nullptr);
 

@@ -2,6 +2,7 @@
 // the seams between them. Nothing outside src/platform includes this.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ void ReportError(const std::string& message);
 // Keyboard: forgets the script, the buffer and typed keys; adds script items.
 void ResetKeyboard();
 void AppendScriptItems(std::vector<KeyScriptItem> items);
+// The key script from now on: checked text, parsed again step by step as keys are asked
+// for, or a stream (standard input) read only as far as the keys asked for need. A
+// problem found in a stream on the way ends the program with code 2, named `shown`.
+void SetScriptText(const std::string& text, const std::string& shown);
+void SetScriptStream(std::FILE* stream, const std::string& shown);
 bool ScriptUsedUp();
 // Collects input from the backend for up to timeout_us.
 void PumpInput(uint64_t timeout_us);
@@ -39,7 +45,7 @@ void ResetDos(uint64_t now_us);
 // Calls the timer-tick handler for every tick due by now; true when a handler ran.
 bool ServiceTimerTicks();
 uint64_t MicrosecondsToNextTick();
-// Ends the program now if SIGINT or SIGTERM arrived (running the exit chain first).
+// Ends the program now if SIGINT, SIGTERM or SIGHUP arrived (running the exit chain first).
 void CheckPendingSignal();
 void InstallSignalHandlers();
 // Makes a return from main run the exit chain too.

@@ -252,8 +252,8 @@ std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &reason);
   if (!bytes) {
-    // The reason names the file already; the report names it again in front.
-    if (reason.rfind(path, 0) == 0) reason.erase(0, path.size() + 1);
+    // The reason names the file already; the report names it in front.
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
     report.Add(1, reason);
     return report.Problems;
   }
