@@ -114,6 +114,8 @@ void InstallSignalHandlers() {
   // A console write to a closed pipe must fail like any other failed write (run-time
   // error 101 with its report), not kill the program silently before its exit chain.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a save over the file-size limit fails with "I/O ERROR" and the map kept.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void CheckPendingSignal() {
