@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/EditorState.h"
-#include "core/MapFile.h"
+#include "model/EditorState.h"
+#include "model/MapFile.h"
 #include "platform/FileIo.h"
 
 namespace fs = std::filesystem;
