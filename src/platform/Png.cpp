@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,8 +19,15 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushPngBytes(png_structp) {}
+
 // Everything that needs setjmp lives here, with no C++ objects that need destroying.
-bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png_color* palette, int colours,
+bool WritePng(std::vector<uint8_t>* out, int width, int height, const uint8_t* pixels, const png_color* palette, int colours,
               std::string* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
   if (!png) return false;
@@ -28,7 +36,7 @@ bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, out);
+  png_set_write_fn(png, out, AppendPngBytes, FlushPngBytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -48,6 +56,8 @@ struct CloseFile {
 // Largest side the reader accepts: well above anything this program draws, small enough
 // that a damaged header cannot ask for gigabytes.
 constexpr png_uint_32 MaxReadSide = 8192;
+// Largest PNG file read: room for the largest picture even stored without compression.
+constexpr size_t MaxPngFileBytes = size_t{80} << 20;
 
 enum class ReadOutcome { Read, Damaged, NotIndexed, TooLarge };
 
@@ -104,7 +114,15 @@ ReadOutcome ReadPng(FILE* in, IndexedPng* out, std::string* error) {
 
 bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error) {
   out = IndexedPng{};
-  std::unique_ptr<FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
+  // Read through the guarded reader, so a FIFO or a device given as a picture is refused
+  // instead of waited on or read without end.
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, MaxPngFileBytes, &error);
+  if (!bytes) return false;
+  if (bytes->empty()) {
+    error = file + " is not a PNG file";
+    return false;
+  }
+  std::unique_ptr<FILE, CloseFile> in(fmemopen(bytes->data(), bytes->size(), "rb"));
   if (!in) {
     error = "cannot open " + file + ": " + std::strerror(errno);
     return false;
@@ -129,8 +147,9 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
   return false;
 }
 
-bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error) {
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error) {
+  png.clear();
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256) {
     error = "bad image size or palette";
     return false;
@@ -141,20 +160,13 @@ bool WriteIndexedPng(const std::string& file, int width, int height, const uint8
     palette[i].green = static_cast<png_byte>(rgb[i] >> 8);
     palette[i].blue = static_cast<png_byte>(rgb[i]);
   }
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool written = WritePng(out, width, height, pixels, palette.data(), colours, &error);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    if (written) error = std::strerror(errno);
-    written = false;
-  }
-  if (std::fclose(out) != 0 && written) {
-    error = std::strerror(errno);
-    written = false;
-  }
-  if (!written) std::remove(file.c_str());
-  return written;
+  return WritePng(&png, width, height, pixels, palette.data(), colours, &error);
+}
+
+bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
+                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options) {
+  // Encoded whole first, so nothing touches the target until there is a picture to put there.
+  std::vector<uint8_t> png;
+  return EncodeIndexedPng(width, height, pixels, rgb, colours, png, error) &&
+         SaveFileAtomically(file, png, error, options);
 }

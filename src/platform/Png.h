@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
-// Writes width x height pixels (one palette index a byte, row-major) as an 8-bit indexed
-// PNG whose palette holds `colours` entries of 0xRRGGBB. Returns false with a reason
-// (and leaves no partial file) when it cannot.
+#include "platform/FileIo.h"
+
+// Encodes width x height pixels (one palette index a byte, row-major) as an 8-bit indexed
+// PNG whose palette holds `colours` entries of 0xRRGGBB, in memory.
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error);
+// Encodes and writes the PNG through the safe writer (FileIo.h): a failure leaves the
+// target as it was and says why.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error);
+                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options = {});
 
 // An indexed PNG as read: one palette index a byte, row-major, whatever the file's bit
 // depth, and the file's palette as 0xRRGGBB.

@@ -23,6 +23,8 @@
 namespace {
 constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
 constexpr int MaxScale = 8;
+// The tool's standard output carries nothing else, so "-" can name it.
+constexpr SafeWriteOptions ToolOutput{.DashIsStdout = true, .KeepBackup = false};
 
 const char* const ToolHelp =
     "Usage: tarnmap COMMAND [OPTIONS] FILE...\n"
@@ -56,7 +58,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "it is found, else they are the EGA power-on colours; cga uses palette 0. A tile\n"
      "without a picture is drawn in colour 0.\n"
      "  -o, --output OUT  the PNG file; with several maps, or OUT ending in '/', a folder\n"
-     "                    (made when missing) that receives NAME.png for each NAME.map\n"
+     "                    (made when missing) that receives NAME.png for each NAME.map;\n"
+     "                    - for standard output (one map)\n"
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
      "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
@@ -91,13 +94,15 @@ const std::map<std::string, const char*> CommandHelp = {
      "some character of map.trn. Anything else is refused with a message naming the\n"
      "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
      "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
-     "the description must be code page 437 text of at most 255 characters.\n"},
+     "the description must be code page 437 text of at most 255 characters. A TMX file\n"
+     "over 4 MiB is refused; MAP may be - for standard output.\n"},
     {"check",
      "Usage: tarnmap check FILE... [--data DIR]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
-     "kind of file comes from its extension. Exit code 1 when any problem is found.\n"
-     "  .map  width or height not a number (the editor stops with error 106); a blank\n"
+     "kind of file comes from its extension. Exit code 1 when any problem is found. Only\n"
+     "regular files of at most 1 MiB are read (no FIFOs or devices).\n"
+     "  .map  width or height not a number (Esc R says I/O ERROR and keeps its map); a blank\n"
      "        width or height line; width not 75 or height not 30; a description over 255\n"
      "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
      "        the last row; characters that place no tile, by the map.trn given among the\n"
@@ -257,7 +262,7 @@ struct Runner {
       std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
       if (!ReadLakeMap(input, data, map, error) ||
           !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale),
-                        data, error)) {
+                        data, error, !toFolder)) {
         if (Progress && total > 1) Err << "\n";
         Fail(error);
         ++failures;
@@ -269,9 +274,9 @@ struct Runner {
   }
 
   int Sheet(const EditionProfile& edition) {
-    std::optional<std::vector<uint8_t>> pic = ReadWholeFile(Line.Inputs[0]);
-    if (!pic) return Fail("cannot open " + Line.Inputs[0]);
     std::string error;
+    std::optional<std::vector<uint8_t>> pic = ReadWholeFile(Line.Inputs[0], DataFileCap, &error);
+    if (!pic) return Fail(error);
     if (!tilesheet::PicToSheet(*pic, SheetEdition(edition), Line.Value("-o"), error)) {
       return Fail(Line.Inputs[0] + ": " + error);
     }
@@ -282,7 +287,7 @@ struct Runner {
     std::vector<uint8_t> pic;
     std::string error;
     if (!tilesheet::SheetToPic(Line.Inputs[0], SheetEdition(edition), pic, error) ||
-        !SaveFileAtomically(Line.Value("-o"), pic, error)) {
+        !SaveFileAtomically(Line.Value("-o"), pic, error, ToolOutput)) {
       return Fail(error);
     }
     return ExitDone;
@@ -307,7 +312,7 @@ struct Runner {
       return Fail(error);
     int blankCells = 0;
     std::vector<uint8_t> bytes = FormatMapFile(map, data.Keys, blankCells);
-    if (!SaveFileAtomically(Line.Value("-o"), bytes, error)) return Fail(error);
+    if (!SaveFileAtomically(Line.Value("-o"), bytes, error, ToolOutput)) return Fail(error);
     return ExitDone;
   }
 
