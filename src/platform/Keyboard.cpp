@@ -7,6 +7,10 @@
 // one timer tick (about 55 ms) on the runtime's clock, so tick handlers (palette
 // cycling) run while a script types, in the window and headless alike. Keys typed in the
 // window while the script lasts wait behind it; nothing is ever dropped.
+//
+// The mouse keeps its place among the typed keys: a click after a key acts after that
+// key's command. It acts only where the main loop waits for a command; reaching any other
+// wait it is dropped, so a click never lands in a prompt, a popup or a view.
 #include <algorithm>
 #include <deque>
 
@@ -19,7 +23,8 @@ namespace {
 
 std::deque<uint8_t> Buffer;
 std::deque<KeyScriptItem> Script;
-std::deque<Keystroke> Typed;
+std::deque<InputEvent> Typed;  // keys and pointer events from the window, in arrival order
+std::deque<std::string> Drops;  // files dropped on the window, waiting for the main loop
 bool ClosePending = false;  // the window was closed and the editor has not answered yet
 KeyWaitPlace WaitPlace = KeyWaitPlace::Other;
 
@@ -34,10 +39,53 @@ void HandleCloseRequest() {
   ClosePending = true;
 }
 
+bool IsPointerEvent(const InputEvent& event) { return event.Type != InputEvent::Kind::Key; }
+
+// Moves typed keys into the buffer up to the first pointer event.
 void MoveTypedKeys() {
   if (!Script.empty()) return;
-  for (const Keystroke& typed : Typed) PushBytes(typed);
-  Typed.clear();
+  while (!Typed.empty() && !IsPointerEvent(Typed.front())) {
+    PushBytes(Typed.front().Key);
+    Typed.pop_front();
+  }
+}
+
+// The program looks for a key away from the main loop's command wait: pointer events that
+// stand before the next key belong to no command, so they go and the keys move on.
+void DropPointerEventsOutsideCommandWait() {
+  for (MoveTypedKeys(); Script.empty() && Buffer.empty() && !Typed.empty() &&
+                        WaitPlace != KeyWaitPlace::Command;
+       MoveTypedKeys())
+    Typed.pop_front();
+}
+
+WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
+  switch (kind) {
+    case InputEvent::Kind::PointerDown:
+      return WindowAction::Kind::Press;
+    case InputEvent::Kind::PointerMove:
+      return WindowAction::Kind::Drag;
+    case InputEvent::Kind::PointerUp:
+      return WindowAction::Kind::Release;
+    default:
+      return WindowAction::Kind::Wheel;
+  }
+}
+
+// At the main loop's wait with nothing in the buffer: the next dropped file, else the
+// pointer event at the head of the typed queue.
+bool TakeWindowAction(WindowAction& action) {
+  if (!Script.empty() || !Buffer.empty() || WaitPlace != KeyWaitPlace::Command) return false;
+  if (!Drops.empty()) {
+    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, Drops.front()};
+    Drops.pop_front();
+    return true;
+  }
+  if (Typed.empty()) return false;
+  const InputEvent& event = Typed.front();
+  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}};
+  Typed.pop_front();
+  return true;
 }
 
 // Turns a pending close into keys only where the editor can take it as a quit request;
@@ -70,8 +118,9 @@ void TakeSnapshot(const std::string& file) {
 }
 
 // The program waits with an empty buffer: feed the next scripted keystroke, or read the
-// keyboard.
-void WaitForKeystroke() {
+// keyboard. Returns true with a window action only when `action` asks for one (the main
+// loop's wait for a command); false once a key is in the buffer.
+bool WaitForKeystroke(WindowAction* action) {
   PresentVisiblePage();
   for (;;) {
     while (!Script.empty() && !Script.front().SnapFile.empty()) {
@@ -83,16 +132,24 @@ void WaitForKeystroke() {
       if (!Script.empty()) {
         for (const Keystroke& key : Script.front().Keys) PushBytes(key);
         Script.pop_front();
-        return;
+        return false;
       }
     }
     if (WindowMode()) break;
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
     if (!RunKeyWaitHook() || Script.empty()) ScriptEnded();
   }
-  while (Buffer.empty()) {
+  for (;;) {
+    DropPointerEventsOutsideCommandWait();
+    if (action && TakeWindowAction(*action)) return true;
+    if (!Buffer.empty()) return false;
+    // ReadKey at the command wait: the pointer events before the key are not its business.
+    if (!action && !Typed.empty()) {
+      Typed.pop_front();
+      continue;
+    }
     DeliverClose();
-    if (!Buffer.empty()) break;
+    if (!Buffer.empty()) return false;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -105,6 +162,7 @@ void ResetKeyboard() {
   Buffer.clear();
   Script.clear();
   Typed.clear();
+  Drops.clear();
   ClosePending = false;
   WaitPlace = KeyWaitPlace::Other;
 }
@@ -121,11 +179,13 @@ bool KeyScriptUsedUp() { return Script.empty(); }
 void PumpInput(uint64_t timeout_us) {
   std::vector<InputEvent> events;
   ActiveBackend().WaitInput(timeout_us, events);
-  for (const InputEvent& event : events) {
+  for (InputEvent& event : events) {
     if (event.Type == InputEvent::Kind::CloseRequest) {
       HandleCloseRequest();
+    } else if (event.Type == InputEvent::Kind::DroppedFile) {
+      Drops.push_back(std::move(event.File));
     } else {
-      Typed.push_back(event.Key);
+      Typed.push_back(std::move(event));
     }
   }
   MoveTypedKeys();
@@ -148,7 +208,7 @@ void PassTime(uint64_t us) {
 uint8_t ReadKey() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
-  if (Buffer.empty()) WaitForKeystroke();
+  if (Buffer.empty()) WaitForKeystroke(nullptr);
   uint8_t code = Buffer.front();
   Buffer.pop_front();
   return code;
@@ -157,5 +217,14 @@ uint8_t ReadKey() {
 bool KeyPressed() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
+  DropPointerEventsOutsideCommandWait();
   return !Buffer.empty();
+}
+
+bool WaitForCommand(WindowAction& action) {
+  CheckPendingSignal();
+  if (!WindowMode()) return false;  // headless runs have no mouse and no desktop
+  PumpInput(0);
+  if (!Buffer.empty()) return false;
+  return WaitForKeystroke(&action);
 }
