@@ -22,21 +22,8 @@ for tool in Xvfb tiled convert; do
 done
 watch=$build/bench/bench_first_frame
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+source "$root/tests/window/xvfb.sh"
+start_xvfb bench 1920x1080
 # The machine may have no sound card; the editors open audio only at the first beep.
 unset SDL_AUDIODRIVER
 

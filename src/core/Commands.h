@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorState.h"
+
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
 
@@ -33,6 +35,15 @@ void EnterRepeatCount(uint8_t digit);
 void PlaceTypedTile(uint8_t key);
 void PlaceAltTile(uint8_t scan);
 void AdvanceCursor();
+// Places `tile` in viewport cell (x, y), the cursor box moving there with it (LastDirection
+// unchanged): one cell of a mouse drag.
+void PaintCell(int16_t x, int16_t y, TileNumber tile);
+
+// The mouse and dropped files, while the main loop waits for a command (window only).
+struct WindowAction;
+void RunWindowAction(const WindowAction& action);
+// Moves the cursor box to viewport cell (x, y), as a move would (LastDirection unchanged).
+void MoveCursorTo(int16_t x, int16_t y);
 
 // Fill
 void FillArea();
@@ -45,6 +56,8 @@ void FillFrom(int sx, int sy, uint8_t fill, std::vector<FillRun>& runs);
 
 // Map commands
 void ReadMap();
+// Reads the map file at `path` as Esc R reads the file named at its prompt.
+void ReadMapFrom(const std::string& path);
 void SaveMap();
 void ClearMap();
 void NewMap();
