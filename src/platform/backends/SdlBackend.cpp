@@ -113,14 +113,17 @@ class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
 
+  // SDL_Quit is left out on purpose: see Close. The system takes the connection down
+  // with the process.
   ~SdlBackend() override {
     Close();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    SDL_Quit();
   }
 
   bool Open(int width, int height, std::string& error) override {
     Close();
+    if (hidden_) SDL_DestroyWindow(hidden_);
+    hidden_ = nullptr;
     // Our own SIGINT/SIGTERM handling runs the exit chain; SDL's would only post SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A compositor that is switched off for us would make other windows flicker.
@@ -132,7 +135,7 @@ class SdlBackend final : public Backend {
     // see or type; a driver the user named is taken as asked.
     bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     bool desktop = SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if ((!chosen && !desktop) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
       error = "no display available; use --headless to run without a window";
       return false;
     }
@@ -162,10 +165,16 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  // The window is hidden, not destroyed: SDL wakes its own event wait by sending an event
+  // to the window over a second X connection, and a wake-up still on its way when the
+  // window goes makes the server answer BadWindow, on which Xlib ends the program in the
+  // middle of its exit. A hidden window is gone for the user all the same.
   void Close() override {
-    if (window_) SDL_DestroyWindow(window_);
+    if (!window_) return;
+    SDL_StopTextInput();
+    SDL_HideWindow(window_);
+    hidden_ = window_;
     window_ = nullptr;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
@@ -437,6 +446,7 @@ class SdlBackend final : public Backend {
   std::string title_;
   int scale_;
   SDL_Window* window_ = nullptr;
+  SDL_Window* hidden_ = nullptr;  // closed, kept until the next Open (see Close)
   int width_ = 0, height_ = 0;               // the mode's pixels
   std::vector<uint8_t> page_;                // the last frame presented, for repainting
   std::array<uint32_t, 256> colours_{};      // its palette as 0xRRGGBB

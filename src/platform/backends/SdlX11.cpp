@@ -30,3 +30,4 @@ bool HasWindowManager(SDL_Window* window) {
   if (data) xFree(data);
   return status == Success && type == XA_WINDOW && count == 1;
 }
+

@@ -5,3 +5,4 @@
 // manager; without one SDL believes the window grew while the X window keeps its size,
 // and the picture comes out cropped. True on systems other than X11.
 bool HasWindowManager(SDL_Window* window);
+
