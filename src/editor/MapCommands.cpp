@@ -54,6 +54,15 @@ void ResetViewAndCursor() {
 void ShowNameFieldIfAny() {
   if (Profile().HasNameField) ShowNameField();
 }
+
+// A map just read: shown from its top-left corner.
+void ShowReadMap() {
+  ResetViewAndCursor();
+  RedrawViewport(0, 0);
+  ShowNameFieldIfAny();
+}
+
+constexpr size_t NameCapacity = 255;
 }  // namespace
 
 namespace {
@@ -69,11 +78,23 @@ void ReadNamedMap() {
     return;
   }
   CloseCommandPopup(rect);
-  ResetViewAndCursor();
-  RedrawViewport(0, 0);
-  ShowNameFieldIfAny();
+  ShowReadMap();
 }
 }  // namespace
+
+void ReadMapFrom(const std::string& path) {
+  const PopupRect& rect = Profile().CommandPopup;
+  if (path.size() > NameCapacity || !ReadMapFile(path)) {
+    // The answer Esc R gives, in the popup it would have used.
+    OpenCommandPopup(rect);
+    ShowPopupLine("I/O ERROR");
+    Delay(ReadErrorDelayMs);
+    CloseCommandPopup(rect);
+    return;
+  }
+  EditorState.MapFileName = path;
+  ShowReadMap();
+}
 
 void ReadMap() {
   if (!AskMapFileName()) {

@@ -7,6 +7,10 @@
 // one timer tick (about 55 ms) on the runtime's clock, so tick handlers (palette
 // cycling) run while a script types, in the window and headless alike. Keys typed in the
 // window while the script lasts wait behind it; nothing is ever dropped.
+//
+// The mouse keeps its place among the typed keys: a click after a key acts after that
+// key's command. It acts only where the main loop waits for a command; reaching any other
+// wait it is dropped, so a click never lands in a prompt, a popup or a view.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -72,8 +76,11 @@ struct KeyboardState {
   KeyboardBuffer Buffer;
   // What is left of the key script.
   ScriptSource Script;
-  // Keys typed in the window while the script lasts; they wait behind it.
-  std::deque<Keystroke> Typed;
+  // Keys and pointer events from the window, in arrival order; while the script lasts
+  // they wait behind it.
+  std::deque<InputEvent> Typed;
+  // Files dropped on the window, waiting for the main loop.
+  std::deque<std::string> Drops;
   // The window was closed and the editor has not answered yet.
   bool ClosePending = false;
   // Where the program waits now (SetKeyWaitPlace).
@@ -174,10 +181,54 @@ void HandleCloseRequest() {
   Keyboard.ClosePending = true;
 }
 
+bool IsPointerEvent(const InputEvent& event) { return event.Type != InputEvent::Kind::Key; }
+
+// Moves typed keys into the buffer up to the first pointer event.
 void MoveTypedKeys() {
   if (!Keyboard.Script.Empty()) return;
-  for (const Keystroke& typed : Keyboard.Typed) PushBytes(typed);
-  Keyboard.Typed.clear();
+  while (!Keyboard.Typed.empty() && !IsPointerEvent(Keyboard.Typed.front())) {
+    PushBytes(Keyboard.Typed.front().Key);
+    Keyboard.Typed.pop_front();
+  }
+}
+
+// The program looks for a key away from the main loop's command wait: pointer events that
+// stand before the next key belong to no command, so they go and the keys move on.
+void DropPointerEventsOutsideCommandWait() {
+  for (MoveTypedKeys(); Keyboard.Script.Empty() && Keyboard.Buffer.empty() && !Keyboard.Typed.empty() &&
+                        Keyboard.WaitPlace != KeyWaitPlace::Command;
+       MoveTypedKeys())
+    Keyboard.Typed.pop_front();
+}
+
+WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
+  switch (kind) {
+    case InputEvent::Kind::PointerDown:
+      return WindowAction::Kind::Press;
+    case InputEvent::Kind::PointerMove:
+      return WindowAction::Kind::Drag;
+    case InputEvent::Kind::PointerUp:
+      return WindowAction::Kind::Release;
+    default:
+      return WindowAction::Kind::Wheel;
+  }
+}
+
+// At the main loop's wait with nothing in the buffer: the next dropped file, else the
+// pointer event at the head of the typed queue.
+bool TakeWindowAction(WindowAction& action) {
+  if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || Keyboard.WaitPlace != KeyWaitPlace::Command)
+    return false;
+  if (!Keyboard.Drops.empty()) {
+    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, Keyboard.Drops.front()};
+    Keyboard.Drops.pop_front();
+    return true;
+  }
+  if (Keyboard.Typed.empty()) return false;
+  const InputEvent& event = Keyboard.Typed.front();
+  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}};
+  Keyboard.Typed.pop_front();
+  return true;
 }
 
 // Turns a pending close into keys only where the editor can take it as a quit request;
@@ -205,7 +256,9 @@ void TakeSnapshot(const std::string& file) {
 
 // The program waits with an empty buffer: feed the next scripted keystroke, or read the
 // keyboard.
-void WaitForKeystroke() {
+// Returns true with a window action only when `action` asks for one (the main loop's wait
+// for a command); false once a key is in the buffer.
+bool WaitForKeystroke(WindowAction* action) {
   PresentVisiblePage();
   for (;;) {
     std::string snap;
@@ -219,16 +272,24 @@ void WaitForKeystroke() {
       // A close of the window during that tick drops the rest of the script.
       if (!ScriptEmpty()) {
         TakeScriptStep(snap);
-        return;
+        return false;
       }
     }
     if (WindowMode()) break;
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
     if (!RunKeyWaitHook() || ScriptEmpty()) KeyScriptRanOut();
   }
-  while (Keyboard.Buffer.empty()) {
+  for (;;) {
+    DropPointerEventsOutsideCommandWait();
+    if (action && TakeWindowAction(*action)) return true;
+    if (!Keyboard.Buffer.empty()) return false;
+    // ReadKey at the command wait: the pointer events before the key are not its business.
+    if (!action && !Keyboard.Typed.empty()) {
+      Keyboard.Typed.pop_front();
+      continue;
+    }
     DeliverClose();
-    if (!Keyboard.Buffer.empty()) break;
+    if (!Keyboard.Buffer.empty()) return false;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -266,11 +327,13 @@ bool KeyScriptUsedUp() { return ScriptEmpty(); }
 void PumpInput(uint64_t timeout_us) {
   std::vector<InputEvent> events;
   ActiveBackend().WaitInput(timeout_us, events);
-  for (const InputEvent& event : events) {
+  for (InputEvent& event : events) {
     if (event.Type == InputEvent::Kind::CloseRequest) {
       HandleCloseRequest();
+    } else if (event.Type == InputEvent::Kind::DroppedFile) {
+      Keyboard.Drops.push_back(std::move(event.File));
     } else {
-      Keyboard.Typed.push_back(event.Key);
+      Keyboard.Typed.push_back(std::move(event));
     }
   }
   MoveTypedKeys();
@@ -293,12 +356,21 @@ void PassTime(uint64_t us) {
 uint8_t ReadKey() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
-  if (Keyboard.Buffer.empty()) WaitForKeystroke();
+  if (Keyboard.Buffer.empty()) WaitForKeystroke(nullptr);
   return Keyboard.Buffer.Take();
 }
 
 bool KeyPressed() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
+  DropPointerEventsOutsideCommandWait();
   return !Keyboard.Buffer.empty();
+}
+
+bool WaitForCommand(WindowAction& action) {
+  CheckPendingSignal();
+  if (!WindowMode()) return false;  // headless runs have no mouse and no desktop
+  PumpInput(0);
+  if (!Keyboard.Buffer.empty()) return false;
+  return WaitForKeystroke(&action);
 }

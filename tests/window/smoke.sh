@@ -13,30 +13,12 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (bash scripts/install-deps)"; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-smoke.XXXXXX")
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=xvfb.sh
+source "$src/tests/window/xvfb.sh"
+start_xvfb smoke 1280x1024
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-
-# Xvfb picks a free display itself and tells us which (no clash with parallel runs).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-# No sound card here; and the X libraries' own allocations are not ours to leak-check.
+# No sound card here.
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() {
   echo "smoke: $program: $*"
