@@ -8,6 +8,7 @@
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
+#include "model/UndoHistory.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Dos.h"
@@ -24,6 +25,21 @@ ExitProcedure PreviousExitProc = nullptr;
 // graphics failure ends the program before the save, and then nothing may be restored.
 InterruptHandler SavedTimerTick = nullptr;
 bool TimerTickSaved = false;
+
+// What --help adds to the options: the keys and files beyond the DOS-era design.
+std::string EditorUsageNotes() {
+  return "\nKeys added to the editor's own (F1 shows those):\n"
+         "  Ctrl+Z, Ctrl+Y      undo, redo (10,000 steps: placements, fills, clears, new maps,\n"
+         "                      reads and descriptions)\n"
+         "  Ctrl+S              save to the file last read or saved (Esc S when there is none)\n"
+         "\nYour work is kept:\n"
+         "  The window title shows the map's file and * while it has unsaved changes.\n"
+         "  autosave.map (current directory) is written every 100 changes and on every way\n"
+         "  out with unsaved changes (quit, closing the window, SIGTERM, SIGINT, SIGHUP);\n"
+         "  read it back with Esc R autosave. A save removes it again.\n"
+         "  A save over an existing map keeps the old one as NAME.bak (e.g. pond.map.bak).\n"
+         "  Map files, map.trn and waves.pal may end their lines with CR LF, CR or LF.\n";
+}
 
 const char* const BannerCredit = "  by the Tarnview team, built " __DATE__;
 
@@ -113,6 +129,8 @@ void ExitHandler() {
 }
 
 int RunEditor(int argc, char** argv) {
+  ResetKeepingState();
+  SetUsageNotes(EditorUsageNotes());
   StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0");
   const bool ega = Profile().IsEga;
 
@@ -122,8 +140,10 @@ int RunEditor(int argc, char** argv) {
   WriteLine();
 
   MapGrid[0][0] = NoMapMarker;
+  ResetMapHistory();  // nothing to keep on a way out during start-up
   LoadKeyTable();
   RegisterLinkedDriverAndFonts();
+  InstallAutosaveOnExit();
   InitGraphics();
 
   if (ega) {
@@ -150,6 +170,8 @@ int RunEditor(int argc, char** argv) {
   EditorState.ViewOrigin = {0, 0};
   EditorState.Cursor = {0, 0};
   ToggleCursor();
+  // The state the editor starts in is the first step's starting point and counts as saved.
+  ResetMapHistory();
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);

@@ -177,6 +177,23 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   return true;
 }
 
+bool KeepBackupCopy(const std::string& path, std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    // Nothing there to lose; the save itself will tell when the path cannot be made.
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    error = SystemError("cannot look at", path);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) return true;
+  std::optional<std::vector<uint8_t>> old = ReadWholeFile(path);
+  if (!old) {
+    error = SystemError("cannot read", path);
+    return false;
+  }
+  return SaveFileAtomically(path + ".bak", *old, error);
+}
+
 bool ReadMapFile(const std::string& path) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
   if (!bytes) return false;
@@ -191,12 +208,16 @@ bool ReadMapFile(const std::string& path) {
 }
 
 bool WriteMapFile(const std::string& path, int& blankCells) {
+  std::string error;
+  return WriteMapFile(path, blankCells, error);
+}
+
+bool WriteMapFile(const std::string& path, int& blankCells, std::string& error) {
   MapFileContent content;
   content.Description = EditorState.MapDescription;
   content.Width = EditorState.MapWidth;
   content.Height = EditorState.MapHeight;
   std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
-  std::string error;
   return SaveFileAtomically(path, FormatMapFile(content, KeyTable, blankCells), error);
 }
 

@@ -26,6 +26,12 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 // followed. Returns false (and sets error) on any failure, with the target untouched.
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
+// Before a save replaces the file at `path`, keeps its content as path + ".bak" (an older
+// backup replaced atomically by the same safe writer). Nothing to keep (no such file, or
+// not a regular file) is no failure. Returns false with error when the backup could not
+// be made; the file itself is never touched.
+bool KeepBackupCopy(const std::string& path, std::string& error);
+
 // The file a Read or Save opens for what was typed at its prompt: the entry as typed when
 // it contains ".map" anywhere (case counts), else the entry followed by ".map".
 std::string MapFileNameFor(const std::string& entry);
@@ -33,3 +39,4 @@ std::string MapFileNameFor(const std::string& entry);
 // The editor's routines over the global state (used by the map commands).
 bool ReadMapFile(const std::string& path);          // false: cannot open or malformed
 bool WriteMapFile(const std::string& path, int& blankCells);  // false: failed, nothing lost
+bool WriteMapFile(const std::string& path, int& blankCells, std::string& error);

@@ -44,6 +44,13 @@ void ShutdownBackend() {
 
 bool WindowMode() { return Window; }
 
+void SetWindowTitle(const std::string& title) {
+  TraceEvent("title " + title);
+  // Kept too for a window that opens later.
+  Title = title;
+  ActiveBackend().SetTitle(title);
+}
+
 bool HostOpenDisplay(int width, int height, std::string& error) {
   return ActiveBackend().Open(width, height, error);
 }

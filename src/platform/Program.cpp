@@ -17,6 +17,7 @@ namespace {
 ProgramOptions Current;
 std::string Name = "tarnview";
 FILE* Trace = nullptr;
+std::string UsageNotes;
 
 [[noreturn]] void CommandLineError(const std::string& message) {
   ReportError(message);
@@ -33,7 +34,8 @@ void PrintUsage(const std::string& windowTitle) {
             << "  --trace FILE        append one line per platform event to FILE\n"
             << "  --scale N           window only: initial size N times the 4:3 display size\n"
             << "  --palette-cycling   attach the palette-cycling routine to the timer tick\n"
-            << "  --help, --version   print this text or the version and exit\n";
+            << "  --help, --version   print this text or the version and exit\n"
+            << UsageNotes;
 }
 
 bool ReadWholeFile(FILE* in, std::string& text) {
@@ -149,6 +151,8 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
 }
 
 const ProgramOptions& Options() { return Current; }
+
+void SetUsageNotes(const std::string& notes) { UsageNotes = notes; }
 
 void TraceEvent(const std::string& line) {
   if (!Trace) return;

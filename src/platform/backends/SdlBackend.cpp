@@ -100,6 +100,11 @@ class SdlBackend final : public Backend {
     SDL_Quit();
   }
 
+  void SetTitle(const std::string& title) override {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
   bool Open(int width, int height, std::string& error) override {
     Close();
     // Our own SIGINT/SIGTERM handling runs the exit chain; SDL's would only post SDL_QUIT.
