@@ -1,9 +1,11 @@
 #include "model/UndoHistory.h"
 
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "model/EditorState.h"
 
@@ -17,12 +19,18 @@ struct CellChange {
   TileNumber Tile;
 };
 
-// What a step changed besides cells; most steps have none, so it lives apart.
+// A step that changes more cells than this keeps the whole grid instead (2,250 bytes
+// against four a cell): a clear or a read costs a quarter of its cell list.
+constexpr uint32_t WholeGridCells = MapColumns * MapRows / sizeof(CellChange);
+
+// What a step changed besides single cells; most steps have none, so it lives apart.
 struct StepExtra {
   std::string Description[2];  // [0] before the step, [1] after it
   int16_t Width[2] = {0, 0};
   int16_t Height[2] = {0, 0};
   std::string File[2];
+  // Empty, or the whole grid on the other side of the step (swapped like CellChange).
+  std::vector<TileNumber> Grid;
 };
 
 struct UndoStep {
@@ -76,6 +84,10 @@ void SwapCells(size_t first, uint32_t count) {
   for (size_t i = first; i < first + count; ++i) std::swap(*GridCell(History.Cells[i].Index), History.Cells[i].Tile);
 }
 
+void SwapWholeGrid(StepExtra& extra) {
+  if (!extra.Grid.empty()) std::swap_ranges(extra.Grid.begin(), extra.Grid.end(), &MapGrid[0][0]);
+}
+
 void ApplyExtra(const StepExtra& extra, int side) {
   EditorState.MapDescription = extra.Description[side];
   EditorState.MapWidth = extra.Width[side];
@@ -104,19 +116,27 @@ bool CommitMapChange() {
   if (History.CleanPosition > History.Position) History.CleanPosition = -1;
 
   UndoStep step;
+  uint32_t changed = 0;
   for (int x = 0; x < MapColumns; ++x)
-    for (int y = 0; y < MapRows; ++y)
-      if (History.Baseline.Cells[x][y] != MapGrid[x][y]) {
-        History.Cells.push_back({static_cast<uint16_t>(x * MapRows + y), History.Baseline.Cells[x][y]});
-        ++step.CellCount;
-      }
-  if (ExtraDiffers()) {
+    for (int y = 0; y < MapRows; ++y) changed += History.Baseline.Cells[x][y] != MapGrid[x][y];
+  if (ExtraDiffers() || changed > WholeGridCells) {
     step.Extra = std::make_unique<StepExtra>();
     const DocumentCopy& b = History.Baseline;
     *step.Extra = StepExtra{{b.Description, EditorState.MapDescription},
                             {b.Width, EditorState.MapWidth},
                             {b.Height, EditorState.MapHeight},
-                            {b.File, History.File}};
+                            {b.File, History.File},
+                            {}};
+  }
+  if (changed > WholeGridCells) {
+    step.Extra->Grid.assign(&History.Baseline.Cells[0][0], &History.Baseline.Cells[0][0] + MapColumns * MapRows);
+  } else {
+    for (int x = 0; x < MapColumns; ++x)
+      for (int y = 0; y < MapRows; ++y)
+        if (History.Baseline.Cells[x][y] != MapGrid[x][y]) {
+          History.Cells.push_back({static_cast<uint16_t>(x * MapRows + y), History.Baseline.Cells[x][y]});
+          ++step.CellCount;
+        }
   }
   History.DoneCells += step.CellCount;
   History.Steps.push_back(std::move(step));
@@ -130,10 +150,13 @@ bool CommitMapChange() {
 bool UndoMapChange() {
   CommitMapChange();  // a change not yet recorded is undone first, never lost unrecorded
   if (History.Done == 0) return false;
-  const UndoStep& step = History.Steps[History.Done - 1];
+  UndoStep& step = History.Steps[History.Done - 1];
   History.DoneCells -= step.CellCount;
   SwapCells(History.DoneCells, step.CellCount);
-  if (step.Extra) ApplyExtra(*step.Extra, 0);
+  if (step.Extra) {
+    SwapWholeGrid(*step.Extra);
+    ApplyExtra(*step.Extra, 0);
+  }
   --History.Done;
   --History.Position;
   TakeBaseline();
@@ -142,10 +165,13 @@ bool UndoMapChange() {
 
 bool RedoMapChange() {
   if (DiffersFromBaseline() || History.Done == History.Steps.size()) return false;
-  const UndoStep& step = History.Steps[History.Done];
+  UndoStep& step = History.Steps[History.Done];
   SwapCells(History.DoneCells, step.CellCount);
   History.DoneCells += step.CellCount;
-  if (step.Extra) ApplyExtra(*step.Extra, 1);
+  if (step.Extra) {
+    SwapWholeGrid(*step.Extra);
+    ApplyExtra(*step.Extra, 1);
+  }
   ++History.Done;
   ++History.Position;
   TakeBaseline();
@@ -180,7 +206,7 @@ size_t UndoHistoryBytes() {
   size_t bytes = History.Steps.size() * sizeof(UndoStep) + History.Cells.size() * sizeof(CellChange);
   for (const UndoStep& step : History.Steps)
     if (step.Extra)
-      bytes += sizeof(StepExtra) + step.Extra->Description[0].capacity() + step.Extra->Description[1].capacity() +
+      bytes += sizeof(StepExtra) + step.Extra->Grid.capacity() + step.Extra->Description[0].capacity() + step.Extra->Description[1].capacity() +
                step.Extra->File[0].capacity() + step.Extra->File[1].capacity();
   return bytes;
 }

@@ -4,8 +4,8 @@
 //
 // Commands change the document directly, as before; CommitMapChange then compares it
 // with the state after the previous step and records what differs as one step. A step
-// keeps only the cells that changed, so a placement costs one cell and a clear at most
-// 2,250.
+// keeps only the cells that changed (four bytes each; a placement costs one), or the
+// whole grid (2,250 bytes) when that is smaller, as for a clear or a read.
 #pragma once
 #include <cstddef>
 #include <cstdint>
