@@ -9,6 +9,8 @@
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
+// What --help tells after the options: data files and their search, keys, exit codes.
+std::string EditorUsageDetails();
 
 void MainLoop();
 void QuitConfirmation(uint8_t& key);
@@ -52,6 +54,8 @@ void FillAndDraw(int sx, int sy, TileNumber fill);
 
 // Map commands
 void ReadMap();
+// A map named on the command line, read as Esc R reads it once the name is typed.
+void ReadMapNamedAtStart(const std::string& name);
 void SaveMap();
 // Ctrl+S: Esc S to the document's file without asking for the name (Esc S itself when
 // the map has no file yet).

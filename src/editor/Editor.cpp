@@ -26,21 +26,6 @@ ExitProcedure PreviousExitProc = nullptr;
 InterruptHandler SavedTimerTick = nullptr;
 bool TimerTickSaved = false;
 
-// What --help adds to the options: the keys and files beyond the DOS-era design.
-std::string EditorUsageNotes() {
-  return "\nKeys added to the editor's own (F1 shows those):\n"
-         "  Ctrl+Z, Ctrl+Y      undo, redo (10,000 steps: placements, fills, clears, new maps,\n"
-         "                      reads and descriptions)\n"
-         "  Ctrl+S              save to the file last read or saved (Esc S when there is none)\n"
-         "\nYour work is kept:\n"
-         "  The window title shows the map's file and * while it has unsaved changes.\n"
-         "  autosave.map (current directory) is written every 100 changes and on every way\n"
-         "  out with unsaved changes (quit, closing the window, SIGTERM, SIGINT, SIGHUP);\n"
-         "  read it back with Esc R autosave. A save removes it again.\n"
-         "  A save over an existing map keeps the old one as NAME.bak (e.g. pond.map.bak).\n"
-         "  Map files, map.trn and waves.pal may end their lines with CR LF, CR or LF.\n";
-}
-
 const char* const BannerCredit = "  by the Tarnview team, built " __DATE__;
 
 // `registration` is the negative result of the failed registration; the kit's current
@@ -130,8 +115,7 @@ void ExitHandler() {
 
 int RunEditor(int argc, char** argv) {
   ResetKeepingState();
-  SetUsageNotes(EditorUsageNotes());
-  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0");
+  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const bool ega = Profile().IsEga;
 
   if (ega) DisplayState.GalleryPageStale = false;
@@ -175,6 +159,8 @@ int RunEditor(int argc, char** argv) {
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+  if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
+  UpdateWindowTitle();
 
   MainLoop();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
   bool Headless = false;
@@ -12,14 +13,27 @@ struct ProgramOptions {
   std::string TraceFile;
   int Scale = 0;               // 0: backend default
   bool PaletteCycling = false;
+  std::string DataDir;         // --data: searched after the current folder
+  std::string MapFile;         // the one argument that is not an option, as given
 };
+
+// The command line understood, without acting on it.
+struct CommandLine {
+  enum { Run, Help, Version } Action = Run;
+  ProgramOptions Options;
+  std::string Error;  // not empty: the one line to report (exit code 2)
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Parses the command line. --help and --version print and exit 0; a bad command line
 // prints one line "<program>: ..." on standard error and exits 2 before anything else.
-// Then prepares the chosen backend (window or headless) and the key source, so that
-// InitGraph, ReadKey, Delay and the rest work.
+// Then sets the data search order (DataFiles.h) and prepares the chosen backend (window
+// or headless) and the key source, so that InitGraph, ReadKey, Delay and the rest work.
+// `helpDetails` follows the options in --help: what only the program knows (its data
+// files, keys and exit codes).
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version);
+                             const std::string& windowTitle, const std::string& version,
+                             const std::string& helpDetails = "");
 const ProgramOptions& Options();
 
 // The window backend of this program (the editors link one; without it a window cannot
@@ -30,8 +44,6 @@ void SetWindowBackendFactory(WindowBackendFactory factory);
 
 // Retitles the window (UTF-8) and traces "title TEXT"; headless only the trace line.
 void SetWindowTitle(const std::string& title);
-// Text that --help prints after the options: what the program adds to the keys and files.
-void SetUsageNotes(const std::string& notes);
 
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);

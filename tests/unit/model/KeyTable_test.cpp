@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -82,7 +83,7 @@ TEST(ParseKeyTable, NumbersAfterThe96thFillTheUpperCodes) {
       {"outside the slots", "121\r\n7\r\n", {{129, 7}}},
       {"all of them", Numbers(1, 128), {}},
   };
-  for (int code = 128; code <= 248; ++code) cases[5].upper[code] = code - 127;  // above 120: no tile
+  for (int code = 128; code <= 247; ++code) cases[5].upper[code] = code - 127;  // above 120: no tile
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TileNumber table[256];
@@ -140,16 +141,19 @@ TEST(BuildCharForTile, HighestCodeWinsTileZeroIs255AndUnplacedTilesAre255) {
 
 // The children fork from this process, so they see the directory made here; what they
 // write on standard output is caught in a file of it.
-TEST(LoadKeyTableDeathTest, MissingFileEndsWithMessageAndExitZero) {
+TEST(LoadKeyTableDeathTest, MissingFileNamesEveryMissingFileAndEndsWithExitFour) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  std::string dir = MakeScratchDir("keytable-missing");
+  std::string dir = std::filesystem::canonical(MakeScratchDir("keytable-missing")).string();
   EXPECT_EXIT(
       {
+        SelectEdition(EgaProfile);
         if (chdir(dir.c_str()) != 0 || !std::freopen("out.txt", "w", stdout)) std::_Exit(99);
         LoadKeyTable();
       },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: map.trn not found in current directory.\n\n");
+      testing::ExitedWithCode(4), "");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"),
+            "ERROR: map.trn not found in current directory.\nERROR: map.pic not found either.\n"
+            "ERROR: waves.pal not found either.\nLooked in: " + dir + ".\n\n");
 }
 
 TEST(LoadKeyTableDeathTest, BadNumberEndsWith106NamingFileAndLine) {

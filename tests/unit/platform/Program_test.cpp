@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "platform/Crt.h"
+#include "platform/DataFiles.h"
 #include "platform/Graph.h"
 
 namespace {
@@ -29,7 +30,9 @@ TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
   };
   const Row rows[] = {
       {{"--frobnicate"}, "^tarnview-ega: unknown option '--frobnicate' \\(see --help\\)\n$"},
-      {{"--headless", "lake.map"}, "^tarnview-ega: unexpected argument 'lake.map' \\(see --help\\)\n$"},
+      {{"--headless", "lake.map", "pond"}, "^tarnview-ega: unexpected argument 'pond' \\(see --help\\)\n$"},
+      {{"--headless", "--data"}, "^tarnview-ega: option --data needs an argument\n$"},
+      {{"--data="}, "^tarnview-ega: option --data needs a folder name\n$"},
       {{"--headless", "--keys"}, "^tarnview-ega: option --keys needs an argument\n$"},
       {{"--screenshot", "--headless"}, "^tarnview-ega: option --screenshot needs an argument\n$"},
       {{"--scale", "0"}, "^tarnview-ega: --scale needs a whole number from 1 to 16, not '0'\n$"},
@@ -66,10 +69,12 @@ TEST(CommandLine, OptionsAreKept) {
   std::string keys = WriteFileBytes(dir + "/k", "a");
   EXPECT_EXIT(
       {
-        Start({"--headless", "--keys=" + keys, "--scale", "3", "--palette-cycling", "--screenshot", "s.png"});
+        Start({"--headless", "--keys=" + keys, "--scale", "3", "pond", "--palette-cycling", "--screenshot",
+               "s.png", "--data", "/srv/lakes"});
         const ProgramOptions& o = Options();
         bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling &&
-                  o.ScreenshotFile == "s.png";
+                  o.ScreenshotFile == "s.png" && o.MapFile == "pond" && o.DataDir == "/srv/lakes" &&
+                  DataSearchFolders().size() == 4 && DataSearchFolders()[1] == "/srv/lakes";
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

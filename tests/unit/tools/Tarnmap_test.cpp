@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "TestSupport.h"
 #include "model/KeyTable.h"
@@ -409,7 +410,7 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
       {"check ONE.map TWO.map map.trn map.pic", 0, "out", ""},
       {"check ONE.map BAD.map", 1, "out", "BAD.map:5: 1 character places no tile"},
       {"render MISSING.map -o x.png", 1, "err", "cannot open MISSING.map"},
-      {"render ONE.map -o x.png --data nowhere", 1, "err", "nowhere/map.trn"},
+      {"render ONE.map -o x.png --data nowhere", 0, "", ""},  // the current folder comes first
       {"", 2, "err", "no command"},
       {"paint ONE.map", 2, "err", "unknown command paint"},
       {"render ONE.map", 2, "err", "no output"},
@@ -434,4 +435,48 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
   EXPECT_TRUE(fs::exists(dir + "/out/ONE.png") && fs::exists(dir + "/out/TWO.png"));
   EXPECT_EQ(ReadFileBytes(dir + "/BACK.map"), ReadFileBytes(dir + "/ONE.map"));
   EXPECT_EQ(ReadFileBytes(dir + "/again.pic"), ReadFileBytes(dir + "/map.pic"));
+}
+
+// A copy of tarnmap in a tree of its own, so that the installed folder and the program's
+// folder are empty unless the case puts data there.
+TEST(TarnmapProgram, FindsEachDataFileThroughTheSearchOrder) {
+  const std::string source = MakeDataDir("tarnmap_search_source");
+  struct Row {
+    const char* Name;
+    std::string KeysIn, PicturesIn;  // "work", "data", "share", "bin" or "" (nowhere)
+    int Code;
+    std::string Error;
+  } rows[] = {
+      {"current folder", "work", "work", 0, ""},
+      {"--data folder", "data", "data", 0, ""},
+      {"installed folder", "share", "share", 0, ""},
+      {"program folder", "bin", "bin", 0, ""},
+      {"split over two places", "work", "share", 0, ""},
+      {"no key table", "", "data", 1, "cannot find map.trn (looked in "},
+      {"no pictures", "bin", "", 1, "cannot find map.pic (looked in "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string tree = MakeScratchDir("tarnmap_search");
+    const std::map<std::string, std::string> places = {{"work", tree + "/work"},
+                                                       {"data", tree + "/data"},
+                                                       {"share", tree + "/share/tarnview"},
+                                                       {"bin", tree + "/bin"}};
+    for (const auto& [name, folder] : places) fs::create_directories(folder);
+    fs::copy_file(TARNMAP_BINARY, tree + "/bin/tarnmap");
+    if (!row.KeysIn.empty()) fs::copy_file(source + "/map.trn", places.at(row.KeysIn) + "/map.trn");
+    if (!row.PicturesIn.empty()) fs::copy_file(source + "/map.pic", places.at(row.PicturesIn) + "/map.pic");
+    WriteFileBytes(tree + "/work/ONE.map", MarkedMapText());
+    const std::string command = "cd '" + tree + "/work' && ../bin/tarnmap render ONE.map -o one.png --data ../data" +
+                                " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFileBytes(tree + "/work/stderr.txt");
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.Code) << err;
+    EXPECT_EQ(fs::exists(tree + "/work/one.png"), row.Code == 0);
+    if (!row.Error.empty()) {
+      EXPECT_NE(err.find(row.Error), std::string::npos) << err;
+      EXPECT_NE(err.find("--data DIR"), std::string::npos) << err;
+      EXPECT_NE(err.find(fs::canonical(tree).string() + "/share/tarnview"), std::string::npos) << err;
+    }
+  }
 }
