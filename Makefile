@@ -2,11 +2,12 @@
 #   make run            install dependencies, build, start the EGA edition in a window
 #   make run EDITION=cga
 #   make test           install dependencies, build, run every test (and again under sanitizers)
+#   make web            the browser page in build/web (serve it: python3 -m http.server -d build/web)
 EDITION ?= ega
 JOBS ?= $(shell nproc)
 RUNDIR := build/run-$(EDITION)
 
-.PHONY: deps build run test test-fast bench clean
+.PHONY: deps build run test test-fast bench clean web
 
 deps:
 	bash scripts/install-deps
@@ -26,6 +27,15 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The tile picture files come from the native tilesheet tool. Debian's emscripten runs its
+# JavaScript optimiser with the node on PATH, which finds Debian's acorn only through
+# NODE_PATH when it is not Debian's own node.
+web: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target tile_pictures
+	NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build/web-cmake -DTILE_PICTURES=$(CURDIR)/build/default/data -DWEB_OUT=$(CURDIR)/build/web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
 
 bench: build
 	bash bench/run-all

@@ -12,7 +12,11 @@ int Scale = 0;
 }  // namespace
 
 Backend& ActiveBackend() {
+#ifdef __EMSCRIPTEN__
+  if (!Active) Active = Window ? MakeWebBackend() : MakeHeadlessBackend();
+#else
   if (!Active) Active = Window ? MakeSdlBackend(Title, Scale) : MakeHeadlessBackend();
+#endif
   return *Active;
 }
 

@@ -90,6 +90,7 @@ void WaitForKeystroke() {
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
     if (!RunKeyWaitHook() || Script.empty()) ScriptEnded();
   }
+  ActiveBackend().WaitingForKeystroke();
   while (Buffer.empty()) {
     DeliverClose();
     if (!Buffer.empty()) break;

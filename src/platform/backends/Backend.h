@@ -53,8 +53,13 @@ class Backend {
   // The speaker: a tone of hz until SoundOff.
   virtual void SoundOn(int hz) = 0;
   virtual void SoundOff() = 0;
+  // The program waits for a keystroke now, on the frame just presented. Only the browser
+  // page uses it (its tests type the next key then).
+  virtual void WaitingForKeystroke() {}
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
 // `scale` 0 chooses the initial window size from the desktop.
 std::unique_ptr<Backend> MakeSdlBackend(const std::string& title, int scale);
+// The canvas of the page that the program runs in (WebAssembly builds only).
+std::unique_ptr<Backend> MakeWebBackend();
