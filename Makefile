@@ -7,7 +7,7 @@ EDITION ?= ega
 JOBS ?= $(shell nproc)
 RUNDIR := build/run-$(EDITION)
 
-.PHONY: deps build run test test-fast bench clean web
+.PHONY: deps build run test test-fast bench clean web web-test-deps
 
 deps:
 	bash scripts/install-deps
@@ -20,7 +20,7 @@ run: build
 	bash scripts/make-rundir $(RUNDIR) build/default
 	cd $(RUNDIR) && exec ../default/tarnview-$(EDITION) $(ARGS)
 
-test: deps
+test: deps web web-test-deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(JOBS)
@@ -36,6 +36,12 @@ web: deps
 	cmake --build --preset default -j $(JOBS) --target tile_pictures
 	NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build/web-cmake -DTILE_PICTURES=$(CURDIR)/build/default/data -DWEB_OUT=$(CURDIR)/build/web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
+
+# puppeteer-core for the browser tests, as package-lock.json pins it; it never fetches a
+# browser of its own (the tests drive Debian's chromium).
+web-test-deps:
+	[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund
 
 bench: build
 	bash bench/run-all

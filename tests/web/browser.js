@@ -86,7 +86,7 @@ function pressesFor(token) {
 }
 
 // Splits a key script into steps: {presses} for one keystroke, {snap} for a snapshot.
-// Returns null when some token cannot be typed on a keyboard (groups, repeats, bytes).
+// Returns null when some token cannot be typed on a keyboard (groups, bytes).
 function parseScript(text) {
   const steps = [];
   const tokens = text.replace(/#[^\n]*/g, '').match(/"(?:[^"\\]|\\.)*"|\S+/g) || [];
@@ -101,9 +101,10 @@ function parseScript(text) {
     } else if (/^snap:/i.test(token)) {
       steps.push({snap: token.slice(5)});
     } else {
-      const presses = pressesFor(token);
-      if (!presses || /[{}*]/.test(token)) return null;
-      steps.push({presses, token});
+      const [, name, count] = /^(.+?)(?:\*(\d+))?$/.exec(token);
+      const presses = pressesFor(name);
+      if (!presses || /[{}]/.test(token)) return null;
+      for (let n = 0; n < Number(count || 1); n++) steps.push({presses, token: name});
     }
   }
   return steps;

@@ -4,6 +4,7 @@
 // The page (web/page.js) owns the canvas element, the layout around it and the files.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <deque>
 
@@ -108,11 +109,16 @@ EM_JS(void, WebTone, (int hz), {
 // Lets the page (and the browser tests) know that the program waits for a keystroke with
 // the frame that the key will be typed on.
 EM_JS(void, WebKeyWait, (), {
+  if (!Module.tvKeyWaits) Module.tvReadyMs = performance.now();
   Module.tvKeyWaits = (Module.tvKeyWaits || 0) + 1;
 });
 
 class WebBackend final : public Backend {
  public:
+  // This emscripten starts with a umask of 0777, which makes every new file (a saved map)
+  // unreadable; a desktop's usual mask instead.
+  WebBackend() { umask(022); }
+
   bool Open(int width, int height, std::string&) override {
     width_ = width, height_ = height;
     frame_.assign(static_cast<size_t>(width) * height * 4, 0);
