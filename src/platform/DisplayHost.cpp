@@ -2,6 +2,7 @@
 // command line chose (headless unless StartPlatform asked for a window).
 #include "platform/DisplayHost.h"
 
+#include "platform/Program.h"
 #include "platform/Runtime.h"
 
 namespace {
@@ -9,14 +10,19 @@ std::unique_ptr<Backend> Active;
 bool Window = false;
 std::string Title;
 int Scale = 0;
+// Only the editor programs link a window backend; tools and tests run without one.
+WindowBackendFactory WindowFactory = nullptr;
 }  // namespace
 
+void SetWindowBackendFactory(WindowBackendFactory factory) { WindowFactory = factory; }
+
 Backend& ActiveBackend() {
-#ifdef __EMSCRIPTEN__
-  if (!Active) Active = Window ? MakeWebBackend() : MakeHeadlessBackend();
-#else
-  if (!Active) Active = Window ? MakeSdlBackend(Title, Scale) : MakeHeadlessBackend();
-#endif
+  if (!Active) {
+    if (!Window)
+      Active = MakeHeadlessBackend();
+    else
+      Active = WindowFactory ? WindowFactory(Title, Scale) : MakeNoWindowBackend();
+  }
   return *Active;
 }
 

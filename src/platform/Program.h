@@ -2,6 +2,7 @@
 // key scripts, screenshots and trace.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct ProgramOptions {
@@ -20,6 +21,12 @@ struct ProgramOptions {
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
                              const std::string& windowTitle, const std::string& version);
 const ProgramOptions& Options();
+
+// The window backend of this program (the editors link one; without it a window cannot
+// open and graphics mode fails to start).
+class Backend;
+using WindowBackendFactory = std::unique_ptr<Backend> (*)(const std::string& title, int scale);
+void SetWindowBackendFactory(WindowBackendFactory factory);
 
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);

@@ -1,7 +1,15 @@
-#include "core/Commands.h"
-#include "core/EditionProfile.h"
+// The EGA edition's program: its profile and the window backend, then the editor.
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "platform/Program.h"
+#include "platform/backends/Backend.h"
 
 int main(int argc, char** argv) {
   SelectEdition(EgaProfile);
+#ifdef __EMSCRIPTEN__
+  SetWindowBackendFactory(MakeWebBackend);
+#else
+  SetWindowBackendFactory(MakeSdlBackend);
+#endif
   return RunEditor(argc, argv);
 }

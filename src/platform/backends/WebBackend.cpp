@@ -113,11 +113,18 @@ EM_JS(void, WebKeyWait, (), {
   Module.tvKeyWaits = (Module.tvKeyWaits || 0) + 1;
 });
 
+EM_JS(void, WebTitle, (const char* title), {
+  document.title = UTF8ToString(title);
+});
+
 class WebBackend final : public Backend {
  public:
   // This emscripten starts with a umask of 0777, which makes every new file (a saved map)
   // unreadable; a desktop's usual mask instead.
-  WebBackend() { umask(022); }
+  explicit WebBackend(const std::string& title) {
+    umask(022);
+    WebTitle(title.c_str());
+  }
 
   bool Open(int width, int height, std::string&) override {
     width_ = width, height_ = height;
@@ -180,5 +187,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
   }
 }
 
-std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> MakeWebBackend(const std::string& title, int) {
+  return std::make_unique<WebBackend>(title);
+}
 #endif

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
@@ -17,7 +17,7 @@ class GalleryTest : public ::testing::Test {
   void Start(const EditionProfile& profile) {
     StartHeadlessGraphics(profile);
     MakeTileImages();
-    GalleryPageStale = false;
+    DisplayState.GalleryPageStale = false;
     KeyTable['a'] = 2;
     KeyTable['~'] = 7;
     KeyTable['b'] = 121;  // names no picture
@@ -48,9 +48,9 @@ TEST_F(GalleryTest, EgaGalleryIsDrawnOnPageOneAndRedrawnOnceAfterThePrintableMap
   SetTextJustify(LeftText, BottomText);
   QueueKeys("Enter Enter");
   ShowPrintableMap();
-  ASSERT_TRUE(GalleryPageStale);
+  ASSERT_TRUE(DisplayState.GalleryPageStale);
   ShowGallery();
-  EXPECT_FALSE(GalleryPageStale);
+  EXPECT_FALSE(DisplayState.GalleryPageStale);
   EXPECT_EQ(PageCopy(1), gallery) << "the redrawn gallery keeps the start-up placement";
   EXPECT_EQ(GetVisualPage(), 0);
   EXPECT_EQ(PageCopy(0), editing);
