@@ -5,6 +5,8 @@
 # and two for installing:
 #   make install PREFIX=~/.local    the programs, data, desktop entries, icons and manual pages
 #   make package                    a Debian package (build/default/tarnview_*.deb)
+# and one for the browser:
+#   make web                        the page in build/web (serve it: python3 -m http.server -d build/web)
 EDITION ?= ega
 JOBS ?= $(shell nproc)
 RUNDIR := build/run-$(EDITION)
@@ -13,7 +15,7 @@ PREFIX ?= /usr/local
 # What an installed tree holds; the tests and benchmarks are not built for it.
 INSTALLED := tarnview-ega tarnview-cga tarnmap tile_pictures icons
 
-.PHONY: deps build configure run install package test test-fast bench clean
+.PHONY: deps build configure run install package test test-fast bench clean web web-test-deps
 
 deps:
 	bash scripts/install-deps
@@ -38,7 +40,7 @@ package: configure
 	cmake --build --preset default -j $(JOBS) --target $(INSTALLED)
 	cd build/default && cpack -G DEB
 
-test: deps
+test: deps web web-test-deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(JOBS)
@@ -48,6 +50,21 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The tile picture files come from the native tilesheet tool. Debian's emscripten runs its
+# JavaScript optimiser with the node on PATH, which finds Debian's acorn only through
+# NODE_PATH when it is not Debian's own node.
+web: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target tile_pictures
+	NODE_PATH=/usr/share/nodejs emcmake cmake -G Ninja -S web -B build/web-cmake -DTILE_PICTURES=$(CURDIR)/build/default/data -DWEB_OUT=$(CURDIR)/build/web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
+
+# puppeteer-core for the browser tests, as package-lock.json pins it; it never fetches a
+# browser of its own (the tests drive Debian's chromium).
+web-test-deps:
+	[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund
 
 bench: build
 	bash bench/run-all

@@ -106,6 +106,19 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
                          f"{float(w.group(2)) / float(tiled.group(2)):.2f}"))
         if tiled:
             continue
+    if name == "web_page":
+        found = False
+        for ed, t, ref in re.findall(r"web (\w+): title drawn (\d+) ms, blank page (\d+) ms", text):
+            rows.append((f"Browser page, {ed.upper()}: navigation to the title screen drawn (headless chromium)",
+                         f"{t} ms", f"blank page from the same server ({ref} ms)", f"{int(t) / max(int(ref), 1):.1f}"))
+            found = True
+        for ed, raw, gz in re.findall(r"web (\w+): download (\d+) bytes raw, (\d+) bytes gzip", text):
+            rows.append((f"Browser page, {ed.upper()}: download (page, .js, .wasm, .data), gzip",
+                         f"{int(gz) / 1024:.0f} KiB", f"the same files raw ({int(raw) / 1024:.0f} KiB)",
+                         f"{int(gz) / int(raw):.2f}"))
+            found = True
+        if found:
+            continue
     rows.append((name, text.strip().splitlines()[-1] if text.strip() else "n/a", "", ""))
 
 print("| Benchmark | Figure | Reference in the same run | Ratio |")

@@ -279,6 +279,7 @@ bool WaitForKeystroke(WindowAction* action) {
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
     if (!RunKeyWaitHook() || ScriptEmpty()) KeyScriptRanOut();
   }
+  ActiveBackend().WaitingForKeystroke();
   for (;;) {
     DropPointerEventsOutsideCommandWait();
     if (action && TakeWindowAction(*action)) return true;

@@ -6,6 +6,10 @@
 
 int main(int argc, char** argv) {
   SelectEdition(EgaProfile);
+#ifdef __EMSCRIPTEN__
+  SetWindowBackendFactory(MakeWebBackend);
+#else
   SetWindowBackendFactory(MakeSdlBackend);
+#endif
   return RunEditor(argc, argv);
 }

@@ -66,6 +66,9 @@ class Backend {
   virtual void SoundOff() = 0;
   // The window's title (UTF-8); a backend without a window ignores it.
   virtual void SetTitle(const std::string&) {}
+  // The program waits for a keystroke now, on the frame just presented. Only the browser
+  // page uses it (its tests type the next key then).
+  virtual void WaitingForKeystroke() {}
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
@@ -74,3 +77,6 @@ std::unique_ptr<Backend> MakeNoWindowBackend();
 // `scale` 0 chooses the initial window size from the desktop. Its own library: only the
 // editor programs link it (SetWindowBackendFactory).
 std::unique_ptr<Backend> MakeSdlBackend(const std::string& title, int scale);
+// The canvas of the page that the program runs in (WebAssembly builds only); the title
+// names the page, the scale is the page's to choose.
+std::unique_ptr<Backend> MakeWebBackend(const std::string& title, int scale);

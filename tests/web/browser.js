@@ -1,0 +1,176 @@
+// What the browser tests share: a static server for the built page, Debian's chromium
+// driven by puppeteer-core, key scripts typed as real key events, and the headless
+// program for reference results.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const {execFileSync, spawnSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+const {PNG} = require('pngjs');
+
+const Types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream'};
+
+// Serves `root` on 127.0.0.1 at a free port; resolves to {url, close}.
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise(done => server.close(done)),
+  })));
+}
+
+// Chromium without a display, without network chatter, with a profile of its own.
+async function launch(profile) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+function tempDir(prefix) { return fs.mkdtempSync(path.join(os.tmpdir(), prefix)); }
+
+// Opens the page of one edition and waits until the program waits for its first key.
+async function openEditor(browser, url, edition) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', error => problems.push(String(error)));
+  await page.goto(`${url}?${edition}`);
+  await page.waitForFunction(() => window.Module && Module.tvKeyWaits >= 1, {timeout: 20000});
+  await page.focus('#canvas');
+  page.problems = problems;
+  return page;
+}
+
+// --- Key scripts, typed the way a person would ---
+
+const Named = {esc: 'Escape', enter: 'Enter', tab: 'Tab', backspace: 'Backspace', space: ' ',
+  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
+  pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete'};
+for (let n = 1; n <= 12; n++) Named['f' + n] = 'F' + n;
+
+// One key-script token as keys to press: [{key, modifiers}], or null when the token has
+// no plain key (the cases that need one are not typed in the browser).
+function pressesFor(token) {
+  const lower = token.toLowerCase();
+  if (Named[lower]) return [{key: Named[lower], modifiers: []}];
+  let m = /^(alt|ctrl)\+([a-z0-9])$/i.exec(token);
+  if (m) {
+    const c = m[2].toLowerCase();
+    return [{key: c, modifiers: [m[1].toLowerCase() === 'alt' ? 'Alt' : 'Control']}];
+  }
+  m = /^code:(\d+)$/i.exec(token);
+  if (m) {
+    const n = Number(m[1]);
+    if (n >= 1 && n <= 26) return [{key: String.fromCharCode(96 + n), modifiers: ['Control']}];
+    if (n >= 33 && n <= 126) return [{key: String.fromCharCode(n), modifiers: []}];
+    return null;
+  }
+  if ([...token].length === 1 && token >= '!' && token <= '~') return [{key: token, modifiers: []}];
+  return null;
+}
+
+// Splits a key script into steps: {presses} for one keystroke, {snap} for a snapshot.
+// Returns null when some token cannot be typed on a keyboard (groups, bytes).
+function parseScript(text) {
+  const steps = [];
+  const tokens = text.replace(/#[^\n]*/g, '').match(/"(?:[^"\\]|\\.)*"|\S+/g) || [];
+  for (const token of tokens) {
+    if (token.startsWith('"')) {
+      const body = token.slice(1, -1);
+      if (body.includes('\\')) return null;
+      for (const c of body) {
+        if (c < ' ' || c > '~') return null;
+        steps.push({presses: [{key: c, modifiers: []}]});
+      }
+    } else if (/^snap:/i.test(token)) {
+      steps.push({snap: token.slice(5)});
+    } else {
+      const [, name, count] = /^(.+?)(?:\*(\d+))?$/.exec(token);
+      const presses = pressesFor(name);
+      if (!presses || /[{}]/.test(token)) return null;
+      for (let n = 0; n < Number(count || 1); n++) steps.push({presses, token: name});
+    }
+  }
+  return steps;
+}
+
+async function press(page, {key, modifiers}) {
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of modifiers.slice().reverse()) await page.keyboard.up(m);
+}
+
+// Types one keystroke and waits until the program waits for the next one (or has ended).
+async function typeStep(page, step) {
+  const before = await page.evaluate(() => Module.tvKeyWaits);
+  for (const p of step.presses) await press(page, p);
+  await page.waitForFunction(n => Module.tvKeyWaits > n || !document.getElementById('restart').hidden,
+    {timeout: 10000}, before);
+}
+
+// The canvas as palette-free RGB, at the mode's own size.
+async function canvasRgb(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Array(c.width * c.height);
+    for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+    return {width: c.width, height: c.height, rgb};
+  });
+}
+
+// A screenshot of the headless program as RGB (its pixels are palette indices).
+function pngRgb(file) {
+  const png = PNG.sync.read(fs.readFileSync(file), {skipRescale: true});
+  const rgb = new Array(png.width * png.height);
+  for (let i = 0; i < rgb.length; i++)
+    rgb[i] = (png.data[i * 4] << 16) | (png.data[i * 4 + 1] << 8) | png.data[i * 4 + 2];
+  return {width: png.width, height: png.height, rgb};
+}
+
+// Empty when equal, else where they first differ.
+function compareImages(actual, expected) {
+  if (actual.width !== expected.width || actual.height !== expected.height)
+    return `size ${actual.width}x${actual.height}, expected ${expected.width}x${expected.height}`;
+  let differing = 0, first = -1;
+  for (let i = 0; i < expected.rgb.length; i++) {
+    if (actual.rgb[i] === expected.rgb[i]) continue;
+    if (first < 0) first = i;
+    differing++;
+  }
+  if (!differing) return '';
+  const hex = v => '#' + v.toString(16).padStart(6, '0');
+  const x = first % expected.width, y = Math.floor(first / expected.width);
+  return `${differing} pixels differ, first at (${x},${y}): ${hex(actual.rgb[first])}, expected ${hex(expected.rgb[first])}`;
+}
+
+// Runs the headless program in a fresh working folder with the sample lakes; returns the
+// folder and the run's standard output.
+function runHeadless(bin, source, edition, script, extraFiles = {}) {
+  const dir = tempDir('tv-headless-');
+  execFileSync('bash', [path.join(source, 'scripts/make-rundir'), dir, bin]);
+  for (const [name, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), bytes);
+  fs.writeFileSync(path.join(dir, 'keys'), script);
+  const run = spawnSync(path.join(bin, `tarnview-${edition}`), ['--headless', '--keys', 'keys'],
+    {cwd: dir, encoding: 'utf8'});
+  return {dir, status: run.status, stdout: run.stdout, stderr: run.stderr};
+}
+
+module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, canvasRgb, pngRgb, compareImages,
+  runHeadless};

@@ -1,0 +1,199 @@
+// The browser tests: the built page (make web) in Debian's chromium, against the headless
+// program of the native build.
+//   node tests/web/run.js --page build/web --bin build/default --source .
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const b = require('./browser');
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const source = path.resolve(args.source || path.join(__dirname, '../..'));
+const pageDir = path.resolve(args.page || path.join(source, 'build/web'));
+const bin = path.resolve(args.bin || path.join(source, 'build/default'));
+const Editions = ['ega', 'cga'];
+
+let failures = 0;
+function check(ok, what) {
+  if (ok) return;
+  failures++;
+  console.log(`  FAIL ${what}`);
+}
+
+// Scenario cases that only type keys at the sample data: no key table, files or options
+// of their own.
+function keyOnlyCases() {
+  const root = path.join(source, 'tests/scenarios/cases');
+  const cases = [];
+  for (const name of fs.readdirSync(root).sort()) {
+    const spec = JSON.parse(fs.readFileSync(path.join(root, name, 'case.json'), 'utf8'));
+    const own = ['keytable', 'write', 'remove', 'args', 'stdout_closed'];
+    if (own.some(key => key in spec || Editions.some(e => spec[e] && key in spec[e]))) continue;
+    if ((spec.exit || 0) !== 0) continue;
+    for (const edition of spec.editions || Editions) {
+      const keysFile = [`keys.${edition}`, 'keys'].map(f => path.join(root, name, f)).find(f => fs.existsSync(f));
+      const script = fs.readFileSync(keysFile, 'utf8');
+      const steps = b.parseScript(script);
+      if (steps) cases.push({name, edition, steps});
+    }
+  }
+  return cases;
+}
+
+// The headless script of the same steps, with a snapshot after every keystroke as well.
+function scriptWithSnaps(steps) {
+  const words = [];
+  steps.forEach((step, i) => {
+    if (step.snap) {
+      words.push(`snap:${step.snap}`);
+      return;
+    }
+    const text = step.token || JSON.stringify(step.presses[0].key);
+    words.push(text === '"\\""' ? 'code:34' : text, `snap:step-${i}.png`);
+  });
+  return words.join(' ') + '\n';
+}
+
+// Types the steps; at every snapshot the headless program took, the canvas must show
+// the same picture.
+async function typeAndCompare(page, steps, referenceDir, label) {
+  let compared = 0;
+  for (let i = 0; i < steps.length; i++) {
+    const step = steps[i];
+    const snap = step.snap || `step-${i}.png`;
+    if (!step.snap) await b.typeStep(page, step);
+    const reference = path.join(referenceDir, snap);
+    const ended = await page.evaluate(() => !document.getElementById('restart').hidden);
+    if (!fs.existsSync(reference)) {
+      check(ended || i === steps.length - 1, `${label}: the headless program ended before ${snap}, the page did not`);
+      continue;
+    }
+    check(!ended, `${label}: the page ended before ${snap}`);
+    if (ended) return compared;
+    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(reference));
+    check(!difference, `${label}: ${snap}: ${difference}`);
+    compared++;
+  }
+  return compared;
+}
+
+async function scenarioScreens(browser, url) {
+  console.log('scenario key scripts, canvas against headless screenshots');
+  const cases = keyOnlyCases();
+  check(cases.length >= 6, `only ${cases.length} scenario cases can be typed`);
+  for (const c of cases) {
+    const label = `${c.name} (${c.edition})`;
+    const headless = b.runHeadless(bin, source, c.edition, scriptWithSnaps(c.steps));
+    const page = await b.openEditor(browser, url, c.edition);
+    const compared = await typeAndCompare(page, c.steps, headless.dir, label);
+    const ended = await page.evaluate(() => !document.getElementById('restart').hidden);
+    check(ended === (headless.status !== 3), `${label}: the page ${ended ? 'ended' : 'runs on'}, headless exit ${headless.status}`);
+    if (ended) {
+      // The text screen after the program: the exit notice, as the program wrote it.
+      const text = await page.evaluate(() => document.getElementById('console').textContent);
+      check(text.trim().length > 0 && headless.stdout.trimEnd().endsWith(text.trimEnd()),
+        `${label}: the page's text screen is not the end of the program's output:\n${text}`);
+    }
+    check(page.problems.length === 0, `${label}: page errors ${page.problems}`);
+    console.log(`  ${label}: ${compared} screens compared`);
+    await page.close();
+    fs.rmSync(headless.dir, {recursive: true, force: true});
+  }
+}
+
+async function waitForDownload(dir, name) {
+  const file = path.join(dir, name);
+  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise(r => setTimeout(r, 50));
+  return fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
+
+async function download(page, dir, name) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+  fs.rmSync(path.join(dir, name), {force: true});
+  await page.click(`#maps button[data-map="${name}"]`);
+  return waitForDownload(dir, name);
+}
+
+// A lake edited and saved in the page is the file the headless program saves for the same
+// keys, stays in the browser over a reload, and downloads unchanged.
+async function saveDownloadReload(browser, url) {
+  console.log('save in the page, download, reload');
+  const keys = 'Esc r "islands" Enter Right Right "web" Down "lake" Esc d "Web lake" Enter Esc s "weblake" Enter';
+  const downloads = b.tempDir('tv-downloads-');
+  for (const edition of Editions) {
+    const label = `save (${edition})`;
+    const headless = b.runHeadless(bin, source, edition, keys + ' Esc q y\n');
+    const expected = fs.readFileSync(path.join(headless.dir, 'weblake.map'));
+    let page = await b.openEditor(browser, url, edition);
+    const persisted = await page.evaluate(() => Module.tvPersisted);
+    for (const step of b.parseScript(keys)) await b.typeStep(page, step);
+    await page.waitForFunction(n => Module.tvPersisted > n, {timeout: 10000}, persisted);
+    await page.waitForSelector('#maps button[data-map="weblake.map"]');
+    const saved = await download(page, downloads, 'weblake.map');
+    check(saved && saved.equals(expected), `${label}: the downloaded map is not the headless save`);
+    await page.close();
+
+    page = await b.openEditor(browser, url, edition);
+    const listed = await page.$$eval('#maps button', buttons => buttons.map(button => button.dataset.map));
+    check(listed.includes('weblake.map'), `${label}: after a reload the list holds ${listed}`);
+    const again = await download(page, downloads, 'weblake.map');
+    check(again && again.equals(expected), `${label}: after a reload the map downloads changed`);
+    console.log(`  ${label}: ${expected.length} bytes`);
+    await page.close();
+    fs.rmSync(headless.dir, {recursive: true, force: true});
+  }
+  fs.rmSync(downloads, {recursive: true, force: true});
+}
+
+// A map from the user's computer, added through the file input, opens with Esc R.
+async function openFromComputer(browser, url) {
+  console.log('open from computer');
+  // A map of the headless program's own making, so that it is no sample lake.
+  const made = b.runHeadless(bin, source, 'ega', 'Esc n "Visitor" Enter "abc" Down*3 "xyz" Esc s "visitor" Enter Esc q y\n');
+  const map = fs.readFileSync(path.join(made.dir, 'visitor.map'));
+  const upload = path.join(b.tempDir('tv-upload-'), 'visitor.map');
+  fs.writeFileSync(upload, map);
+  const keys = 'Esc r "visitor" Enter';
+  for (const edition of Editions) {
+    const label = `open from computer (${edition})`;
+    const headless = b.runHeadless(bin, source, edition, `${keys} snap:opened.png Esc q y\n`, {'visitor.map': map});
+    const page = await b.openEditor(browser, url, edition);
+    const input = await page.$('#open');
+    await input.uploadFile(upload);
+    await page.waitForSelector('#maps button[data-map="visitor.map"]');
+    await page.focus('#canvas');
+    for (const step of b.parseScript(keys)) await b.typeStep(page, step);
+    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(path.join(headless.dir, 'opened.png')));
+    check(!difference, `${label}: the opened map looks different: ${difference}`);
+    console.log(`  ${label}`);
+    await page.close();
+    fs.rmSync(headless.dir, {recursive: true, force: true});
+  }
+  fs.rmSync(made.dir, {recursive: true, force: true});
+  fs.rmSync(path.dirname(upload), {recursive: true, force: true});
+}
+
+(async () => {
+  if (!fs.existsSync(path.join(pageDir, 'tarnview-ega.wasm'))) {
+    console.log(`no page in ${pageDir}: run make web first`);
+    process.exit(1);
+  }
+  const server = await b.serve(pageDir);
+  const profile = b.tempDir('tv-chromium-');
+  const browser = await b.launch(profile);
+  try {
+    await scenarioScreens(browser, server.url);
+    await saveDownloadReload(browser, server.url);
+    await openFromComputer(browser, server.url);
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  console.log(failures ? `${failures} failures` : 'all browser tests passed');
+  process.exit(failures ? 1 : 0);
+})().catch(error => {
+  console.error(error);
+  process.exit(1);
+});
