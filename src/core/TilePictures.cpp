@@ -24,6 +24,17 @@ int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
   return static_cast<int>(records);
 }
 
+void PrepareTileImages() {
+  // The kit reads as many bytes as the image's header asks for; a damaged record whose
+  // header claims more than its slot holds is left alone (the viewport never draws it).
+  const unsigned imageBytes = ImageSize(0, 0, 15, 15);  // 0 outside graphics mode
+  if (imageBytes == 0) return;
+  for (const std::vector<uint8_t>& image : TileImages)
+    if (image.size() >= imageBytes && image[0] == 15 && image[1] == 0 && image[2] == 15 &&
+        image[3] == 0)
+      PrepareImage(image.data());
+}
+
 void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   std::string name = std::string(profile.TileBaseName) + ".pic";
@@ -41,6 +52,7 @@ void LoadTilePictures() {
   // The first record is read before the end of the file is tested, so an empty file
   // fails as a short record just as a fragment at the end does.
   if (partial || records == 0) RunError(100, name);
+  PrepareTileImages();
 
   if (!profile.IsEga) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
 }

@@ -8,6 +8,11 @@
 // record, after the complete records are loaded).
 void LoadTilePictures();
 
+// Has the graphics kit unpack every filled slot once, so that drawing a tile copies rows
+// of palette indices instead of unpacking bit planes each time. LoadTilePictures does it;
+// whoever fills the slots another way calls it after.
+void PrepareTileImages();
+
 // Pure form for tools and tests: splits the file into records of 134 bytes and keeps the
 // first `imageBytes` of each. Returns the number of complete records; `partial` tells
 // whether bytes of an incomplete record followed.

@@ -1,5 +1,6 @@
 #include "platform/Png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <cerrno>
@@ -18,28 +19,29 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Everything that needs setjmp lives here, with no C++ objects that need destroying.
-bool WritePng(FILE* out, int width, int height, const uint8_t* pixels, const png_color* palette, int colours,
-              std::string* error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, colours);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+// ---- Writing ----
+// The writer builds the file itself around one whole-buffer DEFLATE call: the pictures
+// are small, so the whole image is at hand, and libdeflate's fastest level compresses it
+// several times faster than zlib's default level while the indexed pictures of this
+// program still come out smaller than the same picture in RGBA from other tools.
+constexpr int PngCompressionLevel = 1;
+
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
+
+// Appends one chunk: length, type, data and the CRC of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
+  PutBigEndian32(out, static_cast<uint32_t>(size));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
+}
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }
@@ -129,24 +131,64 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
   return false;
 }
 
-bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error) {
-  if (width <= 0 || height <= 0 || colours < 1 || colours > 256) {
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error) {
+  png.clear();
+  // Rows of the filter byte 0 (none) and the row: on pictures of a few colours made of
+  // repeated tiles, filters only hide the repeats from the matcher.
+  constexpr size_t MaxSide = 1u << 24;
+  if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
+      static_cast<size_t>(height) > MaxSide) {
     error = "bad image size or palette";
     return false;
   }
-  std::vector<png_color> palette(static_cast<size_t>(colours));
-  for (int i = 0; i < colours; ++i) {
-    palette[i].red = static_cast<png_byte>(rgb[i] >> 16);
-    palette[i].green = static_cast<png_byte>(rgb[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(rgb[i]);
+  const size_t rowBytes = static_cast<size_t>(width) + 1;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height));
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    rows[y * rowBytes] = 0;
+    std::memcpy(&rows[y * rowBytes + 1], pixels + y * static_cast<size_t>(width), static_cast<size_t>(width));
   }
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(PngCompressionLevel));
+  if (!compressor) {
+    error = "out of memory";
+    return false;
+  }
+  std::vector<uint8_t> idat(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), idat.data(), idat.size());
+  if (packed == 0) {
+    error = "image does not compress into its bound";
+    return false;
+  }
+
+  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + packed + 12);
+  png.insert(png.end(), Signature, Signature + 8);
+  std::vector<uint8_t> header;
+  PutBigEndian32(header, static_cast<uint32_t>(width));
+  PutBigEndian32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter set, no interlace
+  PutChunk(png, "IHDR", header.data(), header.size());
+  std::vector<uint8_t> palette;
+  for (int i = 0; i < colours; ++i)
+    palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
+                                   static_cast<uint8_t>(rgb[i])});
+  PutChunk(png, "PLTE", palette.data(), palette.size());
+  PutChunk(png, "IDAT", idat.data(), packed);
+  PutChunk(png, "IEND", nullptr, 0);
+  return true;
+}
+
+bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
+                     const uint32_t* rgb, int colours, std::string& error) {
+  std::vector<uint8_t> png;
+  if (!EncodeIndexedPng(width, height, pixels, rgb, colours, png, error)) return false;
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) {
     error = std::strerror(errno);
     return false;
   }
-  bool written = WritePng(out, width, height, pixels, palette.data(), colours, &error);
+  bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+  if (!written) error = std::strerror(errno);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     if (written) error = std::strerror(errno);
     written = false;

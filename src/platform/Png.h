@@ -9,6 +9,9 @@
 // (and leaves no partial file) when it cannot.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
                      const uint32_t* rgb, int colours, std::string& error);
+// The same file's bytes, made in memory (false with a reason on a bad size or palette).
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error);
 
 // An indexed PNG as read: one palette index a byte, row-major, whatever the file's bit
 // depth, and the file's palette as 0xRRGGBB.

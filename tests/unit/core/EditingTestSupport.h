@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "core/EditionProfile.h"
 #include "core/EditorState.h"
+#include "core/TilePictures.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"
@@ -35,6 +36,7 @@ inline void InstallTestTiles(int lastSlot = TileSlots) {
     TileImages[t].resize(size);
     GetImage(0, 0, 15, 15, TileImages[t].data());
   }
+  PrepareTileImages();  // as the program has them after loading
   ClearDevice();
 }
 
