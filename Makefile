@@ -23,6 +23,9 @@ test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(JOBS)
+	# Packagers build with CMake's defaults: that must keep working too.
+	cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release > /dev/null
+	cmake --build build/plain -j $(JOBS) --target tarnview-cga tarnview-ega tarnmap tilesheet
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)

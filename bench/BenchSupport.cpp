@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/EditorState.h"
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
-#include "core/TilePictures.h"
+#include "model/EditorState.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
+#include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 

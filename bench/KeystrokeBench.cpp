@@ -7,10 +7,10 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "core/Commands.h"
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/KeyTable.h"
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/KeyTable.h"
 #include "display/Display.h"
 #include "platform/Program.h"
 

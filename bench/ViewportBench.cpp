@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
+#include "editor/Commands.h"
 #include "platform/Graph.h"
 
 namespace {
@@ -54,6 +55,14 @@ void BM_PutImageTile(benchmark::State& state) {
 }
 BENCHMARK(BM_PutImageTile)->Arg(0)->Arg(1);
 
+// One Ins, Del, Ctrl+Left or Ctrl+Right without a count; false when refused at the edge.
+bool ScrollOnce(int dx, int dy) {
+  EditorState.RepeatCount = 1;
+  const CellPoint before = EditorState.ViewOrigin;
+  ScrollView(dx, dy);
+  return EditorState.ViewOrigin.x != before.x || EditorState.ViewOrigin.y != before.y;
+}
+
 // One EGA one-step scroll in each direction (dx, dy as the change of ViewOrigin). Only
 // the scroll is timed; walking back from the map's edge between scrolls is not.
 void BM_OneStepScroll(benchmark::State& state) {
@@ -62,7 +71,7 @@ void BM_OneStepScroll(benchmark::State& state) {
   int put = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    bool moved = OneStepScroll(dx, dy);
+    bool moved = ScrollOnce(dx, dy);
     auto end = std::chrono::steady_clock::now();
     if (!moved) {
       // At the edge: start again from the opposite side and do the timed scroll there.
@@ -71,7 +80,7 @@ void BM_OneStepScroll(benchmark::State& state) {
       EditorState.ViewOrigin = {x, y};
       RedrawViewport(x, y);
       start = std::chrono::steady_clock::now();
-      if (!OneStepScroll(dx, dy)) state.SkipWithError("one-step scroll refused away from the edge");
+      if (!ScrollOnce(dx, dy)) state.SkipWithError("one-step scroll refused away from the edge");
       end = std::chrono::steady_clock::now();
     }
     ++put;

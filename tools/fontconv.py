@@ -171,6 +171,7 @@ def EmitStroke(out, name, records):
     cap_top, baseline = min(ys), max(ys)
     lower = [y for _, _, strokes in records[65:91] for s in strokes for _, y in s]
     descent = max(lower)
+    x_height = min(y for s in records[ord("x") - 32][2] for _, y in s)
     out.append("static const int8_t %sPoints[] = {" % name)
     for i in range(0, len(points), 8):
         out.append("    " + " ".join("%d, %d," % p for p in points[i:i + 8]))
@@ -179,8 +180,8 @@ def EmitStroke(out, name, records):
     for code, (left, right, first, count) in enumerate(glyph_rows, 32):
         out.append("    {%d, %d, %d, %d},  // %r" % (left, right, first, count, chr(code)))
     out.append("};")
-    out.append("extern const StrokeFont %s = {%sGlyphs, %sPoints, %d, %d, %d};"
-               % (name, name, name, cap_top, baseline, descent))
+    out.append("extern const StrokeFont %s = {%sGlyphs, %sPoints, %d, %d, %d, %d};"
+               % (name, name, name, cap_top, baseline, descent, x_height))
 
 
 def main():

@@ -1,7 +1,9 @@
-// The display routines the editor calls.
+// The display routines the editor calls: they draw the model as it stands and change
+// nothing in it.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Graph.h"
 
@@ -13,6 +15,9 @@ void RedrawViewport(int16_t column, int16_t row);
 // Puts the image of tile t at (x, y) in copy mode; a tile without an image is drawn as a
 // 16x16 cell of colour 0 (under the same screen test as PutImage).
 void PutTile(int x, int y, uint8_t tile);
+// Draws map cell (x, y) where it sits relative to the view; a cell outside the viewport
+// falls outside the screen and the screen test leaves it undrawn.
+void DrawMapCell(int x, int y);
 // The readout text for a map cell: "X:", x in 2, " Y:", y in 2, a space.
 void WriteReadout();
 
@@ -34,19 +39,37 @@ std::array<uint8_t, 3> TilePrintPattern(uint8_t tile);
 void ShowHelp();
 void ShowGallery();
 void DrawGallery();
-extern bool GalleryPageStale;
 
-// EGA one-step scroll; returns false (having done nothing) when refused at the edge.
-// dx, dy: the change of ViewOrigin (exactly one of them is +1 or -1).
-bool OneStepScroll(int dx, int dy);
+// EGA one-step scroll, after ViewOrigin has moved by (dx, dy) (exactly one of them +1
+// or -1): the viewport's picture moves by one cell inside the page and only the cells of
+// the exposed edge that really change are drawn. The caller takes the cursor box off
+// before (it must not travel with the picture) and puts it back after.
+void ShiftViewport(int dx, int dy);
 
 // EGA palette
-struct PaletteCycleEntry { uint8_t Colour, Alternate; };
-extern PaletteCycleEntry PaletteCycleTable[16];
+struct PaletteCycleEntry {
+  uint8_t Colour, Alternate;
+};
 // The editor starts from the adapter's own power-on registers.
 inline constexpr const uint8_t (&DefaultEgaPalette)[16] = PowerOnEgaRegisters;
-extern int16_t CyclePhase;
-extern int16_t CycleTickCount;
-void SetDefaultPalette();   // start-up step 7: registers and table to the power-on values
-void LoadPaletteFile();
+// Registers and cycle table to the power-on values.
+void SetDefaultPalette();
+// Takes the numbers of waves.pal in file order (colour, alternate, colour, ...) into the
+// registers and the cycle table.
+void ApplyPaletteNumbers(const std::vector<uint8_t>& numbers);
 void PaletteCycleTick();
+
+// What the display remembers between calls.
+struct DisplayStateRecord {
+  // The EGA gallery on page 1 was painted over (the printable map uses that page) and
+  // must be drawn again before it is shown.
+  bool GalleryPageStale = false;
+  // Per register: the colour of waves.pal and the alternate that cycling swaps in.
+  PaletteCycleEntry PaletteCycleTable[16] = {};
+  // Which of the two colours the cycling registers show: 1 the file's, 0 the alternate.
+  int16_t CyclePhase = 1;
+  // Timer ticks since the last swap; six make one phase.
+  int16_t CycleTickCount = 0;
+};
+extern DisplayStateRecord DisplayState;
+void ResetDisplayState();

@@ -1,14 +1,12 @@
 // The command summary (F1) and the gallery of tile images with their keys (Esc V).
 #include <string>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/Popup.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "display/Popup.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
-
-bool GalleryPageStale = false;
 
 namespace {
 constexpr int GalleryEntries = 96;  // character codes 32 to 127
@@ -53,11 +51,11 @@ void ShowGalleryFullScreen() {
 }
 
 void ShowGalleryPage() {
-  if (GalleryPageStale) DrawGallery();
+  if (DisplayState.GalleryPageStale) DrawGallery();
   SetVisualPage(1);
   ReadKey();  // an extended key's scan code is left for the main loop
   SetVisualPage(0);
-  GalleryPageStale = false;
+  DisplayState.GalleryPageStale = false;
 }
 }  // namespace
 

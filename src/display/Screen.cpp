@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
@@ -72,6 +72,10 @@ void PutTile(int x, int y, uint8_t tile) {
     PutImage(x, y, TileImages[tile].data(), CopyPut);
   else
     PutImage(x, y, BlankCellImage().data(), CopyPut);
+}
+
+void DrawMapCell(int x, int y) {
+  PutTile(16 * (x - EditorState.ViewOrigin.x), 16 * (y - EditorState.ViewOrigin.y), MapGrid[x][y]);
 }
 
 void RedrawViewport(int16_t column, int16_t row) {

@@ -3,72 +3,17 @@
 #include <array>
 #include <string>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/Popup.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "display/Popup.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
 
 namespace {
-// The tables as printed in the design, sixteen tiles a row.
-// clang-format off
-// CGA TileColourA, tiles 1 to 96 (97 to 128 are 0).
-constexpr uint8_t CgaA[97] = {
-    0,  // tile 0 has no entry
-    0, 3, 1, 1, 1, 2, 1, 0, 0, 3, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 2,
-    2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0, 1, 0, 0,
-    3, 0, 0, 1, 3, 0, 0, 0, 2, 3, 0, 0, 0, 0, 0, 0,
-    0, 0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 1, 3, 1, 1, 0,
-    1, 1, 2, 2, 3, 0, 3, 0, 3, 0, 2, 0, 0, 0, 0, 0,
-};
-// CGA TileColourB, tiles 1 to 96 (97 to 128 are 0).
-constexpr uint8_t CgaB[97] = {
-    0,  // tile 0 has no entry
-    0, 0, 1, 0, 0, 2, 0, 3, 3, 3, 0, 0, 0, 0, 3, 3,
-    3, 3, 3, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 2, 0, 0,
-    0, 0, 0, 1, 2, 1, 2, 0, 0, 0, 0, 2, 0, 2, 0, 0,
-    0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0,
-    0, 3, 0, 3, 0, 3, 0, 3, 0, 3, 0, 0, 0, 0, 1, 2,
-    0, 0, 3, 2, 0, 3, 2, 0, 3, 0, 1, 0, 0, 0, 0, 0,
-};
-// EGA TileColourA, tiles 1 to 96 (97 to 128 are 0).
-constexpr uint8_t EgaA[97] = {
-    0,  // tile 0 has no entry
-    1, 1, 2, 1, 2, 4, 2, 6, 6, 6, 1, 6, 6, 1, 6, 6,
-    7, 6, 1, 1, 1, 1, 1, 1, 6, 1, 1, 6, 1, 7, 7, 1,
-    7, 1, 1, 6, 7, 6, 8, 6, 1, 1, 6, 6, 6, 6, 1, 1,
-    1, 1, 1, 2, 6, 1, 1, 1, 14, 6, 6, 6, 6, 1, 1, 1,
-    1, 6, 6, 6, 1, 1, 6, 6, 6, 1, 1, 2, 6, 10, 10, 7,
-    1, 2, 7, 7, 7, 6, 7, 6, 6, 1, 15, 6, 6, 6, 6, 6,
-};
-// EGA TileColourB, tiles 1 to 96 (97 to 128 are 0).
-constexpr uint8_t EgaB[97] = {
-    0,  // tile 0 has no entry
-    1, 2, 10, 2, 1, 7, 2, 1, 1, 6, 1, 1, 1, 6, 6, 6,
-    7, 6, 6, 7, 7, 7, 7, 7, 1, 6, 6, 1, 6, 8, 8, 7,
-    1, 1, 1, 1, 8, 1, 7, 1, 6, 6, 1, 6, 1, 2, 6, 6,
-    0, 0, 0, 6, 2, 6, 6, 1, 14, 6, 6, 1, 1, 6, 6, 6,
-    6, 6, 6, 1, 6, 6, 1, 1, 1, 6, 6, 1, 6, 10, 1, 1,
-    2, 1, 8, 7, 6, 7, 6, 6, 6, 1, 15, 6, 6, 1, 1, 1,
-};
-// Dot rows of each tile, top to bottom, as three hex digits (bit 8 is the leftmost dot).
-constexpr uint16_t PackedPrintPattern[129] = {
-    0x000, 0x000, 0x848, 0xA5A, 0xAB3, 0xAB3, 0x060, 0x272, 0x8FF, 0x0FF, 0xFFF, 0x800, 0xC8C, 0xCCC, 0x333, 0x666,
-    0x666, 0x666, 0x666, 0x666, 0x545, 0x545, 0x545, 0x545, 0x545, 0xF00, 0x00F, 0x313, 0x313, 0x131, 0x050, 0x000,
-    0x37F, 0x731, 0x100, 0x800, 0x000, 0x5A5, 0x000, 0x5A5, 0x000, 0x000, 0x000, 0x000, 0xFAF, 0xEC8, 0x731, 0x137,
-    0x8CE, 0x242, 0x242, 0x242, 0xAFA, 0x5F5, 0xF00, 0x00F, 0x06F, 0x664, 0x6FF, 0x7FF, 0x888, 0x8C8, 0x111, 0x131,
-    0xF60, 0x06F, 0x008, 0x001, 0xCC8, 0x331, 0x133, 0x88C, 0xF00, 0xF00, 0x00F, 0x00F, 0xAB3, 0x5A5, 0xA5A, 0x55A,
-    0x545, 0xAB3, 0xAB0, 0x060, 0x060, 0xAAA, 0xF0F, 0x585, 0x000, 0x000, 0x000, 0x99B, 0x0F0, 0x0F0, 0x5A5, 0x5A5,
-    0x5A5, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0,
-    0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x0F0, 0x666, 0x000, 0x000, 0x000, 0x000, 0x000, 0x000, 0x000, 0x000,
-    0x000,
-};
-// clang-format on
-
-constexpr int ColouredTiles = 96;
-constexpr int PatternedTiles = 128;
+// Generated at build time from OverviewTables.txt, which the art tools read too, so the
+// editor and the tile art follow the same tables.
+#include "OverviewTables.inc"
 
 // Two colours of a cell's checker, A on the falling and B on the rising diagonal.
 void DrawCheckerCell(int x, int y, uint8_t tile) {
@@ -112,7 +57,7 @@ void ShowPrintableMapCga() {
 }
 
 void ShowPrintableMapEga() {
-  GalleryPageStale = true;
+  DisplayState.GalleryPageStale = true;
   SetActivePage(1);
   ClearDevice();
   SetVisualPage(1);
@@ -142,20 +87,13 @@ void ShowPrintableMapEga() {
 }
 }  // namespace
 
-// Tiles without an entry (0, above the tables, the no-map marker) draw in colour 0 and
-// print no dots, like empty ground.
-uint8_t TileColourA(uint8_t tile) {
-  if (tile > ColouredTiles) return 0;
-  return Profile().IsEga ? EgaA[tile] : CgaA[tile];
-}
+// The tables hold every tile number; those without an entry (0, above the tables, the
+// no-map marker) have 0 there: colour 0 and no dots, like empty ground.
+uint8_t TileColourA(uint8_t tile) { return Profile().IsEga ? EgaColourA[tile] : CgaColourA[tile]; }
 
-uint8_t TileColourB(uint8_t tile) {
-  if (tile > ColouredTiles) return 0;
-  return Profile().IsEga ? EgaB[tile] : CgaB[tile];
-}
+uint8_t TileColourB(uint8_t tile) { return Profile().IsEga ? EgaColourB[tile] : CgaColourB[tile]; }
 
 std::array<uint8_t, 3> TilePrintPattern(uint8_t tile) {
-  if (tile > PatternedTiles) return {0, 0, 0};
   const uint16_t packed = PackedPrintPattern[tile];
   return {static_cast<uint8_t>((packed >> 8) & 15), static_cast<uint8_t>((packed >> 4) & 15),
           static_cast<uint8_t>(packed & 15)};

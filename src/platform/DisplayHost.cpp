@@ -1,43 +1,44 @@
 // The display seam: graphics mode opens and closes the display of the backend that the
-// command line chose (headless unless StartPlatform asked for a window).
-#include "platform/DisplayHost.h"
-
+// command line chose (headless unless a window was asked for).
+#include "platform/Program.h"
 #include "platform/Runtime.h"
 
 namespace {
-std::unique_ptr<Backend> Active;
-bool Window = false;
-std::string Title;
-int Scale = 0;
+// Set once by main, before anything else; only the editor programs link a window
+// backend, tools and tests run without one. A reset of the run time keeps it.
+WindowBackendFactory WindowFactory = nullptr;
 }  // namespace
 
-Backend& ActiveBackend() {
-  if (!Active) Active = Window ? MakeSdlBackend(Title, Scale) : MakeHeadlessBackend();
-  return *Active;
-}
+void SetWindowBackendFactory(WindowBackendFactory factory) { WindowFactory = factory; }
 
-void ConfigureBackend(bool window, const std::string& title, int scale) {
-  ShutdownBackend();
-  Window = window, Title = title, Scale = scale;
+Backend& ActiveBackend() {
+  RunTimeState& r = RunTime;
+  if (!r.BackendInstance) {
+    if (!r.Window)
+      r.BackendInstance = MakeHeadlessBackend();
+    else
+      r.BackendInstance = WindowFactory ? WindowFactory(r.WindowTitle, r.WindowScale) : MakeNoWindowBackend();
+  }
+  return *r.BackendInstance;
 }
 
 void InstallBackend(std::unique_ptr<Backend> backend, bool window) {
   ShutdownBackend();
-  Active = std::move(backend);
-  Window = window;
+  RunTime.BackendInstance = std::move(backend);
+  RunTime.Window = window;
 }
 
 void ShutdownBackend() {
-  if (Active) Active->Close();
-  Active.reset();
+  if (RunTime.BackendInstance) RunTime.BackendInstance->Close();
+  RunTime.BackendInstance.reset();
 }
 
-bool WindowMode() { return Window; }
+bool WindowMode() { return RunTime.Window; }
 
 bool HostOpenDisplay(int width, int height, std::string& error) {
   return ActiveBackend().Open(width, height, error);
 }
 
 void HostCloseDisplay() {
-  if (Active) Active->Close();
+  if (RunTime.BackendInstance) RunTime.BackendInstance->Close();
 }

@@ -19,13 +19,11 @@
 
 namespace {
 
-std::array<InterruptHandler, 256> Vectors{};
-ExitProcedure ExitProc = nullptr;
-uint64_t TickOrigin = 0;
-uint64_t TicksDone = 0;
+// Process-wide, so no reset of the run time touches them: the signal that arrived and
+// has not been acted on (written by the handler only), and whether std::exit is running
+// (a Halt from an exit handler must not call it again).
 volatile std::sig_atomic_t PendingSignal = 0;
-bool InsideTick = false;
-bool ExitStarted = false;  // std::exit is running: a Halt from an exit handler must not call it again
+bool ExitStarted = false;
 
 [[noreturn]] void ExitWith(int code) {
   if (ExitStarted) std::_Exit(code);
@@ -39,16 +37,16 @@ void AtExit() {
   FinishProgram();
 }
 
-uint64_t TickTime(uint64_t tick) { return TickOrigin + tick * 65536ULL * 1000000ULL / 1193182ULL; }
+uint64_t TickTime(uint64_t tick) { return RunTime.TickOrigin + tick * 65536ULL * 1000000ULL / 1193182ULL; }
 
 void OnSignal(int signal) { PendingSignal = signal; }
 
 void RunExitChain() {
   // Each handler is made current no longer before it runs; it puts back the one it
   // replaced, which runs next. A handler that calls Halt continues this same loop.
-  while (ExitProc) {
-    ExitProcedure procedure = ExitProc;
-    ExitProc = nullptr;
+  while (RunTime.ExitProc) {
+    ExitProcedure procedure = RunTime.ExitProc;
+    RunTime.ExitProc = nullptr;
     procedure();
   }
 }
@@ -56,40 +54,33 @@ void RunExitChain() {
 }  // namespace
 
 InterruptHandler GetIntVec(int number) {
-  return (number >= 0 && number < 256) ? Vectors[static_cast<size_t>(number)] : nullptr;
+  return (number >= 0 && number < 256) ? RunTime.Vectors[static_cast<size_t>(number)] : nullptr;
 }
 
 void SetIntVec(int number, InterruptHandler handler) {
-  if (number >= 0 && number < 256) Vectors[static_cast<size_t>(number)] = handler;
+  if (number >= 0 && number < 256) RunTime.Vectors[static_cast<size_t>(number)] = handler;
 }
 
-ExitProcedure GetExitProc() { return ExitProc; }
-void SetExitProc(ExitProcedure procedure) { ExitProc = procedure; }
-
-void ResetDos(uint64_t now_us) {
-  Vectors.fill(nullptr);
-  ExitProc = nullptr;
-  TickOrigin = now_us;
-  TicksDone = 0;
-  PendingSignal = 0;
-}
+ExitProcedure GetExitProc() { return RunTime.ExitProc; }
+void SetExitProc(ExitProcedure procedure) { RunTime.ExitProc = procedure; }
 
 bool ServiceTimerTicks() {
-  if (InsideTick) return false;  // a handler that waits must not re-enter itself
+  RunTimeState& r = RunTime;
+  if (r.InsideTick) return false;  // a handler that waits must not re-enter itself
   uint64_t now = ActiveBackend().NowUs();
   bool ran = false;
   uint64_t due = 0;
-  while (TickTime(TicksDone + 1) <= now) {
-    ++TicksDone;
-    if (InterruptHandler handler = Vectors[0x1C]) {
-      InsideTick = true;
+  while (TickTime(r.TicksDone + 1) <= now) {
+    ++r.TicksDone;
+    if (InterruptHandler handler = r.Vectors[0x1C]) {
+      r.InsideTick = true;
       handler();
-      InsideTick = false;
+      r.InsideTick = false;
       ran = true;
     }
     // After a long stall (a slow command in the window) do not replay minutes of ticks.
     if (++due > 64) {
-      while (TickTime(TicksDone + 1) <= now) ++TicksDone;
+      while (TickTime(r.TicksDone + 1) <= now) ++r.TicksDone;
       break;
     }
   }
@@ -98,7 +89,7 @@ bool ServiceTimerTicks() {
 
 uint64_t MicrosecondsToNextTick() {
   uint64_t now = ActiveBackend().NowUs();
-  uint64_t next = TickTime(TicksDone + 1);
+  uint64_t next = TickTime(RunTime.TicksDone + 1);
   return next > now ? next - now : 0;
 }
 
@@ -113,6 +104,8 @@ void InstallSignalHandlers() {
   // error 101 with its report), not kill the program silently before its exit chain.
   std::signal(SIGPIPE, SIG_IGN);
 }
+
+void ForgetPendingSignal() { PendingSignal = 0; }
 
 void CheckPendingSignal() {
   int signal = PendingSignal;

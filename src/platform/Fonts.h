@@ -15,11 +15,12 @@ struct StrokeGlyph {
   uint16_t first, count;
 };
 // Stroked fonts cover ASCII 32..126. Design units: y grows downwards; capTop and
-// baseline are the rows of the capitals' top and bottom, descent the lowest row.
+// baseline are the rows of the capitals' top and bottom, descent the lowest row,
+// xHeight the top of the lower-case letters without ascenders.
 struct StrokeFont {
   const StrokeGlyph* glyphs;
   const int8_t* points;
-  int capTop, baseline, descent;
+  int capTop, baseline, descent, xHeight;
 };
 extern const StrokeFont TriplexStrokes;
 extern const StrokeFont SmallStrokes;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/DisplayHost.h"
 #include "platform/GraphState.h"
 
 GraphState Kit;
@@ -20,8 +19,7 @@ namespace {
 
 int LastResult = grOk;
 std::string HostError;  // why the display could not be opened, for GraphErrorMsg(-2)
-void (*CloseHook)() = nullptr;
-void (*PaletteHook)(int, int) = nullptr;
+GraphObserver Observer;
 
 int ClampColour(int colour) {
   // The kit takes colours as unsigned words: negative values are huge and clamp too.
@@ -128,11 +126,11 @@ void InitGraph(int& driver, int& mode, const std::string& /*path*/) {
     return;
   }
   if (Kit.active) {
-    HostCloseDisplay();
+    if (Observer.Closed) Observer.Closed();
     Kit.active = false;
   }
   std::string error;
-  if (!HostOpenDisplay(width, height, error)) {
+  if (Observer.OpenDisplay && !Observer.OpenDisplay(width, height, error)) {
     HostError = error;
     LastResult = grNotDetected;
     Kit = GraphState{};
@@ -186,8 +184,8 @@ std::string GraphErrorMsg(int code) {
 
 void CloseGraph() {
   if (!Kit.active) return;
-  if (CloseHook) CloseHook();
-  HostCloseDisplay();
+  if (Observer.Closing) Observer.Closing();
+  if (Observer.Closed) Observer.Closed();
   Kit = GraphState{};
 }
 
@@ -462,7 +460,7 @@ void SetPalette(int index, int colour) {
   if (!Kit.active || index < 0 || index > 15) return;
   if (static_cast<int8_t>(static_cast<uint8_t>(colour & 0xFF)) < 0) return;
   Kit.palette[index] = static_cast<uint8_t>(colour & 63);
-  if (PaletteHook) PaletteHook(index, Kit.palette[index]);
+  if (Observer.PaletteSet) Observer.PaletteSet(index, Kit.palette[index]);
 }
 
 int GetPaletteRegister(int index) { return (index < 0 || index > 15) ? 0 : Kit.palette[index]; }
@@ -511,5 +509,5 @@ void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy) {
   }
 }
 
-void SetCloseGraphHook(void (*hook)()) { CloseHook = hook; }
-void SetPaletteHook(void (*hook)(int index, int value)) { PaletteHook = hook; }
+void SetGraphObserver(const GraphObserver& observer) { Observer = observer; }
+const GraphObserver& CurrentGraphObserver() { return Observer; }

@@ -136,8 +136,18 @@ extern const uint32_t CgaPalette0RGB[4];
 // transfer, overlap-safe, in absolute screen coordinates; pixels of the source that the
 // destination does not cover keep their old values.
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy);
-// Hook run by CloseGraph while graphics mode is still active (the runtime writes the
-// requested screenshot there).
-void SetCloseGraphHook(void (*hook)());
-// Hook run whenever SetPalette changes a register (the runtime traces it); value 0..63.
-void SetPaletteHook(void (*hook)(int index, int value));
+// What the kit tells the layer that owns the display (the run time). Every member may be
+// left empty; without OpenDisplay graphics mode needs no display at all.
+struct GraphObserver {
+  // Graphics mode starts: open a display for width x height; false with a one-line
+  // reason refuses (InitGraph then fails with grNotDetected and GraphErrorMsg gives it).
+  bool (*OpenDisplay)(int width, int height, std::string& error) = nullptr;
+  // Graphics mode is about to end, its pages still there (the screenshot is taken here).
+  void (*Closing)() = nullptr;
+  // Graphics mode has ended.
+  void (*Closed)() = nullptr;
+  // SetPalette changed a register; value 0..63.
+  void (*PaletteSet)(int index, int value) = nullptr;
+};
+void SetGraphObserver(const GraphObserver& observer);
+const GraphObserver& CurrentGraphObserver();

@@ -1,6 +1,9 @@
 // Graphics text: the 8x8 bitmap font and the two stroked fonts, placed by the current
 // justification and clipped like every other drawing.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/Fonts.h"
 #include "platform/Graph.h"
@@ -9,9 +12,10 @@
 namespace {
 
 // Pixels per design unit at size 4, as a fraction. Triplex is 21 units tall in the
-// capitals, so size 8 makes a 42-pixel title; Small at 0.3 keeps a capital at 6 pixels
-// and its descenders clear of the next CGA help line 9 pixels down, and the longest
-// help line about 133 pixels wide inside the 180-pixel popup.
+// capitals, so size 8 makes a 42-pixel title; Small at 0.3 makes capitals 6 rows tall
+// once fitted to the grid (below), which with two rows of descenders leaves an empty
+// row between the CGA help lines 9 pixels apart and under the gallery's tiles, and the
+// longest help line about 133 pixels wide inside the 180-pixel popup.
 struct Scale {
   long num, den;
 };
@@ -70,9 +74,219 @@ void DrawBitmapText(long left, long top, const std::string& text, const ClipRect
   }
 }
 
+// Below ten pixels of capital height, strokes placed at their exact scale run into each
+// other: the eye of e closes, s and c curl shut like a, r touches n, a dot joins its
+// stem, and capitals with descenders fill a whole 9-pixel line. Such sizes are fitted
+// to the pixel grid: the font's heights become whole rows, every glyph starts on a
+// whole column and keeps a free column to its neighbours.
+constexpr long FittedBelowPixels = 10;
+
+bool IsFitted(const StrokeFont& font, Scale s) {
+  return ToPixels(font.baseline - font.capTop, s) < FittedBelowPixels;
+}
+
+// Rows above the baseline's row that the capitals' and the lower case's tops take, and
+// rows below it for the descenders.
+struct GridFit {
+  long capRow, xRow, descentRows;
+};
+
+GridFit FitFor(const StrokeFont& font, Scale s) {
+  // A capital covers as many rows as it is pixels tall; lower case keeps its full
+  // height, which the counters of a, e and s need, and stays a row under the capitals
+  // so that ascenders still show.
+  long capRow = std::max(ToPixels(font.baseline - font.capTop, s) - 1, 1L);
+  long xRow = std::clamp(ToPixels(font.baseline - font.xHeight, s), 0L, capRow - 1);
+  return {capRow, xRow, ToPixels(font.descent - font.baseline, s)};
+}
+
+// Halves go left, so that a glyph whose edge falls between two columns takes the inner
+// one and leaves the gap to its neighbour.
+long RoundHalfDown(double v) { return static_cast<long>(std::ceil(v - 0.5)); }
+long RoundHalfUp(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+
+struct InkSpan {
+  int x1, x2;
+  bool any;
+};
+InkSpan InkOf(const StrokeFont& font, const StrokeGlyph& g) {
+  InkSpan ink{0, 0, false};
+  for (unsigned i = 0; i < g.count; ++i) {
+    int gx = font.points[2 * (g.first + i)];
+    if (gx == -128) continue;
+    if (!ink.any || gx < ink.x1) ink.x1 = gx;
+    if (!ink.any || gx > ink.x2) ink.x2 = gx;
+    ink.any = true;
+  }
+  return ink;
+}
+
+// The column, relative to the glyph's origin, where its ink begins.
+long InkStartColumn(const StrokeGlyph& g, const InkSpan& ink, double scale) {
+  return RoundHalfDown((ink.x1 - g.left) * scale);
+}
+
+struct DesignPoint {
+  double x, y;
+};
+
+void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit, double scale, long origin,
+                     long lastColumn, long baselineY, const ClipRect& clip) {
+  const StrokeGlyph& g = GlyphFor(font, c);
+  InkSpan ink = InkOf(font, g);
+  if (!ink.any) return;
+  std::vector<std::vector<DesignPoint>> strokes(1);
+  for (unsigned i = 0; i < g.count; ++i) {
+    int gx = font.points[2 * (g.first + i)], gy = font.points[2 * (g.first + i) + 1];
+    if (gx == -128) {
+      strokes.emplace_back();
+    } else {
+      strokes.back().push_back({static_cast<double>(gx), static_cast<double>(gy)});
+    }
+  }
+  std::erase_if(strokes, [](const std::vector<DesignPoint>& st) { return st.empty(); });
+
+  // A dot (a stroke two units across at most) would become a blot of two or three
+  // pixels: it is drawn as one pixel at its centre.
+  std::vector<bool> dot(strokes.size());
+  double top = font.capTop, bottom = font.descent;
+  for (size_t k = 0; k < strokes.size(); ++k) {
+    double x1 = strokes[k][0].x, x2 = x1, y1 = strokes[k][0].y, y2 = y1;
+    for (const DesignPoint& p : strokes[k]) {
+      x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+      y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+    }
+    top = std::min(top, y1);
+    bottom = std::max(bottom, y2);
+    dot[k] = x2 - x1 <= 2 && y2 - y1 <= 2;
+    if (dot[k]) strokes[k] = {{(x1 + x2) / 2, (y1 + y2) / 2}};
+  }
+
+  // Heights in rows above the baseline, interpolated between the zones' rows. Lower
+  // case has its own zone up to the x-height. Glyphs taller than the capitals (brackets,
+  // braces, the bar) take the line's whole height, capitals' top to descenders' foot,
+  // as the lines leave no more room.
+  const bool lower = c >= 'a' && c <= 'z';
+  const bool tall = !lower && top < font.capTop;
+  const double base = font.baseline, xTop = font.xHeight;
+  auto height = [&](double y) {
+    if (tall) return fit.capRow - (fit.capRow + fit.descentRows) * (y - top) / (bottom - top);
+    if (y >= base) return -static_cast<double>(fit.descentRows) * (y - base) / (font.descent - base);
+    if (!lower) return fit.capRow * (base - y) / (base - top);
+    if (y >= xTop) return fit.xRow * (base - y) / (base - xTop);
+    return fit.xRow + (fit.capRow - fit.xRow) * (xTop - y) / (xTop - top);
+  };
+
+  // Columns: the ink starts on a whole column and spans its width rounded down, never
+  // past lastColumn, so that neighbouring glyphs keep a free column between them.
+  const long x0 = origin + InkStartColumn(g, ink, scale);
+  const long span = ink.x2 - ink.x1;
+  // A glyph under three columns keeps its rounded width: its curves need the turn.
+  long width = static_cast<long>(std::floor(span * scale));
+  width = std::max(width, std::min(RoundHalfUp(span * scale), 2L));
+  width = std::clamp(width, 0L, std::max(lastColumn - x0, 0L));
+  auto column = [&](double x) { return span ? x0 + RoundHalfDown((x - ink.x1) * width / span) : x0; };
+
+  struct Pixel {
+    long x, row;
+  };
+  std::vector<std::vector<Pixel>> mapped(strokes.size());
+  for (size_t k = 0; k < strokes.size(); ++k) {
+    const auto& st = strokes[k];
+    for (size_t i = 0; i < st.size(); ++i) {
+      double h = height(st[i].y);
+      long row = RoundHalfUp(h);
+      // A stroke that ends less than a row inside its letter's band (the baseline up to
+      // the x-height, or to the capitals) ends on its edge: otherwise the ends of c, e,
+      // s, S, 6 and 9 sit one row in and close the letter.
+      const bool end = !dot[k] && (i == 0 || i + 1 == st.size());
+      const long band = lower ? fit.xRow : fit.capRow;
+      if (end && !tall && h > 0 && h < band) {
+        if (h < 1)
+          row = 0;
+        else if (h > band - 1)
+          row = band;
+      }
+      mapped[k].push_back({column(st[i].x), row});
+    }
+  }
+  // An empty row between a dot and the strokes next to it, so that i stays apart from l.
+  for (size_t k = 0; k < mapped.size(); ++k) {
+    if (!dot[k]) continue;
+    long dotRow = mapped[k][0].row;
+    for (size_t j = 0; j < mapped.size(); ++j) {
+      if (dot[j]) continue;
+      for (Pixel& p : mapped[j])
+        if (std::abs(p.row - dotRow) <= 1) p.row = p.row <= dotRow ? dotRow - 2 : dotRow + 2;
+    }
+  }
+  // Hershey draws some glyphs heavier with strokes that run alongside another one (the
+  // braces); at this size they only blot it: a stroke of three points or more whose
+  // every pixel touches a longer stroke is left out.
+  auto pixelsOf = [](const std::vector<Pixel>& st) {
+    std::vector<Pixel> out;
+    for (size_t i = 0; i < st.size(); ++i) {
+      Pixel a = st[i == 0 ? 0 : i - 1], b = st[i];
+      long dx = std::abs(b.x - a.x), dy = std::abs(b.row - a.row), n = std::max(dx, dy);
+      for (long t = 0; t <= n; ++t)
+        out.push_back({a.x + (n ? RoundHalfUp(static_cast<double>((b.x - a.x) * t) / n) : 0),
+                       a.row + (n ? RoundHalfUp(static_cast<double>((b.row - a.row) * t) / n) : 0)});
+    }
+    return out;
+  };
+  std::vector<bool> keep(mapped.size(), true);
+  for (size_t k = 0; k < mapped.size(); ++k) {
+    if (dot[k] || strokes[k].size() < 3) continue;
+    const std::vector<Pixel> mine = pixelsOf(mapped[k]);
+    for (size_t j = 0; j < mapped.size() && keep[k]; ++j) {
+      if (j == k || !keep[j] || strokes[j].size() <= strokes[k].size()) continue;
+      const std::vector<Pixel> theirs = pixelsOf(mapped[j]);
+      keep[k] = !std::all_of(mine.begin(), mine.end(), [&](const Pixel& p) {
+        return std::any_of(theirs.begin(), theirs.end(), [&](const Pixel& q) {
+          return std::abs(p.x - q.x) <= 1 && std::abs(p.row - q.row) <= 1;
+        });
+      });
+    }
+  }
+  for (size_t k = 0; k < mapped.size(); ++k) {
+    if (!keep[k]) continue;
+    const auto& st = mapped[k];
+    for (size_t i = 0; i < st.size(); ++i) {
+      const Pixel& from = st[i == 0 ? 0 : i - 1];
+      LineAbsolute(from.x, baselineY - from.row, st[i].x, baselineY - st[i].row, Kit.colour, clip);
+    }
+  }
+}
+
+void DrawFittedText(const StrokeFont& font, long left, long baselineY, const std::string& text,
+                    const ClipRect& clip) {
+  Scale s = CurrentScale();
+  const GridFit fit = FitFor(font, s);
+  const double scale = static_cast<double>(s.num) / static_cast<double>(s.den);
+  long pen = 0;  // design units from the text's left end
+  for (size_t k = 0; k < text.size(); ++k) {
+    const StrokeGlyph& g = GlyphFor(font, static_cast<unsigned char>(text[k]));
+    long origin = left + ToPixels(pen, s);
+    pen += g.right - g.left;
+    long next = left + ToPixels(pen, s);
+    long lastColumn = next - 1;
+    if (k + 1 < text.size()) {
+      const StrokeGlyph& n = GlyphFor(font, static_cast<unsigned char>(text[k + 1]));
+      InkSpan nextInk = InkOf(font, n);
+      if (nextInk.any) lastColumn = std::min(lastColumn, next + InkStartColumn(n, nextInk, scale) - 2);
+    }
+    DrawFittedGlyph(font, static_cast<unsigned char>(text[k]), fit, scale, origin, lastColumn, baselineY,
+                    clip);
+  }
+}
+
 void DrawStrokeText(const StrokeFont& font, long left, long baselineY, const std::string& text,
                     const ClipRect& clip) {
   Scale s = CurrentScale();
+  if (IsFitted(font, s)) {
+    DrawFittedText(font, left, baselineY, text, clip);
+    return;
+  }
   long pen = 0;  // design units from the text's left end
   for (unsigned char c : text) {
     const StrokeGlyph& g = GlyphFor(font, c);
@@ -137,8 +351,10 @@ int TextWidth(const std::string& text) {
 }
 
 int TextHeight(const std::string& /*text*/) {
-  if (const StrokeFont* font = CurrentStrokes())
+  if (const StrokeFont* font = CurrentStrokes()) {
+    if (IsFitted(*font, CurrentScale())) return static_cast<int>(FitFor(*font, CurrentScale()).capRow);
     return static_cast<int>(ToPixels(font->baseline - font->capTop, CurrentScale()));
+  }
   return 8 * Kit.size;
 }
 

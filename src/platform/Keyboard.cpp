@@ -17,40 +17,52 @@
 
 namespace {
 
-std::deque<uint8_t> Buffer;
-std::deque<KeyScriptItem> Script;
-std::deque<Keystroke> Typed;
-bool ClosePending = false;  // the window was closed and the editor has not answered yet
-KeyWaitPlace WaitPlace = KeyWaitPlace::Other;
+// Everything the keyboard remembers; ResetKeyboard puts all of it back.
+struct KeyboardState {
+  // The PC keyboard buffer: the bytes ReadKey returns, a scan code after a 0.
+  std::deque<uint8_t> Buffer;
+  // What is left of the key script, in order.
+  std::deque<KeyScriptItem> Script;
+  // Keys typed in the window while the script lasts; they wait behind it.
+  std::deque<Keystroke> Typed;
+  // The window was closed and the editor has not answered yet.
+  bool ClosePending = false;
+  // Where the program waits now (SetKeyWaitPlace).
+  KeyWaitPlace WaitPlace = KeyWaitPlace::Other;
+};
+KeyboardState Keyboard;
+
+
+
 
 void PushBytes(const Keystroke& key) {
-  Buffer.push_back(key.Code);
-  if (key.Extended) Buffer.push_back(key.Scan);
+  Keyboard.Buffer.push_back(key.Code);
+  if (key.Extended) Keyboard.Buffer.push_back(key.Scan);
 }
 
 void HandleCloseRequest() {
   // The user wants out now, not after the rest of the script.
-  Script.clear();
-  ClosePending = true;
+  Keyboard.Script.clear();
+  Keyboard.ClosePending = true;
 }
 
 void MoveTypedKeys() {
-  if (!Script.empty()) return;
-  for (const Keystroke& typed : Typed) PushBytes(typed);
-  Typed.clear();
+  if (!Keyboard.Script.empty()) return;
+  for (const Keystroke& typed : Keyboard.Typed) PushBytes(typed);
+  Keyboard.Typed.clear();
 }
 
 // Turns a pending close into keys only where the editor can take it as a quit request;
 // keys the user typed before the close still come first.
 void DeliverClose() {
-  if (!ClosePending || !Buffer.empty() || !Typed.empty()) return;
-  if (WaitPlace == KeyWaitPlace::Command) {
+  if (!Keyboard.ClosePending || !Keyboard.Buffer.empty() || !Keyboard.Typed.empty()) return;
+  if (Keyboard.WaitPlace == KeyWaitPlace::Command) {
     PushBytes(CharKeystroke(27));
     PushBytes(CharKeystroke('q'));
-    ClosePending = false;
-  } else if (WaitPlace == KeyWaitPlace::QuitAnswer) {
+    Keyboard.ClosePending = false;
+  } else if (Keyboard.WaitPlace == KeyWaitPlace::QuitAnswer) {
     PushBytes(CharKeystroke('y'));
-    ClosePending = false;
+    Keyboard.ClosePending = false;
   }
 }
 
@@ -63,36 +75,30 @@ void TakeSnapshot(const std::string& file) {
   }
 }
 
-[[noreturn]] void ScriptEnded() {
-  FinishProgram();
-  ReportError("key script ended while waiting for a key");
-  Halt(3);
-}
-
 // The program waits with an empty buffer: feed the next scripted keystroke, or read the
 // keyboard.
 void WaitForKeystroke() {
   PresentVisiblePage();
   for (;;) {
-    while (!Script.empty() && !Script.front().SnapFile.empty()) {
-      TakeSnapshot(Script.front().SnapFile);
-      Script.pop_front();
+    while (!Keyboard.Script.empty() && !Keyboard.Script.front().SnapFile.empty()) {
+      TakeSnapshot(Keyboard.Script.front().SnapFile);
+      Keyboard.Script.pop_front();
     }
-    if (!Script.empty()) {
+    if (!Keyboard.Script.empty()) {
       PassTime(TimerTickUs);
-      if (!Script.empty()) {
-        for (const Keystroke& key : Script.front().Keys) PushBytes(key);
-        Script.pop_front();
+      if (!Keyboard.Script.empty()) {
+        for (const Keystroke& key : Keyboard.Script.front().Keys) PushBytes(key);
+        Keyboard.Script.pop_front();
         return;
       }
     }
     if (WindowMode()) break;
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
-    if (!RunKeyWaitHook() || Script.empty()) ScriptEnded();
+    if (!RunKeyWaitHook() || Keyboard.Script.empty()) KeyScriptRanOut();
   }
-  while (Buffer.empty()) {
+  while (Keyboard.Buffer.empty()) {
     DeliverClose();
-    if (!Buffer.empty()) break;
+    if (!Keyboard.Buffer.empty()) break;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -101,22 +107,15 @@ void WaitForKeystroke() {
 
 }  // namespace
 
-void ResetKeyboard() {
-  Buffer.clear();
-  Script.clear();
-  Typed.clear();
-  ClosePending = false;
-  WaitPlace = KeyWaitPlace::Other;
-}
+void ResetKeyboard() { Keyboard = KeyboardState{}; }
 
-void SetKeyWaitPlace(KeyWaitPlace place) { WaitPlace = place; }
+void SetKeyWaitPlace(KeyWaitPlace place) { Keyboard.WaitPlace = place; }
 
 void AppendScriptItems(std::vector<KeyScriptItem> items) {
-  for (KeyScriptItem& item : items) Script.push_back(std::move(item));
+  for (KeyScriptItem& item : items) Keyboard.Script.push_back(std::move(item));
 }
 
-bool ScriptUsedUp() { return Script.empty(); }
-bool KeyScriptUsedUp() { return Script.empty(); }
+bool KeyScriptUsedUp() { return Keyboard.Script.empty(); }
 
 void PumpInput(uint64_t timeout_us) {
   std::vector<InputEvent> events;
@@ -125,7 +124,7 @@ void PumpInput(uint64_t timeout_us) {
     if (event.Type == InputEvent::Kind::CloseRequest) {
       HandleCloseRequest();
     } else {
-      Typed.push_back(event.Key);
+      Keyboard.Typed.push_back(event.Key);
     }
   }
   MoveTypedKeys();
@@ -148,14 +147,14 @@ void PassTime(uint64_t us) {
 uint8_t ReadKey() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
-  if (Buffer.empty()) WaitForKeystroke();
-  uint8_t code = Buffer.front();
-  Buffer.pop_front();
+  if (Keyboard.Buffer.empty()) WaitForKeystroke();
+  uint8_t code = Keyboard.Buffer.front();
+  Keyboard.Buffer.pop_front();
   return code;
 }
 
 bool KeyPressed() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
-  return !Buffer.empty();
+  return !Keyboard.Buffer.empty();
 }

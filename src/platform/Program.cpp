@@ -7,16 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "platform/Graph.h"
 #include "platform/Png.h"
 #include "platform/Runtime.h"
 
+RunTimeState RunTime;
+
 namespace {
 
-ProgramOptions Current;
-std::string Name = "tarnview";
-FILE* Trace = nullptr;
+// Set by the program that drives the editor (the soak) before the editor starts it, so
+// a reset of the run time keeps it.
+KeyWaitHook WaitHook = nullptr;
 
 [[noreturn]] void CommandLineError(const std::string& message) {
   ReportError(message);
@@ -24,7 +28,7 @@ FILE* Trace = nullptr;
 }
 
 void PrintUsage(const std::string& windowTitle) {
-  std::cout << "Usage: " << Name << " [options]\n"
+  std::cout << "Usage: " << RunTime.ProgramName << " [options]\n"
             << windowTitle
             << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
             << "  --headless          no window and no audio; keys from --keys or standard input\n"
@@ -36,7 +40,7 @@ void PrintUsage(const std::string& windowTitle) {
             << "  --help, --version   print this text or the version and exit\n";
 }
 
-bool ReadWholeFile(FILE* in, std::string& text) {
+bool ReadWholeStream(FILE* in, std::string& text) {
   char chunk[65536];
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
@@ -49,7 +53,7 @@ std::vector<KeyScriptItem> LoadKeyScript(const std::string& file) {
   std::string shown = file == "-" ? "standard input" : file;
   FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
   if (!in) CommandLineError("cannot read key script " + shown + ": " + std::strerror(errno));
-  bool read = ReadWholeFile(in, text);
+  bool read = ReadWholeStream(in, text);
   int readErrno = errno;
   if (in != stdin) std::fclose(in);
   if (!read) CommandLineError("cannot read key script " + shown + ": " + std::strerror(readErrno));
@@ -64,110 +68,147 @@ void TracePalette(int index, int value) {
 }
 
 void WriteExitScreenshot() {
-  if (Current.ScreenshotFile.empty()) return;
+  const std::string& file = RunTime.Options.ScreenshotFile;
+  if (file.empty()) return;
   std::string error;
-  if (!WriteScreenshot(Current.ScreenshotFile, error))
-    ReportError("screenshot " + Current.ScreenshotFile + " not written: " + error);
+  if (!WriteScreenshot(file, error)) ReportError("screenshot " + file + " not written: " + error);
 }
 
-void ConnectGraphicsHooks() {
-  SetCloseGraphHook(WriteExitScreenshot);
-  SetPaletteHook(TracePalette);
+// One option's value: after "=", or the next argument unless that is an option too.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::optional<std::string>& inline_value,
+               std::string& value) {
+  if (inline_value) {
+    value = *inline_value;
+    return true;
+  }
+  if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+  value = args[++i];
+  return true;
 }
 
 }  // namespace
 
-ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version) {
-  Name = programName;
-  ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool hasValue = false;
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  ProgramOptions& options = result.Options;
+  auto fail = [&](const std::string& message) {
+    result.Error = message;
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
     if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1), hasValue = true;
+      inlineValue = arg.substr(eq + 1);
       arg.erase(eq);
     }
-    auto takeValue = [&]() -> std::string {
-      if (hasValue) return value;
-      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
-        CommandLineError("option " + arg + " needs an argument");
-      return argv[++i];
-    };
-    if (arg == "--help" && !hasValue) {
-      PrintUsage(windowTitle);
-      std::exit(0);
-    } else if (arg == "--version" && !hasValue) {
-      std::cout << Name << " " << version << "\n";
-      std::exit(0);
-    } else if (arg == "--headless" && !hasValue) {
+    const bool flag = !inlineValue;
+    std::string value;
+    // Help and version act at once, whatever follows them.
+    if (arg == "--help" && flag) {
+      result.Action = CommandLine::Help;
+      return result;
+    } else if (arg == "--version" && flag) {
+      result.Action = CommandLine::Version;
+      return result;
+    } else if (arg == "--headless" && flag) {
       options.Headless = true;
-    } else if (arg == "--palette-cycling" && !hasValue) {
+    } else if (arg == "--palette-cycling" && flag) {
       options.PaletteCycling = true;
-    } else if (arg == "--keys") {
-      options.KeysFile = takeValue();
-      if (options.KeysFile.empty()) CommandLineError("option --keys needs a file name");
-    } else if (arg == "--screenshot") {
-      options.ScreenshotFile = takeValue();
-      if (options.ScreenshotFile.empty()) CommandLineError("option --screenshot needs a file name");
-    } else if (arg == "--trace") {
-      options.TraceFile = takeValue();
-      if (options.TraceFile.empty()) CommandLineError("option --trace needs a file name");
+    } else if (arg == "--keys" || arg == "--screenshot" || arg == "--trace") {
+      if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
+      if (value.empty()) return fail("option " + arg + " needs a file name");
+      (arg == "--keys" ? options.KeysFile : arg == "--screenshot" ? options.ScreenshotFile : options.TraceFile) =
+          value;
     } else if (arg == "--scale") {
-      std::string n = takeValue();
+      if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
       char* end = nullptr;
-      long scale = std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end != '\0' || scale < 1 || scale > 16)
-        CommandLineError("--scale needs a whole number from 1 to 16, not '" + n + "'");
+      const long scale = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || scale < 1 || scale > 16)
+        return fail("--scale needs a whole number from 1 to 16, not '" + value + "'");
       options.Scale = static_cast<int>(scale);
     } else if (arg.rfind("-", 0) == 0) {
-      CommandLineError("unknown option '" + std::string(argv[i]) + "' (see --help)");
+      return fail("unknown option '" + args[i] + "' (see --help)");
     } else {
-      CommandLineError("unexpected argument '" + arg + "' (see --help)");
+      return fail("unexpected argument '" + arg + "' (see --help)");
     }
   }
+  return result;
+}
+
+ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
+                             const std::string& windowTitle, const std::string& version) {
+  RunTime.ProgramName = programName;
+  const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!command.Error.empty()) CommandLineError(command.Error);
+  if (command.Action == CommandLine::Help) {
+    PrintUsage(windowTitle);
+    std::exit(0);
+  }
+  if (command.Action == CommandLine::Version) {
+    std::cout << programName << " " << version << "\n";
+    std::exit(0);
+  }
+  const ProgramOptions& options = command.Options;
 
   std::vector<KeyScriptItem> script;
   if (!options.KeysFile.empty() || options.Headless)
     script = LoadKeyScript(options.KeysFile.empty() ? "-" : options.KeysFile);
+  std::FILE* trace = nullptr;
   if (!options.TraceFile.empty()) {
-    Trace = std::fopen(options.TraceFile.c_str(), "a");
-    if (!Trace) CommandLineError("cannot open trace file " + options.TraceFile + ": " + std::strerror(errno));
-    std::setvbuf(Trace, nullptr, _IOLBF, 0);
+    trace = std::fopen(options.TraceFile.c_str(), "a");
+    if (!trace) CommandLineError("cannot open trace file " + options.TraceFile + ": " + std::strerror(errno));
+    std::setvbuf(trace, nullptr, _IOLBF, 0);
   }
 
-  Current = options;
-  ConfigureBackend(!options.Headless, windowTitle, options.Scale);
-  ResetKeyboard();
+  ResetRunTime(programName, options, windowTitle);
+  RunTime.Trace = trace;
   AppendScriptItems(std::move(script));
-  ResetDos(ActiveBackend().NowUs());
-  ConnectGraphicsHooks();
   InstallSignalHandlers();
   InstallExitCleanup();
   return options;
 }
 
-const ProgramOptions& Options() { return Current; }
+void ResetRunTime(const std::string& programName, const ProgramOptions& options, const std::string& windowTitle) {
+  if (GraphActive()) CloseGraph();
+  CloseTrace();
+  ShutdownBackend();
+  RunTime = RunTimeState{};
+  RunTime.ProgramName = programName;
+  RunTime.Options = options;
+  RunTime.Window = !options.Headless;
+  RunTime.WindowTitle = windowTitle;
+  RunTime.WindowScale = options.Scale;
+  RunTime.TickOrigin = ActiveBackend().NowUs();
+  ForgetPendingSignal();
+  ResetKeyboard();
+  SetGraphObserver({HostOpenDisplay, WriteExitScreenshot, HostCloseDisplay, TracePalette});
+}
+
+const ProgramOptions& Options() { return RunTime.Options; }
 
 void TraceEvent(const std::string& line) {
-  if (!Trace) return;
-  std::fputs(line.c_str(), Trace);
-  std::fputc('\n', Trace);
+  if (!RunTime.Trace) return;
+  std::fputs(line.c_str(), RunTime.Trace);
+  std::fputc('\n', RunTime.Trace);
 }
 
 void CloseTrace() {
-  if (Trace) std::fclose(Trace);
-  Trace = nullptr;
+  if (RunTime.Trace) std::fclose(RunTime.Trace);
+  RunTime.Trace = nullptr;
 }
-
-const std::string& ProgramName() { return Name; }
 
 void ReportError(const std::string& message) {
   std::cout.flush();
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", Name.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", RunTime.ProgramName.c_str(), message.c_str());
   std::fflush(stderr);
+}
+
+[[noreturn]] void KeyScriptRanOut() {
+  FinishProgram();
+  ReportError("key script ended while waiting for a key");
+  Halt(3);
 }
 
 void PresentVisiblePage() {
@@ -191,15 +232,9 @@ bool WriteScreenshot(const std::string& file, std::string& error) {
 }
 
 void StartHeadlessRuntime(const std::string& programName) {
-  if (GraphActive()) CloseGraph();
-  CloseTrace();
-  Name = programName;
-  Current = ProgramOptions{};
-  Current.Headless = true;
-  ConfigureBackend(false, "", 0);
-  ResetKeyboard();
-  ResetDos(ActiveBackend().NowUs());
-  ConnectGraphicsHooks();
+  ProgramOptions options;
+  options.Headless = true;
+  ResetRunTime(programName, options, "");
 }
 
 bool AppendKeys(const std::string& script, std::string& error) {
@@ -210,3 +245,11 @@ bool AppendKeys(const std::string& script, std::string& error) {
 }
 
 uint64_t ClockMs() { return ActiveBackend().NowUs() / 1000; }
+
+void SetKeyWaitHook(KeyWaitHook hook) { WaitHook = hook; }
+
+bool RunKeyWaitHook() {
+  if (!WaitHook) return false;
+  WaitHook();
+  return true;
+}

@@ -2,7 +2,9 @@
 // key scripts, screenshots and trace.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
   bool Headless = false;
@@ -13,6 +15,14 @@ struct ProgramOptions {
   bool PaletteCycling = false;
 };
 
+// The command line understood, without acting on it.
+struct CommandLine {
+  enum { Run, Help, Version } Action = Run;
+  ProgramOptions Options;
+  std::string Error;  // not empty: the one line to report (exit code 2)
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
 // Parses the command line. --help and --version print and exit 0; a bad command line
 // prints one line "<program>: ..." on standard error and exits 2 before anything else.
 // Then prepares the chosen backend (window or headless) and the key source, so that
@@ -20,6 +30,12 @@ struct ProgramOptions {
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
                              const std::string& windowTitle, const std::string& version);
 const ProgramOptions& Options();
+
+// The window backend of this program (the editors link one; without it a window cannot
+// open and graphics mode fails to start).
+class Backend;
+using WindowBackendFactory = std::unique_ptr<Backend> (*)(const std::string& title, int scale);
+void SetWindowBackendFactory(WindowBackendFactory factory);
 
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);

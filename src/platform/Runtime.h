@@ -1,46 +1,86 @@
-// Internal to the runtime's own files (Program, Keyboard, Sound, Dos, DisplayHost):
-// the seams between them. Nothing outside src/platform includes this.
+// Internal to the run time's own files (Program, Keyboard, Sound, Dos, DisplayHost): its
+// state and the seams between them. Nothing outside src/platform includes this.
+//
+// Within the run time the keyboard sits on top: it asks the run time for time, input,
+// snapshots and traces, and reports a key script that ran out; the run time never calls
+// the keyboard except to reset it and hand it a script at start.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/Dos.h"
 #include "platform/KeyScript.h"
+#include "platform/Program.h"
 #include "platform/backends/Backend.h"
+
+// Everything the run time remembers during a run; ResetRunTime puts all of it back.
+struct RunTimeState {
+  // Name used in messages ("<program>: ...").
+  std::string ProgramName = "tarnview";
+  // The command line as parsed (defaults when started without one).
+  ProgramOptions Options;
+  // --trace: one line per platform event, line-buffered; null without the option.
+  std::FILE* Trace = nullptr;
+  // The backend, made on first use from the three fields after it.
+  std::unique_ptr<Backend> BackendInstance;
+  bool Window = false;  // a window was asked for; otherwise headless
+  std::string WindowTitle;
+  int WindowScale = 0;  // 0: the backend chooses
+  // The program's own interrupt vector table; the run time calls 0x1C as the timer tick.
+  std::array<InterruptHandler, 256> Vectors{};
+  // The current exit handler; each one puts back the one before it.
+  ExitProcedure ExitProc = nullptr;
+  // Timer ticks: the clock reading they count from and how many have been serviced.
+  uint64_t TickOrigin = 0;
+  uint64_t TicksDone = 0;
+  // A tick handler is running; one that waits must not start itself again.
+  bool InsideTick = false;
+};
+extern RunTimeState RunTime;
+// Closes graphics mode, the trace and the backend, and starts a fresh run time named
+// `programName` with `options`, the backend as they ask for (a window titled
+// `windowTitle`) and the clock's ticks counted from now.
+void ResetRunTime(const std::string& programName, const ProgramOptions& options, const std::string& windowTitle);
+// The keyboard's one reset: forgets the script, the buffer, typed keys and a pending close.
+void ResetKeyboard();
 
 // The backend of this run, made on first use (window or headless, as configured).
 Backend& ActiveBackend();
-// Chooses the backend for the rest of the run (drops the current one).
-void ConfigureBackend(bool window, const std::string& title, int scale);
 // Uses `backend` from now on, as a window (true) or headless backend (tests).
 void InstallBackend(std::unique_ptr<Backend> backend, bool window);
 // Destroys the backend (program end).
 void ShutdownBackend();
+// The graphics kit's display: opened and closed with graphics mode.
+bool HostOpenDisplay(int width, int height, std::string& error);
+void HostCloseDisplay();
 bool WindowMode();
 
-const std::string& ProgramName();
 // Shows the visible page through the backend (graphics mode only).
 void PresentVisiblePage();
 // Writes "<program>: message" on standard error.
 void ReportError(const std::string& message);
 
-// Keyboard: forgets the script, the buffer and typed keys; adds script items.
-void ResetKeyboard();
+// Keyboard: adds script items.
 void AppendScriptItems(std::vector<KeyScriptItem> items);
-bool ScriptUsedUp();
+// The keyboard reports that the program waits for a key and the key script has none
+// left (and the soak's hook added none): the run time ends the program.
+[[noreturn]] void KeyScriptRanOut();
 // Collects input from the backend for up to timeout_us.
 void PumpInput(uint64_t timeout_us);
 // Lets time pass on the runtime's clock, keeping the window responsive and the timer
 // tick running.
 void PassTime(uint64_t us);
 
-// Dos: the vector table, exit chain and tick clock back to their start state.
-void ResetDos(uint64_t now_us);
 // Calls the timer-tick handler for every tick due by now; true when a handler ran.
 bool ServiceTimerTicks();
 uint64_t MicrosecondsToNextTick();
-// Ends the program now if SIGINT or SIGTERM arrived (running the exit chain first).
+// Ends the program now if a terminating signal arrived (running the exit chain first).
 void CheckPendingSignal();
+// A fresh run does not act on a signal of the one before (tests and the soak).
+void ForgetPendingSignal();
 void InstallSignalHandlers();
 // Makes a return from main run the exit chain too.
 void InstallExitCleanup();

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/EditorState.h"
-#include "core/KeyTable.h"
+#include "model/EditorState.h"
+#include "model/KeyTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);

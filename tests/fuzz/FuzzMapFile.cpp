@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/EditorState.h"
-#include "core/MapFile.h"
+#include "model/EditorState.h"
+#include "model/MapFile.h"
 
 namespace {
 // A key table like the project's: printable characters for most tiles, some tiles

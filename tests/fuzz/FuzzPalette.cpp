@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/EditionProfile.h"
-#include "core/TextFile.h"
+#include "editor/Startup.h"
+#include "model/EditionProfile.h"
+#include "model/TextFile.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 16; ++i) {
     uint8_t colour = (*expected)[static_cast<size_t>(2 * i)];
     uint8_t alternate = (*expected)[static_cast<size_t>(2 * i + 1)];
-    if (PaletteCycleTable[i].Colour != colour || PaletteCycleTable[i].Alternate != alternate) std::abort();
+    if (DisplayState.PaletteCycleTable[i].Colour != colour || DisplayState.PaletteCycleTable[i].Alternate != alternate) std::abort();
     int shown = colour < 128 ? colour : DefaultEgaPalette[i];
     if (GetPaletteRegister(i) != (shown & 63)) std::abort();
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/TilePictures.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 

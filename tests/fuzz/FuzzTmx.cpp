@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/EditorState.h"
-#include "core/MapFile.h"
+#include "model/EditorState.h"
+#include "model/MapFile.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

@@ -160,6 +160,13 @@ def check_case(name, folder, edition, args):
                 _, _, rows2 = read_png(os.path.join(work, check["same_as"]))
                 if rows != rows2:
                     failures.append(f"{os.path.basename(png)} differs from {check['same_as']}")
+        # Every picture a run made, kept for comparing two builds screen by screen.
+        if os.environ.get("SCENARIO_SHOTS"):
+            shots = os.path.join(os.environ["SCENARIO_SHOTS"], f"{name}-{edition}")
+            os.makedirs(shots, exist_ok=True)
+            for entry in os.listdir(work):
+                if entry.endswith(".png"):
+                    shutil.copy(os.path.join(work, entry), shots)
         if failures and os.environ.get("SCENARIO_KEEP"):
             failures.append(f"(work dir kept: {work})")
             work = None

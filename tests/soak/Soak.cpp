@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Commands.h"
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/KeyTable.h"
-#include "core/MapFile.h"
-#include "core/TextFile.h"
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/KeyTable.h"
+#include "model/MapFile.h"
+#include "model/TextFile.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"

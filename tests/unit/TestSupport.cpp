@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"
 

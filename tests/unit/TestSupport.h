@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "core/EditionProfile.h"
+#include "model/EditionProfile.h"
 
 // Selects the edition, resets the editor globals and enters headless graphics mode
 // (no key script: tests that read keys queue them with QueueKeys).

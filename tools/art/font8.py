@@ -1,5 +1,5 @@
 """The 8x8 VGA console font of Debian's console-setup-linux, for letters on marker tiles and
-labels in the preview pictures."""
+labels in the gallery pictures."""
 import gzip
 
 FONT_PATH = "/usr/share/consolefonts/Uni2-VGA8.psf.gz"

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Regenerates Tarnview's art and data files from the catalogue in tiles.py:
+"""Regenerates every file under data/ from the catalogue in tiles.py:
 
   data/tiles-ega.png, data/tiles-cga.png     the tile sheets (indexed PNG, 16 x 8 tiles)
-  data/gallery-ega.png, data/gallery-cga.png previews: every tile with its number and key
+  data/gallery-ega.png, data/gallery-cga.png galleries: every tile with its number and key
   data/map.trn                               the key table
   data/waves.pal                             the EGA palette with shimmer alternates
   data/lakes/*.map                           the sample lakes (see lakes.py)
 
-Usage: python3 tools/art/generate.py [--data DIR] [--preview DIR]
-The output is the same on every run.
+Usage: python3 tools/art/generate.py [--data DIR] [--no-lakes]
+  --data DIR   write into DIR instead of data/
+  --no-lakes   leave out data/lakes/
+
+The output is the same on every run, and the tests check that data/ is exactly this
+output; to look at a lake, render it with `tarnmap render`.
 """
 import argparse
 import os
@@ -130,9 +134,10 @@ def write_gallery(path, ed, pixels, table):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.normpath(os.path.join(here, "..", ".."))
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--data", default=os.path.join(root, "data"))
-    parser.add_argument("--no-lakes", action="store_true")
+    parser = argparse.ArgumentParser(description="Regenerates every file under data/.")
+    parser.add_argument("--data", metavar="DIR", default=os.path.join(root, "data"),
+                        help="write into DIR instead of data/")
+    parser.add_argument("--no-lakes", action="store_true", help="leave out the sample lakes")
     args = parser.parse_args()
     os.makedirs(args.data, exist_ok=True)
 

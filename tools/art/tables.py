@@ -1,43 +1,98 @@
-"""Overview colours and print patterns of the tiles, as the views use them.
+#!/usr/bin/env python3
+"""Overview colours and print patterns of the tiles, read from src/display/OverviewTables.txt.
 
 The art follows these: a tile's two main colours are its A and B entries of its edition,
 and its rough shape follows its 4x3 print pattern, so the overview and the printed plan
-read like the map.
+read like the map. The build runs this file as a program to turn the same tables into
+the display code's C++ tables, so the editor and the art can never disagree.
+
+Usage: python3 tools/art/tables.py --cxx OUT.inc
 """
+import argparse
+import os
 
-_CGA_A = """0 3 1 1 1 2 1 0 0 3 0 0 0 0 0 0  0 0 0 0 0 0 0 0 0 0 0 0 0 3 3 2
-2 2 2 3 3 3 3 3 3 3 3 3 0 1 0 0  3 0 0 1 3 0 0 0 2 3 0 0 0 0 0 0
-0 0 3 0 3 0 3 0 3 0 3 1 3 1 1 0  1 1 2 2 3 0 3 0 3 0 2 0 0 0 0 0"""
-_CGA_B = """0 0 1 0 0 2 0 3 3 3 0 0 0 0 3 3  3 3 3 2 2 2 2 2 0 0 0 0 0 2 0 0
-0 0 0 1 2 1 2 0 0 0 0 2 0 2 0 0  0 0 0 3 1 0 0 0 0 0 3 0 0 0 0 0
-0 3 0 3 0 3 0 3 0 3 0 0 0 0 1 2  0 0 3 2 0 3 2 0 3 0 1 0 0 0 0 0"""
-_EGA_A = """1 1 2 1 2 4 2 6 6 6 1 6 6 1 6 6  7 6 1 1 1 1 1 1 6 1 1 6 1 7 7 1
-7 1 1 6 7 6 8 6 1 1 6 6 6 6 1 1  1 1 1 2 6 1 1 1 14 6 6 6 6 1 1 1
-1 6 6 6 1 1 6 6 6 1 1 2 6 10 10 7  1 2 7 7 7 6 7 6 6 1 15 6 6 6 6 6"""
-_EGA_B = """1 2 10 2 1 7 2 1 1 6 1 1 1 6 6 6  7 6 6 7 7 7 7 7 1 6 6 1 6 8 8 7
-1 1 1 1 8 1 7 1 6 6 1 6 1 2 6 6  0 0 0 6 2 6 6 1 14 6 6 1 1 6 6 6
-6 6 6 1 6 6 1 1 1 6 6 1 6 10 1 1  2 1 8 7 6 7 6 6 6 1 15 6 6 1 1 1"""
-_PATTERNS = """000 000 848 A5A AB3 AB3 060 272 8FF 0FF FFF 800 C8C CCC 333 666
-666 666 666 666 545 545 545 545 545 F00 00F 313 313 131 050 000
-37F 731 100 800 000 5A5 000 5A5 000 000 000 000 FAF EC8 731 137
-8CE 242 242 242 AFA 5F5 F00 00F 06F 664 6FF 7FF 888 8C8 111 131
-F60 06F 008 001 CC8 331 133 88C F00 F00 00F 00F AB3 5A5 A5A 55A
-545 AB3 AB0 060 060 AAA F0F 585 000 000 000 99B 0F0 0F0 5A5 5A5
-5A5 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0 0F0
-0F0 0F0 0F0 0F0 0F0 0F0 0F0 666 000 000 000 000 000 000 000 000
-000"""
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", "src", "display", "OverviewTables.txt"))
+
+TILE_NUMBERS = 256
+# Table name -> (largest value, values written as 3 hex digits)
+KINDS = {
+    "CgaColourA": (3, False),
+    "CgaColourB": (3, False),
+    "EgaColourA": (15, False),
+    "EgaColourB": (15, False),
+    "PrintPattern": (0xFFF, True),
+}
 
 
-def _table(text):
-    values = [0] + [int(v) for v in text.split()]  # index 0: no tile
-    return values + [0] * (129 - len(values))
+def read_tables(path=SOURCE):
+    """Every table as a list of TILE_NUMBERS values; a malformed file stops with file:line."""
+    tables, name, tile = {}, None, 0
+    with open(path, encoding="ascii") as f:
+        for line_number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+
+            def fail(why):
+                raise SystemExit("%s:%d: %s" % (path, line_number, why))
+
+            if words[0] in KINDS:
+                if len(words) != 2 or not words[1].isdigit():
+                    fail("expected the table name and its first tile")
+                if words[0] in tables:
+                    fail("%s given twice" % words[0])
+                name, tile = words[0], int(words[1])
+                tables[name] = [0] * TILE_NUMBERS
+                continue
+            if name is None:
+                fail("values before the first table name (%s)" % ", ".join(KINDS))
+            largest, hex_digits = KINDS[name]
+            for word in words:
+                digits = "0123456789ABCDEF" if hex_digits else "0123456789"
+                well_formed = all(c in digits for c in word) and (len(word) == 3 or not hex_digits)
+                if not well_formed or int(word, 16 if hex_digits else 10) > largest:
+                    fail("%r is not a value of %s" % (word, name))
+                if tile >= TILE_NUMBERS:
+                    fail("%s runs past tile %d" % (name, TILE_NUMBERS - 1))
+                tables[name][tile] = int(word, 16 if hex_digits else 10)
+                tile += 1
+    missing = [k for k in KINDS if k not in tables]
+    if missing:
+        raise SystemExit("%s: no table %s" % (path, ", ".join(missing)))
+    return tables
 
 
-COLOUR_A = {"cga": _table(_CGA_A), "ega": _table(_EGA_A)}
-COLOUR_B = {"cga": _table(_CGA_B), "ega": _table(_EGA_B)}
-PRINT_PATTERN = [tuple(int(c, 16) for c in p) for p in _PATTERNS.split()]
+_TABLES = read_tables()
+COLOUR_A = {"cga": _TABLES["CgaColourA"], "ega": _TABLES["EgaColourA"]}
+COLOUR_B = {"cga": _TABLES["CgaColourB"], "ega": _TABLES["EgaColourB"]}
+# Three rows of four dots a tile, top row first; bit 8 is the leftmost dot.
+PRINT_PATTERN = [(p >> 8, (p >> 4) & 15, p & 15) for p in _TABLES["PrintPattern"]]
 
 
-def pattern_rows(tile):
-    """The print pattern as three strings of '#' and '.', top row first."""
-    return ["".join("#" if r & (8 >> s) else "." for s in range(4)) for r in PRINT_PATTERN[tile]]
+def cxx_source(tables):
+    """The tables as C++ arrays indexed by tile number; print patterns stay packed."""
+    out = ["// Generated by tools/art/tables.py from src/display/OverviewTables.txt: edit that file.",
+           "// clang-format off"]
+    for name, (_, hex_digits) in KINDS.items():
+        kind = "uint16_t" if hex_digits else "uint8_t"
+        cxx_name = "PackedPrintPattern" if name == "PrintPattern" else name
+        text = ["0x%03X" % v if hex_digits else "%d" % v for v in tables[name]]
+        out.append("constexpr %s %s[%d] = {" % (kind, cxx_name, TILE_NUMBERS))
+        for i in range(0, TILE_NUMBERS, 16):
+            out.append("    " + ", ".join(text[i:i + 16]) + ",")
+        out.append("};")
+    out.append("// clang-format on")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the overview tables as C++ arrays.")
+    parser.add_argument("--cxx", required=True, metavar="OUT", help="the C++ include to write")
+    args = parser.parse_args()
+    with open(args.cxx, "w", encoding="ascii") as f:
+        f.write(cxx_source(_TABLES))
+
+
+if __name__ == "__main__":
+    main()

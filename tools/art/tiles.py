@@ -4,6 +4,7 @@ import math
 
 from paint import Grid, N, STRIP, side_mask, diag_mask, nub_mask, invert, hash01, render
 import font8
+from tables import PRINT_PATTERN
 
 TILES = {}  # number -> (name, chars, painter)
 
@@ -233,7 +234,7 @@ def _(g):
 @tile(4, "weeds", "w")
 def _(g):
     g.fill("water")
-    for cx, cy in pattern_cells((0xA, 0xB, 0x3)):
+    for cx, cy in pattern_cells(PRINT_PATTERN[4]):
         tuft(g, cx + (1 if cy > 8 else 0), cy + 1, 2)
 
 
@@ -244,7 +245,7 @@ def _(g):
         for x in range(N):
             if hash01(5, x, y) < 0.35:
                 g.m[y][x] = "weed"
-    for cx, cy in pattern_cells((0xA, 0xB, 0x3)):
+    for cx, cy in pattern_cells(PRINT_PATTERN[5]):
         tuft(g, cx, cy + 1, 2)
 
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
-#include "core/TilePictures.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
+#include "model/TilePictures.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

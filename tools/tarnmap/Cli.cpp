@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "core/EditionProfile.h"
+#include "model/EditionProfile.h"
 #include "tilesheet/TileSheet.h"
 
 // dir/name, or name alone for the current directory.

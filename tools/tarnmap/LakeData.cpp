@@ -1,9 +1,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
-#include "core/TilePictures.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
+#include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Fonts.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/EditionProfile.h"
-#include "core/EditorState.h"
-#include "core/MapFile.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/MapFile.h"
 
 // What the commands take from a data directory.
 struct LakeData {

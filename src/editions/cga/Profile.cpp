@@ -1,4 +1,4 @@
-#include "core/EditionProfile.h"
+#include "model/EditionProfile.h"
 
 namespace {
 // Title shadow first, then the face drawn over a 2x2 block of offsets.

@@ -1,4 +1,4 @@
-#include "core/EditionProfile.h"
+#include "model/EditionProfile.h"
 
 namespace {
 // Two-step shadow first, then the face drawn over a 3x3 block of offsets.

@@ -1,8 +1,8 @@
 // The backend contract: the few things the runtime needs from the machine it runs on.
 // Everything else (pages, palette, key scripts, key buffer, timer ticks, the exit chain)
 // lives above this line and is the same for every backend. All calls come from the main
-// thread. A new backend is one more file here and one more Make function; core and
-// display never see it.
+// thread. A new backend is one more file here and one more Make function; the layers
+// above the platform never see it.
 //
 // Window design (SdlBackend):
 // - The frame is the visible page scaled to the 4:3 shape of a PC monitor (640x350 and
@@ -56,5 +56,8 @@ class Backend {
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
-// `scale` 0 chooses the initial window size from the desktop.
+// A window asked for in a program that links none: opening the display fails.
+std::unique_ptr<Backend> MakeNoWindowBackend();
+// `scale` 0 chooses the initial window size from the desktop. Its own library: only the
+// editor programs link it (SetWindowBackendFactory).
 std::unique_ptr<Backend> MakeSdlBackend(const std::string& title, int scale);

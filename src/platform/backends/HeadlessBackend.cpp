@@ -4,7 +4,7 @@
 
 namespace {
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend : public Backend {
  public:
   bool Open(int, int, std::string&) override { return true; }
   void Close() override {}
@@ -18,6 +18,17 @@ class HeadlessBackend final : public Backend {
   uint64_t clock_us_ = 0;
 };
 
+// What a program without a window backend has when a window is asked for: graphics mode
+// cannot start, and the reason says what works instead.
+class NoWindowBackend final : public HeadlessBackend {
+ public:
+  bool Open(int, int, std::string& error) override {
+    error = "this program has no window (use --headless)";
+    return false;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> MakeNoWindowBackend() { return std::make_unique<NoWindowBackend>(); }

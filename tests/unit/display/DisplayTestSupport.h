@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
@@ -17,7 +17,7 @@ class GalleryTest : public ::testing::Test {
   void Start(const EditionProfile& profile) {
     StartHeadlessGraphics(profile);
     MakeTileImages();
-    GalleryPageStale = false;
+    DisplayState.GalleryPageStale = false;
     KeyTable['a'] = 2;
     KeyTable['~'] = 7;
     KeyTable['b'] = 121;  // names no picture
@@ -25,9 +25,10 @@ class GalleryTest : public ::testing::Test {
   void TearDown() override { StopHeadlessGraphics(); }
 };
 
-// The rows above the label: the CGA labels may reach into an image's last row.
-void ExpectTileAt(const std::vector<uint8_t>& pixels, int tile, int left, int top) {
-  for (int y = 0; y < 14; ++y)
+// By default the rows above the label: in the font in force right after graphics mode the
+// CGA labels may reach into an image's last row.
+void ExpectTileAt(const std::vector<uint8_t>& pixels, int tile, int left, int top, int rows = 14) {
+  for (int y = 0; y < rows; ++y)
     for (int x = 0; x < 16; ++x)
       ASSERT_EQ(At(pixels, left + x, top + y), TilePixel(tile, x, y)) << x << "," << y;
 }
@@ -48,9 +49,9 @@ TEST_F(GalleryTest, EgaGalleryIsDrawnOnPageOneAndRedrawnOnceAfterThePrintableMap
   SetTextJustify(LeftText, BottomText);
   QueueKeys("Enter Enter");
   ShowPrintableMap();
-  ASSERT_TRUE(GalleryPageStale);
+  ASSERT_TRUE(DisplayState.GalleryPageStale);
   ShowGallery();
-  EXPECT_FALSE(GalleryPageStale);
+  EXPECT_FALSE(DisplayState.GalleryPageStale);
   EXPECT_EQ(PageCopy(1), gallery) << "the redrawn gallery keeps the start-up placement";
   EXPECT_EQ(GetVisualPage(), 0);
   EXPECT_EQ(PageCopy(0), editing);
@@ -96,6 +97,70 @@ TEST_F(GalleryTest, CgaGalleryCoversTheScreenThenRebuildsTheEditor) {
   RedrawViewport(2, 1);
   EXPECT_EQ(after, PageCopy(0));
   EXPECT_EQ(TextAttrColour(), 3);
+}
+
+// Every pixel of row y from x1 to x2 has the colour.
+bool RowIs(const std::vector<uint8_t>& pixels, int y, int x1, int x2, int colour) {
+  for (int x = x1; x <= x2; ++x)
+    if (At(pixels, x, y) != colour) return false;
+  return true;
+}
+
+bool RegionHas(const std::vector<uint8_t>& pixels, int x1, int y1, int x2, int y2, int colour) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (At(pixels, x, y) == colour) return true;
+  return false;
+}
+
+// The CGA text is 6 rows of capitals over 2 of descenders: the row under one help line's
+// descenders is the row over the next line's capitals, and it stays empty; a gallery
+// label leaves a row free under its image and over the next one.
+TEST_F(GalleryTest, CgaHelpLinesAndGalleryLabelsKeepAnEmptyRowBetween) {
+  Start(CgaProfile);
+  FillMap(3);
+  SetTextStyle(Profile().WorkingFont, HorizDir, Profile().WorkingSize);
+  SetTextJustify(LeftText, BottomText);
+  const std::string dir = MakeScratchDir("cgatext");
+  QueueKeys("snap:" + dir + "/help.png Enter");
+  ShowHelp();
+  const auto help = ReadSnapshot(dir + "/help.png");
+  ASSERT_EQ(help.size(), 320u * 200u);
+  const PopupRect& r = Profile().HelpPopup;  // its frame runs one pixel inside the edge
+  const auto& lines = Profile().HelpLines;
+  ASSERT_GE(lines.size(), 2u);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const int baseline = r.y1 + lines[k].at.y;
+    SCOPED_TRACE(lines[k].text);
+    EXPECT_TRUE(RegionHas(help, r.x1 + 2, baseline - 5, r.x2 - 2, baseline + 2, lines[k].colour));
+    EXPECT_TRUE(RowIs(help, baseline - 6, r.x1 + 2, r.x2 - 2, r.fill)) << "over the line";
+    // The closing line sits on the last rows inside the frame.
+    const bool roomUnder = baseline + 3 < r.y2 - 1;
+    EXPECT_TRUE(!roomUnder || RowIs(help, baseline + 3, r.x1 + 2, r.x2 - 2, r.fill)) << "under the line";
+    EXPECT_TRUE(k + 1 == lines.size() || lines[k + 1].at.y - lines[k].at.y >= 9);
+  }
+
+  for (int c = 32; c < 128; ++c) KeyTable[c] = static_cast<TileNumber>(c % 120 + 1);
+  QueueKeys("snap:" + dir + "/gallery.png Enter");
+  ShowGallery();
+  const auto gallery = ReadSnapshot(dir + "/gallery.png");
+  ASSERT_EQ(gallery.size(), 320u * 200u);
+  const int perRow = Profile().GalleryPerRow;
+  const PixelPoint step = Profile().GalleryImageStep, label = Profile().GalleryLabelOrigin;
+  for (int row = 0; row * perRow < 96; ++row) {
+    SCOPED_TRACE(row);
+    const int top = row * step.y;
+    EXPECT_TRUE(RowIs(gallery, top + 16, 0, 319, 0)) << "under the images";
+    EXPECT_TRUE(RowIs(gallery, label.y + row * step.y + 3, 0, 319, 0)) << "under the labels";
+    for (int column = 0; column < perRow && row * perRow + column < 96; ++column) {
+      const int i = row * perRow + column;
+      ExpectTileAt(gallery, KeyTable[i + 32], column * step.x, top, 16);
+      if (i == 0 || i == 95) continue;  // the space and code 127 have no ink
+      const int x = label.x + column * step.x, y = label.y + row * step.y;
+      EXPECT_TRUE(RegionHas(gallery, x - 6, y - 5, x + 6, y + 2, Profile().GalleryLabelColour))
+          << char(i + 32);
+    }
+  }
 }
 
 }  // namespace

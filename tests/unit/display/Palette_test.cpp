@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "editor/Startup.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,8 +41,8 @@ TEST_F(PaletteTest, DefaultPaletteIsThePowerOnPaletteWithoutAlternates) {
   const int expected[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(GetPaletteRegister(i), expected[i]);
-    EXPECT_EQ(PaletteCycleTable[i].Colour, expected[i]);
-    EXPECT_EQ(PaletteCycleTable[i].Alternate, 255);
+    EXPECT_EQ(DisplayState.PaletteCycleTable[i].Colour, expected[i]);
+    EXPECT_EQ(DisplayState.PaletteCycleTable[i].Alternate, 255);
   }
 }
 
@@ -58,10 +59,10 @@ TEST_F(PaletteTest, ColoursAreSetAtOnceAndAlternatesKept) {
   LoadPaletteFile();
   EXPECT_EQ(GetPaletteRegister(0), 16);
   EXPECT_EQ(GetPaletteRegister(3), 3);
-  EXPECT_EQ(PaletteCycleTable[3].Colour, 255);
+  EXPECT_EQ(DisplayState.PaletteCycleTable[3].Colour, 255);
   EXPECT_EQ(GetPaletteRegister(4), 4);
-  EXPECT_EQ(PaletteCycleTable[4].Colour, 255);
-  EXPECT_EQ(PaletteCycleTable[5].Alternate, 9);
+  EXPECT_EQ(DisplayState.PaletteCycleTable[4].Colour, 255);
+  EXPECT_EQ(DisplayState.PaletteCycleTable[5].Alternate, 9);
   EXPECT_EQ(GetPaletteRegister(15), 31);
 }
 
@@ -71,12 +72,12 @@ TEST_F(PaletteTest, CommentsBlankLinesAndAShortFile) {
   for (int i = 1; i < 8; ++i) text += std::to_string(40 + i) + "\r\n255\r\n";
   WritePalette(text);
   LoadPaletteFile();
-  EXPECT_EQ(PaletteCycleTable[0].Colour, 9);
-  EXPECT_EQ(PaletteCycleTable[0].Alternate, 27);
+  EXPECT_EQ(DisplayState.PaletteCycleTable[0].Colour, 9);
+  EXPECT_EQ(DisplayState.PaletteCycleTable[0].Alternate, 27);
   EXPECT_EQ(GetPaletteRegister(7), 47);
   for (int i = 8; i < 16; ++i) {
     EXPECT_EQ(GetPaletteRegister(i), 0) << i;
-    EXPECT_EQ(PaletteCycleTable[i].Alternate, 0) << i;
+    EXPECT_EQ(DisplayState.PaletteCycleTable[i].Alternate, 0) << i;
   }
 }
 
@@ -95,20 +96,20 @@ TEST_F(PaletteTest, MalformedNumberIsRunTimeError106) {
 }
 
 TEST_F(PaletteTest, CycleTickSwapsAlternatesEverySixTicks) {
-  PaletteCycleTable[1] = {9, 27};
-  PaletteCycleTable[2] = {10, 255};
+  DisplayState.PaletteCycleTable[1] = {9, 27};
+  DisplayState.PaletteCycleTable[2] = {10, 255};
   SetPalette(1, 9);
   SetPalette(2, 10);
-  CyclePhase = 1;
-  CycleTickCount = 0;
+  DisplayState.CyclePhase = 1;
+  DisplayState.CycleTickCount = 0;
   const int expected[13] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 27};  // after 0..12 ticks
   for (int tick = 0; tick <= 12; ++tick) {
     if (tick > 0) PaletteCycleTick();
     ASSERT_EQ(GetPaletteRegister(1), expected[tick]) << tick;
     ASSERT_EQ(GetPaletteRegister(2), 10);
   }
-  EXPECT_EQ(CyclePhase, 1);
-  EXPECT_EQ(CycleTickCount, 0);
+  EXPECT_EQ(DisplayState.CyclePhase, 1);
+  EXPECT_EQ(DisplayState.CycleTickCount, 0);
   for (int tick = 0; tick < 6; ++tick) PaletteCycleTick();
   EXPECT_EQ(GetPaletteRegister(1), 9);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"

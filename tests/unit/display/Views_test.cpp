@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "DisplayTestSupport.h"
-#include "core/EditorState.h"
+#include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Graph.h"
@@ -18,7 +19,7 @@ class ViewsTest : public ::testing::Test {
   void Start(const EditionProfile& profile) {
     StartHeadlessGraphics(profile);
     MakeTileImages();
-    GalleryPageStale = false;
+    DisplayState.GalleryPageStale = false;
     TextColor(profile.EditTextColour);
     SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
     SetTextJustify(LeftText, BottomText);
@@ -35,22 +36,112 @@ class ViewsTest : public ::testing::Test {
   }
 };
 
-TEST_F(ViewsTest, TablesGiveTheOverviewOfEachTile) {
+// The overview tables as printed, read from a fixture kept apart from the tables' own
+// source, for every tile number (those it does not name have colour 0 and no dots).
+struct ExpectedTables {
+  int ColourA[2][256] = {};  // [0] CGA, [1] EGA
+  int ColourB[2][256] = {};
+  std::array<uint8_t, 3> Pattern[256] = {};
+};
+
+ExpectedTables ReadExpectedTables() {
+  ExpectedTables t;
+  std::istringstream in(ReadFileBytes(std::string(TV_SOURCE_DIR) + "/tests/fixtures/overview-tables.txt"));
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string table, value;
+    int first = -1, last = -1;
+    row >> table >> first >> last;
+    EXPECT_TRUE(first >= 0 && first <= last && last <= 255) << line;
+    int tile = first;
+    for (; row >> value; ++tile) {
+      if (tile > last) break;
+      const int v = std::stoi(value, nullptr, table == "pattern" ? 16 : 10);
+      if (table == "pattern") {
+        EXPECT_EQ(value.size(), 3u) << line;
+        t.Pattern[tile] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>((v >> 4) & 15),
+                           static_cast<uint8_t>(v & 15)};
+      } else if (table == "cga-a" || table == "ega-a") {
+        t.ColourA[table == "ega-a"][tile] = v;
+      } else if (table == "cga-b" || table == "ega-b") {
+        t.ColourB[table == "ega-b"][tile] = v;
+      } else {
+        ADD_FAILURE() << "unknown table in " << line;
+      }
+    }
+    EXPECT_EQ(tile, last + 1) << "one value per tile in " << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 6 * 4 + 9) << "every printed row";
+  return t;
+}
+
+// Every cell holds a different tile number, so one view shows the whole table; the first
+// 256 cells (column by column) go through every number once.
+TileNumber CellTile(int i, int j) { return static_cast<TileNumber>((i * MapRows + j) % 256); }
+
+void FillMapWithEveryTileNumber() {
+  for (int i = 0; i < MapColumns; ++i)
+    for (int j = 0; j < MapRows; ++j) MapGrid[i][j] = CellTile(i, j);
+}
+
+TEST_F(ViewsTest, TablesMatchThePrintedTablesForEveryTileNumber) {
+  const ExpectedTables expected = ReadExpectedTables();
+  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
+    Start(*profile);
+    const int ed = profile->IsEga ? 1 : 0;
+    for (int tile = 0; tile < 256; ++tile) {
+      const auto t = static_cast<uint8_t>(tile);
+      EXPECT_EQ(TileColourA(t), expected.ColourA[ed][tile]) << profile->ProgramName << " tile " << tile;
+      EXPECT_EQ(TileColourB(t), expected.ColourB[ed][tile]) << profile->ProgramName << " tile " << tile;
+      EXPECT_EQ(TilePrintPattern(t), expected.Pattern[tile]) << "tile " << tile;
+    }
+  }
+}
+
+TEST_F(ViewsTest, WholeMapDrawsEveryTileInItsPrintedColours) {
+  const ExpectedTables expected = ReadExpectedTables();
+  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
+    Start(*profile);
+    FillMapWithEveryTileNumber();
+    const auto shown = SnapWhileShown(ShowWholeMap);
+    const int ed = profile->IsEga ? 1 : 0;
+    const PixelPoint origin = profile->IsEga ? PixelPoint{10, 7} : PixelPoint{5, 4};
+    for (int i = 0; i < MapColumns; ++i) {
+      for (int j = 0; j < MapRows; ++j) {
+        const int x = origin.x + 2 * i, y = origin.y + 2 * j, tile = CellTile(i, j);
+        const int a = expected.ColourA[ed][tile], b = expected.ColourB[ed][tile];
+        ASSERT_EQ(At(shown, x, y), a) << profile->ProgramName << " tile " << tile;
+        ASSERT_EQ(At(shown, x + 1, y), b) << profile->ProgramName << " tile " << tile;
+        ASSERT_EQ(At(shown, x, y + 1), b) << profile->ProgramName << " tile " << tile;
+        ASSERT_EQ(At(shown, x + 1, y + 1), a) << profile->ProgramName << " tile " << tile;
+      }
+    }
+  }
+}
+
+TEST_F(ViewsTest, EgaPrintableMapDrawsEveryTileInItsPrintedPattern) {
+  const ExpectedTables expected = ReadExpectedTables();
   Start(EgaProfile);
-  EXPECT_EQ(TileColourA(3), 2);
-  EXPECT_EQ(TileColourB(3), 10);
-  EXPECT_EQ(TileColourA(57), 14);
-  EXPECT_EQ(TilePrintPattern(52), (std::array<uint8_t, 3>{10, 15, 10}));  // AFA
-  EXPECT_EQ(TilePrintPattern(91), (std::array<uint8_t, 3>{9, 9, 11}));    // 99B
-  Start(CgaProfile);
-  EXPECT_EQ(TileColourA(2), 3);
-  EXPECT_EQ(TileColourB(91), 1);
-  // No entry: colour 0 and no dots, whatever the edition.
-  for (int tile : {0, 97, 129, 200, 255}) {
-    EXPECT_EQ(TileColourA(static_cast<uint8_t>(tile)), 0) << tile;
-    EXPECT_EQ(TileColourB(static_cast<uint8_t>(tile)), 0) << tile;
-    if (tile != 97) {
-      EXPECT_EQ(TilePrintPattern(static_cast<uint8_t>(tile)), (std::array<uint8_t, 3>{0, 0, 0}));
+  FillMapWithEveryTileNumber();
+  QueueKeys("Enter");
+  ShowPrintableMap();
+  const auto plan = PageCopy(1);
+  for (int i = 0; i < MapColumns; ++i) {
+    for (int j = 0; j < MapRows; ++j) {
+      const int tile = CellTile(i, j);
+      for (int q = 0; q < 3; ++q) {
+        for (int s = 0; s < 4; ++s) {
+          const bool dot = expected.Pattern[tile][q] & (8 >> s);
+          const int x = 8 * i + 20 + 2 * s, y = 6 * j + 45 + 2 * q;
+          for (int d = 0; d < 4; ++d)
+            ASSERT_EQ(At(plan, x + d % 2, y + d / 2), dot ? 15 : 0)
+                << "tile " << tile << " row " << q << " dot " << s;
+        }
+      }
     }
   }
 }
@@ -107,7 +198,7 @@ TEST_F(ViewsTest, EgaPrintableMapDrawsDotPatternsOnPageOne) {
   const auto editing = PageCopy(0);
   QueueKeys("Enter");
   ShowPrintableMap();
-  EXPECT_TRUE(GalleryPageStale);
+  EXPECT_TRUE(DisplayState.GalleryPageStale);
   EXPECT_EQ(GetActivePage(), 0);
   EXPECT_EQ(GetVisualPage(), 0);
   EXPECT_EQ(PageCopy(0), editing);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformTestSupport.h"
@@ -64,7 +67,8 @@ TEST(FontData, BitmapFontsFollowCodePage437) {
 
 TEST(FontData, StrokeFontsCoverPrintableAscii) {
   for (const StrokeFont* font : {&TriplexStrokes, &SmallStrokes}) {
-    EXPECT_LT(font->capTop, font->baseline);
+    EXPECT_LT(font->capTop, font->xHeight);
+    EXPECT_LT(font->xHeight, font->baseline);
     EXPECT_GT(font->descent, font->baseline);
     EXPECT_EQ(font->glyphs[0].count, 0);  // the space has no strokes
     for (int c = '!'; c <= '~'; ++c) {
@@ -211,6 +215,124 @@ TEST(GraphText, TextsFitWhereTheScreensPutThem) {
   SetColor(2);
   OutTextXY(9, 59, "EHT");
   EXPECT_LT(InkBox(1).y2, InkBox(2).y1);
+}
+
+// One text drawn alone in the CGA working style (Small, size 4) on the baseline y = 100:
+// its ink as rows of '#' and '.', from the capitals' top row to the descenders' last.
+struct Glyphs {
+  std::vector<std::string> rows;
+  int x1 = 0;
+};
+Glyphs SmallText(const std::string& text) {
+  ClearDevice();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetTextJustify(LeftText, BottomText);
+  SetColor(1);
+  OutTextXY(20, 100, text);
+  Box b = InkBox(1);
+  Glyphs g;
+  if (b.count == 0) return g;
+  g.x1 = b.x1;
+  const uint8_t* p = PagePixels(GetActivePage());
+  for (int y = 100 - TextHeight(text); y <= 102; ++y) {
+    std::string row;
+    for (int x = b.x1; x <= b.x2; ++x) row += p[y * ScreenWidth() + x] == 1 ? '#' : '.';
+    g.rows.push_back(row);
+  }
+  return g;
+}
+
+// Background pixels inside the ink's box that no path of background pixels joins to the
+// box's edge: the closed counters of the letters.
+int ClosedCounterPixels(const std::vector<std::string>& rows) {
+  const int h = static_cast<int>(rows.size()), w = h ? static_cast<int>(rows[0].size()) : 0;
+  std::vector<std::string> seen = rows;
+  std::vector<std::pair<int, int>> todo;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && seen[y][x] == '.')
+        seen[y][x] = 'o', todo.push_back({x, y});
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < w && ny < h && seen[ny][nx] == '.')
+        seen[ny][nx] = 'o', todo.push_back({nx, ny});
+    }
+  }
+  int closed = 0;
+  for (const std::string& row : seen) closed += static_cast<int>(std::count(row.begin(), row.end(), '.'));
+  return closed;
+}
+
+// Columns of the ink box without ink: the gaps between letters.
+int EmptyColumns(const std::vector<std::string>& rows) {
+  int empty = 0;
+  for (size_t x = 0; !rows.empty() && x < rows[0].size(); ++x) {
+    bool ink = false;
+    for (const std::string& row : rows) ink = ink || row[x] == '#';
+    empty += !ink;
+  }
+  return empty;
+}
+
+std::string Join(const std::vector<std::string>& rows) {
+  std::string all;
+  for (const std::string& row : rows) all += row + "\n";
+  return all;
+}
+
+TEST(GraphText, CgaSmallTextKeepsItsLettersApart) {
+  CgaMode cga;
+  // e keeps its eye and its open side, and differs from a, c, o and s.
+  const Glyphs e = SmallText("e"), a = SmallText("a"), c = SmallText("c"), o = SmallText("o"),
+               s = SmallText("s");
+  EXPECT_GT(ClosedCounterPixels(e.rows), 0) << Join(e.rows);
+  EXPECT_EQ(ClosedCounterPixels(c.rows), 0) << Join(c.rows);
+  EXPECT_EQ(ClosedCounterPixels(s.rows), 0) << Join(s.rows);
+  EXPECT_GT(ClosedCounterPixels(a.rows), 0) << Join(a.rows);
+  const std::vector<std::string> letters[] = {e.rows, a.rows, c.rows, o.rows, s.rows};
+  for (size_t i = 0; i < std::size(letters); ++i)
+    for (size_t j = i + 1; j < std::size(letters); ++j) EXPECT_NE(letters[i], letters[j]) << i << " " << j;
+  // e's lower right is open: the row under its bar ends before its right edge.
+  ASSERT_GE(e.rows.size(), 7u);
+  const std::string& underBar = e.rows[e.rows.size() - 4];
+  EXPECT_EQ(underBar.back(), '.') << Join(e.rows);
+
+  // i's dot stands apart from its stem, so i differs from l.
+  const Glyphs i = SmallText("i");
+  EXPECT_EQ(i.rows[0].find('#') != std::string::npos, true) << Join(i.rows);
+  EXPECT_EQ(i.rows[1].find('#'), std::string::npos) << Join(i.rows);
+  EXPECT_NE(i.rows, SmallText("l").rows);
+
+  // Neighbours keep a free column: r and n do not make an m, nor T and y a blot.
+  for (const char* pair : {"rn", "Ty", "WA", "Es", "ti", "ll", "vi", "ew"}) {
+    const Glyphs g = SmallText(pair);
+    EXPECT_GE(EmptyColumns(g.rows), 1) << pair << "\n" << Join(g.rows);
+  }
+  EXPECT_GE(EmptyColumns(SmallText("Tarnview").rows), 7);
+}
+
+TEST(GraphText, CgaSmallTextStaysWithinItsLine) {
+  CgaMode cga;
+  SetTextStyle(SmallFont, HorizDir, 4);
+  // Six rows of capitals and two of descenders: one row stays empty between help lines
+  // 9 pixels apart, and above and below the gallery's labels.
+  EXPECT_EQ(TextHeight("H"), 5);
+  for (int code = '!'; code <= '~'; ++code) {
+    const std::string text(1, static_cast<char>(code));
+    ClearDevice();
+    SetTextJustify(LeftText, BottomText);
+    SetColor(1);
+    OutTextXY(40, 100, text);
+    Box b = InkBox(1);
+    ASSERT_GT(b.count, 0) << text;
+    EXPECT_GE(b.y1, 95) << text;
+    EXPECT_LE(b.y2, 102) << text;
+    EXPECT_GE(b.x1, 40) << text;
+    EXPECT_LT(b.x2, 40 + TextWidth(text)) << text;
+  }
 }
 
 }  // namespace

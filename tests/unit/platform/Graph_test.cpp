@@ -428,13 +428,16 @@ int HookCalls = 0;
 
 TEST(GraphMode, CloseGraphRunsItsHookWhileStillInGraphicsMode) {
   HookCalls = 0;
-  SetCloseGraphHook([] {
+  const GraphObserver saved = CurrentGraphObserver();
+  GraphObserver observer = saved;
+  observer.Closing = [] {
     ++HookCalls;
     HookSawGraphics = GraphActive() && PagePixels(GetVisualPage()) != nullptr;
-  });
+  };
+  SetGraphObserver(observer);
   { CgaMode cga; }
   CloseGraph();  // already closed: nothing runs
-  SetCloseGraphHook(nullptr);
+  SetGraphObserver(saved);
   EXPECT_EQ(HookCalls, 1);
   EXPECT_TRUE(HookSawGraphics);
 }

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "core/KeyTable.h"
-#include "core/TextFile.h"
+#include "model/KeyTable.h"
+#include "model/TextFile.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,165 @@
+// The editor's spine: start-up from the text screen to the first editing screen, the
+// hand-over to MainLoop, the shutdown with the exit notice, and the exit handler that puts
+// the machine back in order on every way out once graphics mode has been asked for.
+#include <string>
+#include <vector>
+
+#include "editor/Commands.h"
+#include "editor/Startup.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "display/Display.h"
+#include "platform/Crt.h"
+#include "platform/Dos.h"
+#include "platform/Graph.h"
+#include "platform/Program.h"
+
+namespace {
+
+constexpr int TimerTickVector = 0x1C;
+
+// The handler that was current before ours; ExitHandler hands the chain back to it.
+ExitProcedure PreviousExitProc = nullptr;
+// The timer-tick vector as found at start-up (EGA), and whether it was saved yet: a
+// graphics failure ends the program before the save, and then nothing may be restored.
+InterruptHandler SavedTimerTick = nullptr;
+bool TimerTickSaved = false;
+
+const char* const BannerCredit = "  by the Tarnview team, built " __DATE__;
+
+// `registration` is the negative result of the failed registration; the kit's current
+// result is reported when it has one, so the message never reads as "no error".
+void ReportGraphError(const std::string& name, int registration) {
+  const int current = GraphResult();
+  WriteText(name);
+  WriteText(": ");
+  WriteLine(GraphErrorMsg(current != grOk ? current : registration));
+  Halt(1);
+}
+
+void Register(int result, const char* name) {
+  if (result < 0) ReportGraphError(name, result);
+}
+
+void InitGraphics() {
+  // Installed before InitGraph so that even a half-entered graphics mode is undone.
+  PreviousExitProc = GetExitProc();
+  SetExitProc(ExitHandler);
+  int driver = Profile().GraphDriver;
+  int mode = Profile().GraphMode;
+  InitGraph(driver, mode, "");
+  const int result = GraphResult();
+  if (result != grOk) {
+    WriteText("Cannot initialize graphics, error #");
+    WriteNumber(result, 2);
+    WriteLine();
+    WriteLine(GraphErrorMsg(result));
+    Halt(1);
+  }
+}
+
+void RegisterLinkedDriverAndFonts() {
+  if (Profile().IsEga) {
+    Register(RegisterBGIdriver(EGA), "EGA/VGA");
+    Register(RegisterBGIfont(TriplexFont), "Triplex");
+  } else {
+    Register(RegisterBGIdriver(CGA), "CGA");
+    Register(RegisterBGIfont(SmallFont), "Small");
+    Register(RegisterBGIfont(TriplexFont), "Triplex");
+  }
+}
+
+}  // namespace
+
+// Left cell: one space and the text, padded to 43. Right cell: centred in 30, the odd
+// space of an uneven split on the left.
+std::vector<std::string> ExitNoticeLines() {
+  static const char* const Notice[4] = {
+      "Lakepad v1.0 - the lake map editor.",
+      "Copy it freely, but only whole and",
+      "unchanged. If it serves you well, a card",
+      "or a small gift keeps new versions coming.",
+  };
+  static const char* const Credit[4] = {
+      "The Tarnview Team",
+      "14 Heron Quay",
+      "Millbrook NX 40127",
+      "(c) All rights reserved",
+  };
+  auto repeat = [](char c, int n) { return std::string(static_cast<size_t>(n), c); };
+  const char dh = '\xCD', dv = '\xBA', h = '\xC4', v = '\xB3';
+  std::vector<std::string> lines;
+  lines.push_back(repeat(' ', 31) + '\xC9' + repeat(dh, 9) + '\xBB');
+  lines.push_back(repeat(' ', 31) + dv + " Lakepad " + dv);
+  lines.push_back(std::string(1, '\xDA') + repeat(h, 30) + '\xD0' + repeat(h, 9) + '\xD0' + repeat(h, 2) +
+                  '\xC2' + repeat(h, 30) + '\xBF');
+  for (int i = 0; i < 4; ++i) {
+    std::string left = std::string(" ") + Notice[i];
+    left.resize(43, ' ');
+    const std::string credit = Credit[i];
+    const int spare = 30 - static_cast<int>(credit.size());
+    const int after = spare / 2;
+    const std::string right = repeat(' ', spare - after) + credit + repeat(' ', after);
+    lines.push_back(v + left + v + right + v);
+  }
+  lines.push_back(std::string(1, '\xC0') + repeat(h, 43) + '\xC1' + repeat(h, 30) + '\xD9');
+  return lines;
+}
+
+void ExitHandler() {
+  SetExitProc(PreviousExitProc);
+  if (TimerTickSaved) SetIntVec(TimerTickVector, SavedTimerTick);
+  CloseGraph();
+}
+
+int RunEditor(int argc, char** argv) {
+  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0");
+  const bool ega = Profile().IsEga;
+
+  if (ega) DisplayState.GalleryPageStale = false;
+  WriteLine();
+  WriteLine(std::string(Profile().BannerName) + BannerCredit);
+  WriteLine();
+
+  MapGrid[0][0] = NoMapMarker;
+  LoadKeyTable();
+  RegisterLinkedDriverAndFonts();
+  InitGraphics();
+
+  if (ega) {
+    EditorState.LastDirection = 1;
+    DisplayState.CyclePhase = 1;
+    SavedTimerTick = GetIntVec(TimerTickVector);
+    TimerTickSaved = true;
+    SetDefaultPalette();
+  } else {
+    SetTextStyle(SmallFont, HorizDir, 4);
+    SetTextJustify(LeftText, BottomText);
+  }
+
+  LoadTilePictures();
+  if (ega) {
+    DrawGallery();
+    LoadPaletteFile();
+  }
+  DrawTitleScreen();
+  WriteStatusRow();
+  EditorState.MapDescription = "Reelrace Lake";
+
+  if (!ega) EditorState.LastDirection = 1;
+  EditorState.ViewOrigin = {0, 0};
+  EditorState.Cursor = {0, 0};
+  ToggleCursor();
+
+  // Attached after the save above, so ExitHandler's restore undoes it on every way out.
+  if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+
+  MainLoop();
+
+  CloseGraph();
+  TextColor(9);
+  WriteLine();
+  for (const std::string& line : ExitNoticeLines()) WriteLine(line);
+  WriteLine();
+  Halt(0);
+}

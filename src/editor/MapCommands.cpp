@@ -1,0 +1,134 @@
+// Esc R, S, C, N and D: the commands that act on the map as a whole.
+#include <cstring>
+#include <string>
+
+#include "editor/Commands.h"
+#include "model/EditorState.h"
+#include "model/MapFile.h"
+#include "display/Popup.h"
+#include "display/Display.h"
+#include "platform/Crt.h"
+#include "platform/Graph.h"
+
+namespace {
+constexpr int ReadErrorDelayMs = 2000;
+constexpr int SaveErrorDelayMs = 1000;
+constexpr int BlankCellsDelayMs = 1000;
+
+// The drawing colour is set before the popup opens (the EGA frame takes it) and again
+// after (the CGA popup leaves its frame colour), so prompts come out the same in both.
+void OpenCommandPopup(const PopupRect& rect) {
+  SetColor(Profile().CommandColour);
+  OpenPopup(rect.x1, rect.y1, rect.x2, rect.y2, rect.fill);
+  SetColor(Profile().CommandColour);
+}
+
+void CloseCommandPopup(const PopupRect& rect) { ClosePopup(rect.x1, rect.y1, rect.x2, rect.y2); }
+
+// Typed text is in the 8-pixel default font in both editions (it is the EGA working
+// style already); every other popup text keeps the working style.
+void SelectFieldTextStyle() { SetTextStyle(DefaultFont, HorizDir, 1); }
+void SelectWorkingTextStyle() { SetTextStyle(Profile().WorkingFont, HorizDir, Profile().WorkingSize); }
+
+void ShowPopupLine(const std::string& text) { OutTextXY(Profile().IoErrorAt.x, Profile().IoErrorAt.y, text); }
+
+// Opens the popup of Read and Save and asks for the file name. Returns false (popup still
+// open) when the user pressed Esc.
+bool AskMapFileName() {
+  const EditionProfile& profile = Profile();
+  OpenCommandPopup(profile.CommandPopup);
+  SelectFieldTextStyle();
+  MoveTo(profile.FileNamePromptAt.x, profile.FileNamePromptAt.y);
+  OutText("Map file name: ");
+  EditTextField(EditorState.MapFileName, profile.FileNameLimit);
+  SelectWorkingTextStyle();
+  return !IsEscapeResult(EditorState.MapFileName);
+}
+
+void ResetViewAndCursor() {
+  EditorState.ViewOrigin = {0, 0};
+  EditorState.Cursor = {0, 0};
+}
+
+void ShowNameFieldIfAny() {
+  if (Profile().HasNameField) ShowNameField();
+}
+}  // namespace
+
+void ReadMap() {
+  const PopupRect& rect = Profile().CommandPopup;
+  if (!AskMapFileName()) {
+    CloseCommandPopup(rect);
+    return;
+  }
+  // The file is parsed whole before anything changes, so a file that cannot be opened
+  // and one that is malformed both leave the map as it was.
+  if (!ReadMapFile(MapFileNameFor(EditorState.MapFileName))) {
+    ShowPopupLine("I/O ERROR");
+    Delay(ReadErrorDelayMs);
+    CloseCommandPopup(rect);
+    return;
+  }
+  CloseCommandPopup(rect);
+  ResetViewAndCursor();
+  RedrawViewport(0, 0);
+  ShowNameFieldIfAny();
+}
+
+void SaveMap() {
+  const PopupRect& rect = Profile().CommandPopup;
+  if (!AskMapFileName()) {
+    CloseCommandPopup(rect);
+    return;
+  }
+  int blankCells = 0;
+  if (!WriteMapFile(MapFileNameFor(EditorState.MapFileName), blankCells)) {
+    ShowPopupLine("I/O ERROR");
+    Delay(SaveErrorDelayMs);
+    CloseCommandPopup(rect);
+    return;
+  }
+  // Tiles that no character places cannot be written as themselves; say how many cells
+  // went into the file as blanks instead of losing them silently.
+  if (blankCells > 0) {
+    ShowPopupLine(std::to_string(blankCells) + (blankCells == 1 ? " cell" : " cells") + " saved as blank");
+    Delay(BlankCellsDelayMs);
+  }
+  CloseCommandPopup(rect);
+  ShowNameFieldIfAny();
+}
+
+void ClearMap() {
+  const EditionProfile& profile = Profile();
+  OpenCommandPopup(profile.CommandPopup);
+  MoveTo(profile.ClearPromptAt.x, profile.ClearPromptAt.y);
+  OutText("Image to clear to: ");
+  uint8_t key = ReadKey();
+  TileNumber tile = key < 32 ? 0 : KeyTable[key];
+  std::memset(MapGrid, tile, sizeof MapGrid);
+  ResetViewAndCursor();
+  CloseCommandPopup(profile.CommandPopup);
+  RedrawViewport(0, 0);
+}
+
+void NewMap() {
+  std::memset(MapGrid, 1, sizeof MapGrid);
+  ResetViewAndCursor();
+  RedrawViewport(0, 0);
+  EditDescription();
+  EditorState.MapWidth = MapColumns;
+  EditorState.MapHeight = MapRows;
+}
+
+void EditDescription() {
+  const EditionProfile& profile = Profile();
+  OpenCommandPopup(profile.DescriptionPopup);
+  SelectFieldTextStyle();
+  MoveTo(profile.DescriptionPromptAt.x, profile.DescriptionPromptAt.y);
+  OutText(profile.DescriptionPrompt);
+  MoveTo(profile.DescriptionFieldAt.x, profile.DescriptionFieldAt.y);
+  EditTextField(EditorState.MapDescription, profile.DescriptionLimit);
+  CloseCommandPopup(profile.DescriptionPopup);
+  SelectWorkingTextStyle();
+  ShowNameFieldIfAny();
+}

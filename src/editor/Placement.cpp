@@ -1,0 +1,38 @@
+// Placing one tile at the cursor: by a typed character or by Alt with a letter.
+#include <cstdint>
+
+#include "editor/Commands.h"
+#include "display/Display.h"
+#include "model/Direction.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+
+namespace {
+
+void StoreAtCursor(TileNumber tile) { MapGrid[CursorMapX()][CursorMapY()] = tile; }
+
+}  // namespace
+
+void AdvanceCursor() {
+  const EditionProfile& p = Profile();
+  // Typed tiles follow only the straight directions where diagonals are not advanced.
+  if (!p.AdvanceDiagonals && IsDiagonal(EditorState.LastDirection)) return;
+  StepWithin(EditorState.Cursor, StepOf(EditorState.LastDirection), p.ViewportColumns - 1, p.ViewportRows - 1);
+}
+
+void PlaceTypedTile(uint8_t key) {
+  const TileNumber tile = KeyTable[key];
+  StoreAtCursor(tile);
+  // The CGA edition takes the box off first; the image would cover it anyway.
+  if (!Profile().IsEga) ToggleCursor();
+  PutTile(16 * EditorState.Cursor.x, 16 * EditorState.Cursor.y, tile);
+  AdvanceCursor();
+  ToggleCursor();
+}
+
+void PlaceAltTile(TileNumber tile) {
+  StoreAtCursor(tile);
+  PutTile(16 * EditorState.Cursor.x, 16 * EditorState.Cursor.y, tile);
+  if (EditorState.Cursor.x < Profile().ViewportColumns - 1) ++EditorState.Cursor.x;
+  ToggleCursor();
+}

@@ -1,0 +1,15 @@
+#include "model/EditorState.h"
+
+#include <cstring>
+
+TileNumber MapGrid[MapColumns][MapRows];
+TileNumber KeyTable[256];
+std::vector<uint8_t> TileImages[TileSlots + 1];
+EditorStateRecord EditorState;
+
+void ResetEditorGlobals() {
+  std::memset(MapGrid, 0, sizeof MapGrid);
+  std::memset(KeyTable, 0, sizeof KeyTable);
+  for (auto& image : TileImages) image.clear();
+  EditorState = EditorStateRecord{};
+}

@@ -1,0 +1,39 @@
+// All editor state is global and lives for the whole run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/EditionProfile.h"
+
+using TileNumber = uint8_t;
+constexpr int MapColumns = 75;
+constexpr int MapRows = 30;
+constexpr TileNumber NoMapMarker = 255;
+constexpr int TileSlots = 120;
+
+// MapGrid[x][y], x 0..74 left to right, y 0..29 top to bottom.
+extern TileNumber MapGrid[MapColumns][MapRows];
+// Tile for each character code 32..255 (0 = none); entries below 32 stay 0.
+extern TileNumber KeyTable[256];
+// Slots 1..120 (index 0 unused); an empty vector is a slot the picture file did not fill.
+extern std::vector<uint8_t> TileImages[TileSlots + 1];
+
+struct EditorStateRecord {
+  CellPoint ViewOrigin{0, 0};   // map cell shown in viewport cell (0,0)
+  CellPoint Cursor{0, 0};       // viewport cell of the cursor
+  int16_t LastDirection = 1;    // 1 up, 2 down, 3 left, 4 right, 5..8 diagonals
+  int16_t RepeatCount = 1;      // steps of the next move or scroll
+  std::string MapDescription;   // capacity 255
+  std::string MapFileName;      // capacity 255
+  int16_t MapWidth = 75;        // carried through map files only
+  int16_t MapHeight = 30;
+};
+extern EditorStateRecord EditorState;
+
+// Puts all of the above back to the state before start-up (for tests and the soak).
+void ResetEditorGlobals();
+
+// Map cell under the cursor.
+inline int CursorMapX() { return EditorState.ViewOrigin.x + EditorState.Cursor.x; }
+inline int CursorMapY() { return EditorState.ViewOrigin.y + EditorState.Cursor.y; }

@@ -1,0 +1,14 @@
+// The key table (map.trn): which tile each typed character places, and the reverse
+// mapping a save needs.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "model/EditorState.h"
+
+// Parses map.trn bytes into `table` (entries 32..127 from the file, every other entry 0).
+// Returns false with errorLine set on a malformed number.
+bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int& errorLine);
+// The character that stands for each tile in a map file: the highest code 32..255 that
+// places it; tiles that no character places (and tile 0) get 255.
+void BuildCharForTile(const TileNumber table[256], uint8_t out[256]);

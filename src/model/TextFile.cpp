@@ -1,0 +1,107 @@
+// The text-file reading rules and whole-file reads.
+#include "model/TextFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+
+namespace {
+constexpr uint8_t EndOfFileByte = 26;
+constexpr uint8_t CR = 13;
+constexpr uint8_t LF = 10;
+
+int HexValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A run of characters as a signed 32-bit number: optional sign, then decimal digits or
+// "$" and hexadecimal digits. Anything else, or a value outside the range, is no number.
+std::optional<int32_t> ParseNumberRun(const std::vector<uint8_t>& run) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < run.size() && (run[i] == '+' || run[i] == '-')) {
+    negative = run[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < run.size() && run[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == run.size()) return std::nullopt;
+  const int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  int64_t value = 0;
+  for (; i < run.size(); ++i) {
+    int digit = base == 16 ? HexValue(run[i]) : (run[i] >= '0' && run[i] <= '9' ? run[i] - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    value = value * base + digit;
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+}  // namespace
+
+TextReader::TextReader(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {
+  auto end = std::find(Bytes.begin(), Bytes.end(), EndOfFileByte);
+  Bytes.erase(end, Bytes.end());
+}
+
+bool TextReader::AtEnd() const { return Pos >= Bytes.size(); }
+
+// Steps over one byte, keeping Line in step with what a person sees as lines (CR, LF or
+// CR LF each end one) so error reports point at the right place.
+static void StepOver(TextReader& r) {
+  uint8_t c = r.Bytes[r.Pos];
+  if (c == CR || (c == LF && (r.Pos == 0 || r.Bytes[r.Pos - 1] != CR))) ++r.Line;
+  ++r.Pos;
+}
+
+std::string TextReader::ReadLine(size_t capacity) {
+  std::string text;
+  while (!AtEnd() && Bytes[Pos] != CR) {
+    if (text.size() < capacity) text.push_back(static_cast<char>(Bytes[Pos]));
+    StepOver(*this);
+  }
+  if (!AtEnd()) {
+    StepOver(*this);  // the CR
+    if (!AtEnd() && Bytes[Pos] == LF) ++Pos;
+  }
+  return text;
+}
+
+std::optional<int32_t> TextReader::ReadNumber() {
+  while (!AtEnd() && Bytes[Pos] <= 32) StepOver(*this);
+  if (AtEnd()) return 0;
+  std::vector<uint8_t> run;
+  while (!AtEnd() && Bytes[Pos] > 32) {
+    run.push_back(Bytes[Pos]);
+    ++Pos;
+  }
+  return ParseNumberRun(run);
+}
+
+void TextReader::SkipLine() {
+  while (!AtEnd() && Bytes[Pos] != CR) StepOver(*this);
+  if (!AtEnd()) {
+    StepOver(*this);
+    if (!AtEnd() && Bytes[Pos] == LF) ++Pos;
+  }
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;  // a directory, for example
+  return bytes;
+}

@@ -1,0 +1,137 @@
+#include "model/KeyTable.h"
+
+#include <gtest/gtest.h>
+#include "editor/Startup.h"
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace {
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string Numbers(int from, int to, const char* end = "\r\n") {
+  std::string text;
+  for (int n = from; n <= to; ++n) text += std::to_string(n) + end;
+  return text;
+}
+
+struct TableCase {
+  const char* name;
+  std::string file;
+  std::map<int, int> expected;  // codes not named here must be 0
+};
+}  // namespace
+
+TEST(ParseKeyTable, NumberRules) {
+  const TableCase cases[] = {
+      {"blank lines use no entry", "5\r\n\r\n\r\n7\r\n", {{32, 5}, {33, 7}}},
+      {"text after a number", "12 word\r\n3 4 5\r\n", {{32, 12}, {33, 3}}},
+      {"hex and plus", "$1F\r\n+7\r\n", {{32, 31}, {33, 7}}},
+      {"CR alone ends lines", "4\r5\r6\r", {{32, 4}, {33, 5}, {34, 6}}},
+      {"LF alone: only the first number", "4\n5\n6\n", {{32, 4}}},
+      {"Ctrl-Z after the tenth number",
+       Numbers(1, 10) + "\x1a" + Numbers(11, 20),
+       {{32, 1}, {33, 2}, {34, 3}, {35, 4}, {36, 5}, {37, 6}, {38, 7}, {39, 8}, {40, 9}, {41, 10}}},
+      {"short file", "9", {{32, 9}}},
+      {"empty file", "", {}},
+      {"outside the slots means no tile",
+       "120\r\n121\r\n255\r\n-1\r\n300\r\n256\r\n0\r\n",
+       {{32, 120}, {36, 44}}},
+  };
+  for (const TableCase& c : cases) {
+    TileNumber table[256];
+    std::memset(table, 0xAA, sizeof table);
+    int line = 0;
+    ASSERT_TRUE(ParseKeyTable(Bytes(c.file), table, line)) << c.name;
+    for (int code = 0; code < 256; ++code) {
+      auto it = c.expected.find(code);
+      EXPECT_EQ(table[code], it == c.expected.end() ? 0 : it->second) << c.name << ", code " << code;
+    }
+  }
+}
+
+TEST(ParseKeyTable, FortyNumbersFillCodes32To71AndLinesAfterThe96thAreNeverRead) {
+  TileNumber table[256];
+  int line = 0;
+  ASSERT_TRUE(ParseKeyTable(Bytes(Numbers(1, 40)), table, line));
+  EXPECT_EQ(table[71], 40);
+  EXPECT_EQ(table[72], 0);
+
+  std::string full;
+  for (int code = 32; code <= 127; ++code) full += std::to_string(code % 121) + "\r\n";
+  ASSERT_TRUE(ParseKeyTable(Bytes(full + "garbage\r\n"), table, line));
+  for (int code = 32; code <= 127; ++code) EXPECT_EQ(table[code], code % 121);
+  for (int code = 128; code <= 255; ++code) EXPECT_EQ(table[code], 0);
+}
+
+TEST(ParseKeyTable, BadNumbersReportTheirLine) {
+  const std::pair<const char*, int> cases[] = {
+      {"abc\r\n", 1}, {"1\r\n12x\r\n", 2}, {"1\r\n\r\n-\r\n", 3}, {"1\r2\r$\r", 3}, {"99999999999", 1},
+  };
+  for (auto [text, expectedLine] : cases) {
+    TileNumber table[256];
+    int line = 0;
+    EXPECT_FALSE(ParseKeyTable(Bytes(text), table, line)) << text;
+    EXPECT_EQ(line, expectedLine) << text;
+  }
+}
+
+TEST(BuildCharForTile, HighestCodeWinsTileZeroIs255AndUnplacedTilesAre255) {
+  TileNumber table[256] = {};
+  table['A'] = 5;
+  table['a'] = 5;
+  table['.'] = 1;
+  uint8_t chars[256];
+  BuildCharForTile(table, chars);
+  EXPECT_EQ(chars[5], 'a');
+  EXPECT_EQ(chars[1], '.');
+  EXPECT_EQ(chars[0], 255);
+  EXPECT_EQ(chars[92], 255);  // an Alt tile without a character
+}
+
+// The children fork from this process, so they see the directory made here; what they
+// write on standard output is caught in a file of it.
+TEST(LoadKeyTableDeathTest, MissingFileEndsWithMessageAndExitZero) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::string dir = MakeScratchDir("keytable-missing");
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.c_str()) != 0 || !std::freopen("out.txt", "w", stdout)) std::_Exit(99);
+        LoadKeyTable();
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: map.trn not found in current directory.\n\n");
+}
+
+TEST(LoadKeyTableDeathTest, BadNumberEndsWith106NamingFileAndLine) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::string dir = MakeScratchDir("keytable-bad");
+  std::ofstream(dir + "/map.trn", std::ios::binary) << "1\r\n\r\nabc\r\n";
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.c_str()) != 0) std::_Exit(99);
+        LoadKeyTable();
+      },
+      testing::ExitedWithCode(106), "map.trn.*3");
+}
+
+TEST(LoadKeyTable, FillsTheGlobalTable) {
+  const std::string good = "3\r\n4\r\n";
+  std::string dir = MakeScratchDir("keytable-good");
+  std::ofstream(dir + "/map.trn", std::ios::binary) << good;
+  char old[4096];
+  ASSERT_TRUE(getcwd(old, sizeof old));
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ResetEditorGlobals();
+  LoadKeyTable();
+  EXPECT_EQ(KeyTable[32], 3);
+  EXPECT_EQ(KeyTable[33], 4);
+  EXPECT_EQ(KeyTable[34], 0);
+  ASSERT_EQ(chdir(old), 0);
+}
