@@ -39,6 +39,33 @@ void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
   PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
 }
 
+// Packs one row of pixels at Depth bits each, leftmost in the high bits, the last byte
+// padded with zero bits; returns the pixel values or'ed together.
+template <int Depth>
+uint8_t PackRow(const uint8_t* in, size_t width, uint8_t* out) {
+  constexpr size_t PerByte = 8 / Depth;
+  uint8_t used = 0;
+  size_t x = 0;
+  for (; x + PerByte <= width; x += PerByte) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < PerByte; ++k) {
+      used |= in[x + k];
+      byte = byte << Depth | in[x + k];
+    }
+    *out++ = static_cast<uint8_t>(byte);
+  }
+  if (x < width) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < PerByte; ++k) {
+      const uint8_t value = x + k < width ? in[x + k] : 0;
+      used |= value;
+      byte = byte << Depth | value;
+    }
+    *out = static_cast<uint8_t>(byte);
+  }
+  return used;
+}
+
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
@@ -132,29 +159,54 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
 }
 
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
-                      std::vector<uint8_t>& png, std::string& error) {
+                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
   png.clear();
-  // Rows of the filter byte 0 (none) and the row: on pictures of a few colours made of
-  // repeated tiles, filters only hide the repeats from the matcher.
   constexpr size_t MaxSide = 1u << 24;
+  const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
-      static_cast<size_t>(height) > MaxSide) {
-    error = "bad image size or palette";
+      static_cast<size_t>(height) > MaxSide || !depthKnown || colours > (1 << bitDepth)) {
+    error = "bad image size, palette or bit depth";
     return false;
   }
-  const size_t rowBytes = static_cast<size_t>(width) + 1;
-  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height));
-  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-    rows[y * rowBytes] = 0;
-    std::memcpy(&rows[y * rowBytes + 1], pixels + y * static_cast<size_t>(width), static_cast<size_t>(width));
+  // Each row is the filter byte 0 (none) and the packed pixels: on pictures of a few
+  // colours made of repeated tiles, filters only hide the repeats from the matcher. The
+  // buffers are left uninitialised, as every byte of them is written before it is read.
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
+  const size_t rawBytes = rowBytes * h;
+  std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
+  uint8_t used = 0;  // every pixel value or'ed together, to see that all fit the depth
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* out = &rows[y * rowBytes];
+    const uint8_t* in = pixels + y * w;
+    *out++ = 0;
+    switch (bitDepth) {
+      case 8:
+        std::memcpy(out, in, w);
+        break;
+      case 4:
+        used |= PackRow<4>(in, w, out);
+        break;
+      case 2:
+        used |= PackRow<2>(in, w, out);
+        break;
+      default:
+        used |= PackRow<1>(in, w, out);
+        break;
+    }
+  }
+  if (bitDepth < 8 && (used >> bitDepth) != 0) {
+    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
+    return false;
   }
   std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(PngCompressionLevel));
   if (!compressor) {
     error = "out of memory";
     return false;
   }
-  std::vector<uint8_t> idat(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-  const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), idat.data(), idat.size());
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
+  std::unique_ptr<uint8_t[]> idat = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, idat.get(), bound);
   if (packed == 0) {
     error = "image does not compress into its bound";
     return false;
@@ -166,22 +218,23 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
   std::vector<uint8_t> header;
   PutBigEndian32(header, static_cast<uint32_t>(width));
   PutBigEndian32(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter set, no interlace
+  // Depth, palette colour type, deflate, the one filter method, no interlace.
+  header.insert(header.end(), {static_cast<uint8_t>(bitDepth), 3, 0, 0, 0});
   PutChunk(png, "IHDR", header.data(), header.size());
   std::vector<uint8_t> palette;
   for (int i = 0; i < colours; ++i)
     palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
                                    static_cast<uint8_t>(rgb[i])});
   PutChunk(png, "PLTE", palette.data(), palette.size());
-  PutChunk(png, "IDAT", idat.data(), packed);
+  PutChunk(png, "IDAT", idat.get(), packed);
   PutChunk(png, "IEND", nullptr, 0);
   return true;
 }
 
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error) {
+                     const uint32_t* rgb, int colours, std::string& error, int bitDepth) {
   std::vector<uint8_t> png;
-  if (!EncodeIndexedPng(width, height, pixels, rgb, colours, png, error)) return false;
+  if (!EncodeIndexedPng(width, height, pixels, rgb, colours, png, error, bitDepth)) return false;
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) {
     error = std::strerror(errno);

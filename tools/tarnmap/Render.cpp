@@ -41,7 +41,12 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
     error = "internal error: image buffer does not match its size";
     return false;
   }
-  if (WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error)) return true;
+  // The fewest bits that hold the palette: half (EGA) or a quarter (CGA) of the bytes to
+  // compress and to store, which is most of what a render costs.
+  int bitDepth = 1;
+  while ((1 << bitDepth) < data.ColourCount) bitDepth *= 2;
+  if (WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error, bitDepth))
+    return true;
   error = "cannot write " + path + ": " + error;
   return false;
 }
