@@ -82,6 +82,20 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
                              f"tmxrasterizer on the same lake, one process ({float(one.group(2)):.1f} ms)",
                              f"{float(one.group(3)):.3f} (worst lake {float(one.group(4)):.3f})"))
             continue
+    if name == "window_vs_tiled":
+        tiled = re.search(r"tiled: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)
+        for ed in ("ega", "cga"):
+            w = re.search(rf"window {ed}: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)
+            if not (w and tiled):
+                continue
+            rows.append((f"Window, {ed.upper()}: start to first frame on the X screen", f"{w.group(1)} ms",
+                         f"Tiled opening a 75x30 lake ({tiled.group(1)} ms)",
+                         f"{float(w.group(1)) / float(tiled.group(1)):.2f}"))
+            rows.append((f"Window, {ed.upper()}: peak memory (VmHWM)", f"{w.group(2)} MiB",
+                         f"Tiled opening a 75x30 lake ({tiled.group(2)} MiB)",
+                         f"{float(w.group(2)) / float(tiled.group(2)):.2f}"))
+        if tiled:
+            continue
     rows.append((name, text.strip().splitlines()[-1] if text.strip() else "n/a", "", ""))
 
 print("| Benchmark | Figure | Reference in the same run | Ratio |")

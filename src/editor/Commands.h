@@ -9,6 +9,8 @@
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
+// What --help tells after the options: data files and their search, keys, exit codes.
+std::string EditorUsageDetails();
 
 void MainLoop();
 void QuitConfirmation(uint8_t& key);
@@ -44,6 +46,15 @@ void EnterRepeatCount(uint8_t digit);
 void PlaceTypedTile(uint8_t key);
 void PlaceAltTile(TileNumber tile);
 void AdvanceCursor();
+// Places `tile` in viewport cell (x, y), the cursor box moving there with it (LastDirection
+// unchanged): one cell of a mouse drag.
+void PaintCell(int16_t x, int16_t y, TileNumber tile);
+
+// The mouse and dropped files, while the main loop waits for a command (window only).
+struct WindowAction;
+void RunWindowAction(const WindowAction& action);
+// Moves the cursor box to viewport cell (x, y), as a move would (LastDirection unchanged).
+void MoveCursorTo(int16_t x, int16_t y);
 
 // Fill
 void FillArea();
@@ -52,6 +63,10 @@ void FillAndDraw(int sx, int sy, TileNumber fill);
 
 // Map commands
 void ReadMap();
+// A map named on the command line, read as Esc R reads it once the name is typed.
+void ReadMapNamedAtStart(const std::string& name);
+// Reads the map file at `path` as Esc R reads the file named at its prompt.
+void ReadMapFrom(const std::string& path);
 void SaveMap();
 void ClearMap();
 void NewMap();

@@ -113,7 +113,7 @@ void ExitHandler() {
 }
 
 int RunEditor(int argc, char** argv) {
-  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0");
+  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const bool ega = Profile().IsEga;
 
   if (ega) DisplayState.GalleryPageStale = false;
@@ -153,6 +153,7 @@ int RunEditor(int argc, char** argv) {
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+  if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
 
   MainLoop();
 

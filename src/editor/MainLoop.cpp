@@ -119,6 +119,12 @@ void QuitConfirmation(uint8_t& key) {
 void MainLoop() {
   do {
     SetKeyWaitPlace(KeyWaitPlace::Command);
+    // The mouse and dropped files act between commands, never inside one.
+    for (WindowAction action; WaitForCommand(action);) {
+      SetKeyWaitPlace(KeyWaitPlace::Other);
+      RunWindowAction(action);
+      SetKeyWaitPlace(KeyWaitPlace::Command);
+    }
     CurrentKey = ReadKey();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 

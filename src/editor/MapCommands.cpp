@@ -14,6 +14,7 @@ namespace {
 constexpr int ReadErrorDelayMs = 2000;
 constexpr int SaveErrorDelayMs = 1000;
 constexpr int BlankCellsDelayMs = 1000;
+constexpr size_t MapFileNameCapacity = 255;
 
 // The drawing colour is set before the popup opens (the EGA frame takes it) and again
 // after (the CGA popup leaves its frame colour), so prompts come out the same in both.
@@ -53,14 +54,21 @@ void ResetViewAndCursor() {
 void ShowNameFieldIfAny() {
   if (Profile().HasNameField) ShowNameField();
 }
+
+// A map just read: shown from its top-left corner.
+void ShowReadMap() {
+  ResetViewAndCursor();
+  RedrawViewport(0, 0);
+  ShowNameFieldIfAny();
+}
+
+constexpr size_t NameCapacity = 255;
 }  // namespace
 
-void ReadMap() {
+namespace {
+// The second half of Esc R: the popup is open and MapFileName holds the name.
+void ReadNamedMap() {
   const PopupRect& rect = Profile().CommandPopup;
-  if (!AskMapFileName()) {
-    CloseCommandPopup(rect);
-    return;
-  }
   // The file is parsed whole before anything changes, so a file that cannot be opened
   // and one that is malformed both leave the map as it was.
   if (!ReadMapFile(MapFileNameFor(EditorState.MapFileName))) {
@@ -70,9 +78,43 @@ void ReadMap() {
     return;
   }
   CloseCommandPopup(rect);
-  ResetViewAndCursor();
-  RedrawViewport(0, 0);
-  ShowNameFieldIfAny();
+  ShowReadMap();
+}
+}  // namespace
+
+void ReadMapFrom(const std::string& path) {
+  const PopupRect& rect = Profile().CommandPopup;
+  if (path.size() > NameCapacity || !ReadMapFile(path)) {
+    // The answer Esc R gives, in the popup it would have used.
+    OpenCommandPopup(rect);
+    ShowPopupLine("I/O ERROR");
+    Delay(ReadErrorDelayMs);
+    CloseCommandPopup(rect);
+    return;
+  }
+  EditorState.MapFileName = path;
+  ShowReadMap();
+}
+
+void ReadMap() {
+  if (!AskMapFileName()) {
+    CloseCommandPopup(Profile().CommandPopup);
+    return;
+  }
+  ReadNamedMap();
+}
+
+void ReadMapNamedAtStart(const std::string& name) {
+  const EditionProfile& profile = Profile();
+  OpenCommandPopup(profile.CommandPopup);
+  SelectFieldTextStyle();
+  MoveTo(profile.FileNamePromptAt.x, profile.FileNamePromptAt.y);
+  OutText("Map file name: ");
+  EditorState.MapFileName = name.substr(0, MapFileNameCapacity);
+  // The field holds what a user could have typed there; the file is the whole name.
+  OutText(EditorState.MapFileName.substr(0, static_cast<size_t>(profile.FileNameLimit)));
+  SelectWorkingTextStyle();
+  ReadNamedMap();
 }
 
 void SaveMap() {

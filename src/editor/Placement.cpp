@@ -9,7 +9,10 @@
 
 namespace {
 
-void StoreAtCursor(TileNumber tile) { MapGrid[CursorMapX()][CursorMapY()] = tile; }
+void StoreAtCursor(TileNumber tile) {
+  MapGrid[CursorMapX()][CursorMapY()] = tile;
+  EditorState.LastPlacedTile = tile;
+}
 
 }  // namespace
 
@@ -34,5 +37,13 @@ void PlaceAltTile(TileNumber tile) {
   StoreAtCursor(tile);
   PutTile(16 * EditorState.Cursor.x, 16 * EditorState.Cursor.y, tile);
   if (EditorState.Cursor.x < Profile().ViewportColumns - 1) ++EditorState.Cursor.x;
+  ToggleCursor();
+}
+
+void PaintCell(int16_t x, int16_t y, TileNumber tile) {
+  ToggleCursor();
+  EditorState.Cursor = {x, y};
+  StoreAtCursor(tile);
+  PutTile(16 * x, 16 * y, tile);
   ToggleCursor();
 }

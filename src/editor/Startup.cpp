@@ -12,16 +12,38 @@
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "platform/Crt.h"
+#include "platform/DataFiles.h"
 #include "platform/Dos.h"
 #include "platform/Graph.h"
 
+std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
+  std::vector<std::string> files{"map.trn", std::string(profile.TileBaseName) + ".pic"};
+  if (profile.PaletteFile) files.emplace_back(profile.PaletteFile);
+  return files;
+}
+
+std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
+                                               const std::string& searched) {
+  // The first line is word for word what users and their scripts have always seen.
+  std::vector<std::string> lines{"ERROR: " + first + " not found in current directory."};
+  for (const std::string& name : others) lines.push_back("ERROR: " + name + " not found either.");
+  lines.push_back("Looked in: " + searched + ".");
+  return lines;
+}
+
 std::vector<uint8_t> ReadStartupFile(const std::string& name) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
+  const std::string path = FindDataFile(name);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (!path.empty()) bytes = ReadWholeFile(path);
   if (!bytes) {
+    // Every missing file at once, so that one run tells the user all there is to fix.
+    std::vector<std::string> others;
+    for (const std::string& other : StartupDataFiles(Profile()))
+      if (other != name && FindDataFile(other).empty()) others.push_back(other);
     CloseGraph();
-    WriteLine("ERROR: " + name + " not found in current directory.");
+    for (const std::string& line : MissingDataFileReport(name, others, DescribeDataSearch())) WriteLine(line);
     WriteLine();
-    Halt(0);
+    Halt(MissingDataFileExitCode);
   }
   return std::move(*bytes);
 }

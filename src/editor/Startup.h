@@ -5,9 +5,21 @@
 #include <string>
 #include <vector>
 
-// Reads a data file. When it cannot be read, leaves graphics mode, writes
-// "ERROR: <name> not found in current directory." and an empty line, and ends the
-// program with exit code 0.
+#include "model/EditionProfile.h"
+
+// The data files of an edition in the order start-up reads them.
+std::vector<std::string> StartupDataFiles(const EditionProfile& profile);
+// What is written when data file `first` cannot be found and `others` are missing too:
+// the line users have always seen for `first`, one line for each of `others`, and where
+// the files were looked for (`searched`).
+std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
+                                               const std::string& searched);
+// A script or a launcher must be able to tell this from a normal quit.
+constexpr int MissingDataFileExitCode = 4;
+// Reads a data file from the first place of the data search order (platform/DataFiles.h)
+// that has it. When it is nowhere, leaves graphics mode, writes MissingDataFileReport for
+// it and the edition's other missing data files and an empty line, and ends the program
+// with MissingDataFileExitCode.
 std::vector<uint8_t> ReadStartupFile(const std::string& name);
 // Fills KeyTable from map.trn (run-time error 106 for a bad number).
 void LoadKeyTable();

@@ -1,10 +1,5 @@
 #include "model/MapFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -19,50 +14,6 @@ void AppendLine(std::vector<uint8_t>& bytes, const std::string& text) {
   bytes.insert(bytes.end(), text.begin(), text.end());
   bytes.push_back(13);
   bytes.push_back(10);
-}
-
-std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Follows symbolic links by hand (realpath cannot follow a link whose file does not exist
-// yet), so that a save replaces the file a link points to and the link stays a link.
-std::optional<std::string> FinalTarget(const std::string& path, std::string& error) {
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info;
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::string link(4096, '\0');
-    ssize_t length = readlink(current.c_str(), link.data(), link.size());
-    if (length < 0) {
-      error = SystemError("cannot follow link", current);
-      return std::nullopt;
-    }
-    link.resize(static_cast<size_t>(length));
-    current = (!link.empty() && link[0] == '/') ? link : DirectoryOf(current) + "/" + link;
-  }
-  error = "too many levels of symbolic links: " + path;
-  return std::nullopt;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
 }
 }  // namespace
 
@@ -122,61 +73,6 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
   return bytes;
 }
 
-bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::optional<std::string> target = FinalTarget(path, error);
-  if (!target) return false;
-
-  mode_t mode;
-  struct stat info;
-  if (stat(target->c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) {
-      error = "not a regular file: " + *target;
-      return false;
-    }
-    // Replacing by rename would get past a write-protected file; keep its protection.
-    if (access(target->c_str(), W_OK) != 0) {
-      error = SystemError("cannot write", *target);
-      return false;
-    }
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  std::string directory = DirectoryOf(*target);
-  std::string base = target->substr(target->rfind('/') == std::string::npos ? 0 : target->rfind('/') + 1);
-  std::string temp = directory + "/." + base + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = SystemError("cannot create a file in", directory);
-    return false;
-  }
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (!ok) error = SystemError("cannot write", temp);
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = SystemError("cannot write", temp);
-  }
-  if (ok && rename(temp.c_str(), target->c_str()) != 0) {
-    ok = false;
-    error = SystemError("cannot replace", *target);
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // The new name is in place; syncing the directory makes it survive a power cut. Some
-  // file systems refuse fsync on a directory, which changes nothing about the file.
-  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
-}
-
 bool ReadMapFile(const std::string& path) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
   if (!bytes) return false;
@@ -202,5 +98,8 @@ bool WriteMapFile(const std::string& path, int& blankCells) {
 
 std::string MapFileNameFor(const std::string& entry) {
   static const std::string Extension = ".map";
-  return entry.find(Extension) != std::string::npos ? entry : entry + Extension;
+  // The EGA field takes an arrow key as code 0 and a letter; the system would end the
+  // name at that 0, so it ends there before the extension is added, not after.
+  std::string name = entry.substr(0, entry.find('\0'));
+  return name.find(Extension) != std::string::npos ? name : name + Extension;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
+#include "platform/FileIo.h"  // SaveFileAtomically
 
 struct MapFileContent {
   std::string Description;        // at most 255 characters
@@ -21,13 +22,9 @@ bool ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256]
 // character places (written as code 255).
 std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber table[256], int& blankCells);
 
-// Writes `bytes` to `path` without ever damaging what is there: temporary file in the
-// same directory, synced, renamed over the target, directory synced. A symbolic link is
-// followed. Returns false (and sets error) on any failure, with the target untouched.
-bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
-
 // The file a Read or Save opens for what was typed at its prompt: the entry as typed when
-// it contains ".map" anywhere (case counts), else the entry followed by ".map".
+// it contains ".map" anywhere (case counts), else the entry followed by ".map"; an entry
+// holding code 0 counts only up to it.
 std::string MapFileNameFor(const std::string& entry);
 
 // The editor's routines over the global state (used by the map commands).

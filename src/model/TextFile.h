@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIo.h"  // ReadWholeFile
+
 struct TextReader {
   std::vector<uint8_t> Bytes;  // the file's bytes, cut at the first byte 26
   size_t Pos = 0;
@@ -26,5 +28,3 @@ struct TextReader {
   void SkipLine();
 };
 
-// Reads a whole file; nullopt when it cannot be opened.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);

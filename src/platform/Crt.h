@@ -17,6 +17,22 @@ void SetKeyWaitPlace(KeyWaitPlace place);
 // True while a byte of the current keystroke (or a typed-ahead one) is unread.
 bool KeyPressed();
 
+// What the mouse and the desktop do to the window. Only the main loop's wait for a command
+// receives them; a pointer action that reaches any other wait (a prompt, a popup, a view)
+// is dropped, and a dropped file waits for the main loop as a close does. Headless runs
+// never see any.
+struct WindowAction {
+  enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
+  Kind Type = Kind::Press;
+  // Press, Drag, Release: the mode pixel under the pointer (-1 outside the picture).
+  // Wheel: notches, X to the right and Y away from the user.
+  int X = -1, Y = -1;
+  std::string File;  // DroppedFile: its path
+};
+// The main loop's wait for a command (call with KeyWaitPlace::Command set): returns true
+// with the next window action, or false once a key is in the buffer for ReadKey.
+bool WaitForCommand(WindowAction& action);
+
 // Text cursor: columns and rows from 1, cells of 8x8 (CGA) or 8x14 (EGA) pixels on the
 // graphics screen. Outside graphics mode output goes to standard output.
 void GotoXY(int column, int row);

@@ -1,5 +1,5 @@
 // DOS services of the run time: the program's own interrupt vector table, the timer tick,
-// the exit-handler chain, Halt and run-time errors, and SIGINT/SIGTERM.
+// the exit-handler chain, Halt and run-time errors, and SIGINT/SIGTERM/SIGHUP.
 //
 // Signals: the handler only records the signal (async-signal-safe); the main thread acts
 // on it the next time the program waits (ReadKey, KeyPressed, Delay), running the exit
@@ -100,9 +100,13 @@ void InstallSignalHandlers() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or a logged-out session asks the program to end just as politely.
+  sigaction(SIGHUP, &action, nullptr);
   // A console write to a closed pipe must fail like any other failed write (run-time
   // error 101 with its report), not kill the program silently before its exit chain.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a save over the file-size limit fails with "I/O ERROR" and the map kept.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void ForgetPendingSignal() { PendingSignal = 0; }

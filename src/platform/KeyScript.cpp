@@ -181,177 +181,22 @@ bool DecodeOne(const std::string& text, size_t& pos, char32_t& cp) {
   return true;
 }
 
-class Parser {
- public:
-  explicit Parser(const std::string& text) : text_(text) {
-    if (text_.rfind("\xEF\xBB\xBF", 0) == 0) pos_ = 3;  // a byte-order mark some editors write
-  }
-
-  bool Run(std::vector<KeyScriptItem>& out) {
-    while (pos_ < text_.size()) {
-      char c = text_[pos_];
-      if (c == '\n') {
-        ++line_, ++pos_;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
-        ++pos_;
-      } else if (c == '#') {
-        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-      } else if (c == '{') {
-        if (inGroup_) return Fail(line_, "'{' inside a { } group");
-        inGroup_ = true, groupLine_ = line_, ++pos_;
-      } else if (c == '}') {
-        if (!inGroup_) return Fail(line_, "'}' without '{'");
-        inGroup_ = false, ++pos_;
-        if (!group_.Keys.empty()) items_.push_back(std::move(group_));
-        group_ = {};
-      } else if (c == '"') {
-        if (!QuotedText()) return false;
-      } else if (!BareToken()) {
-        return false;
-      }
-    }
-    if (inGroup_) return Fail(groupLine_, "'{' without '}'");
-    out.insert(out.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
-    return true;
-  }
-
-  std::string error;
-
- private:
-  bool Fail(int line, const std::string& message) {
-    error = "line " + std::to_string(line) + ": " + message;
-    return false;
-  }
-
-  void Emit(const std::vector<Keystroke>& keys, long times) {
-    for (long t = 0; t < times; ++t)
-      for (const Keystroke& k : keys) {
-        if (inGroup_) {
-          group_.Keys.push_back(k);
-        } else {
-          items_.push_back({{k}, {}});
-        }
-      }
-  }
-
-  bool AtTokenEnd() const {
-    if (pos_ >= text_.size()) return true;
-    char c = text_[pos_];
-    return std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '#';
-  }
-
-  std::string ReadRest() {
-    size_t start = pos_;
-    while (!AtTokenEnd()) ++pos_;
-    return text_.substr(start, pos_ - start);
-  }
-
-  bool Repeat(const std::string& suffix, long& times) {
-    if (!ParseNumber(suffix, 1, 100000, times))
-      return Fail(line_, "repeat count must be 1 to 100000: *" + suffix);
-    return true;
-  }
-
-  bool QuotedText() {
-    int startLine = line_;
-    ++pos_;
-    std::vector<Keystroke> keys;
-    for (;;) {
-      if (pos_ >= text_.size() || text_[pos_] == '\n') return Fail(startLine, "text without closing '\"'");
-      char c = text_[pos_];
-      if (c == '"') {
-        ++pos_;
-        break;
-      }
-      if (c == '\\') {
-        char e = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
-        if (e == '"' || e == '\\') {
-          keys.push_back(CharKeystroke(static_cast<uint8_t>(e)));
-          pos_ += 2;
-        } else if (e == 'x' && pos_ + 3 < text_.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text_[pos_ + 2])) &&
-                   std::isxdigit(static_cast<unsigned char>(text_[pos_ + 3]))) {
-          keys.push_back(
-              CharKeystroke(static_cast<uint8_t>(std::stoi(text_.substr(pos_ + 2, 2), nullptr, 16))));
-          pos_ += 4;
-        } else {
-          return Fail(line_, "unknown escape in text (use \\\", \\\\ or \\xHH)");
-        }
-        continue;
-      }
-      char32_t cp;
-      if (!DecodeOne(text_, pos_, cp)) return Fail(line_, "text is not valid UTF-8");
-      int code = UnicodeToCp437(cp);
-      if (code < 0) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-        return Fail(line_, std::string("character ") + hex + " has no code page 437 code");
-      }
-      keys.push_back(CharKeystroke(static_cast<uint8_t>(code)));
-    }
-    std::string rest = ReadRest();
-    long times = 1;
-    if (!rest.empty()) {
-      if (rest[0] != '*') return Fail(line_, "unexpected text after closing '\"': " + rest);
-      if (!Repeat(rest.substr(1), times)) return false;
-    }
-    Emit(keys, times);
-    return true;
-  }
-
-  bool BareToken() {
-    std::string token = ReadRest();
-    long times = 1;
-    size_t star = token.rfind('*');
-    if (star != std::string::npos && star > 0 && star + 1 < token.size()) {
-      std::string suffix = token.substr(star + 1);
-      if (std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        if (!Repeat(suffix, times)) return false;
-        token.erase(star);
-      }
-    }
-    std::string lower = Lower(token);
-    size_t n;
-    if (StartsWith(lower, "snap:", n)) {
-      if (inGroup_) return Fail(line_, "snap: inside a { } group");
-      if (times != 1) return Fail(line_, "snap: cannot be repeated");
-      if (token.size() == n) return Fail(line_, "snap: needs a file name");
-      items_.push_back({{}, token.substr(n)});
-      return true;
-    }
-    Keystroke key;
-    long value;
-    if (StartsWith(lower, "code:", n)) {
-      if (!ParseNumber(lower.substr(n), 0, 255, value))
-        return Fail(line_, "code: needs a number from 0 to 255");
-      key = CharKeystroke(static_cast<uint8_t>(value));
-    } else if (StartsWith(lower, "scan:", n)) {
-      if (!ParseNumber(lower.substr(n), 0, 255, value))
-        return Fail(line_, "scan: needs a number from 0 to 255");
-      key = ExtendedKeystroke(static_cast<uint8_t>(value));
+// A token as it can be shown in a one-line message: control bytes (a NUL would end the
+// message early) as \xHH.
+std::string Shown(const std::string& token) {
+  std::string out;
+  for (char c : token) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
     } else {
-      size_t pos = 0;
-      char32_t cp;
-      if (DecodeOne(token, pos, cp) && pos == token.size()) {
-        int code = UnicodeToCp437(cp);
-        if (code < 0) return Fail(line_, "character '" + token + "' has no code page 437 code");
-        key = CharKeystroke(static_cast<uint8_t>(code));
-      } else if (!NamedKeystroke(lower, key)) {
-        return Fail(line_, "unknown key name '" + token + "'");
-      }
+      out += c;
     }
-    Emit({key}, times);
-    return true;
   }
-
-  const std::string& text_;
-  size_t pos_ = 0;
-  int line_ = 1;
-  bool inGroup_ = false;
-  int groupLine_ = 0;
-  KeyScriptItem group_;
-  std::vector<KeyScriptItem> items_;
-};
+  return out;
+}
 
 }  // namespace
 
@@ -387,8 +232,204 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out) {
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, std::string& error) {
-  Parser parser(text);
-  if (parser.Run(items)) return true;
-  error = parser.error;
+  KeyScriptParser parser;
+  parser.Add(text);
+  std::vector<KeyScriptItem> parsed;
+  while (!parser.UsedUp())
+    if (!parser.Next(parsed, error)) return false;
+  if (!parser.Finish(error)) return false;
+  items.insert(items.end(), std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
+  return true;
+}
+
+Keystroke KeyRunCursor::Next() {
+  const KeyRun& run = Runs[Run];
+  Keystroke key = run.Keys[Key];
+  if (++Key == run.Keys.size()) {
+    Key = 0;
+    if (++Round == run.Times) {
+      Round = 0;
+      ++Run;
+    }
+  }
+  return key;
+}
+
+std::vector<Keystroke> ExpandKeystrokes(const std::vector<KeyRun>& runs) {
+  std::vector<Keystroke> keys;
+  KeyRunCursor cursor{runs};
+  while (!cursor.Done()) keys.push_back(cursor.Next());
+  return keys;
+}
+
+void KeyScriptParser::Add(const std::string& text) {
+  // What is parsed is never looked at again; dropping it keeps a long script read from
+  // a pipe from piling up.
+  if (Pos > 0 && Pos >= Text.size() / 2) {
+    Text.erase(0, Pos);
+    Pos = 0;
+  }
+  Text += text;
+  if (!Started && !Text.empty()) {
+    Started = true;
+    if (Text.rfind("\xEF\xBB\xBF", 0) == 0) Pos = 3;  // a byte-order mark some editors write
+  }
+}
+
+bool KeyScriptParser::Next(std::vector<KeyScriptItem>& out, std::string& error) {
+  const size_t before = out.size();
+  while (Pos < Text.size() && out.size() == before) {
+    char c = Text[Pos];
+    if (c == '\n') {
+      ++Line, ++Pos;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++Pos;
+    } else if (c == '#') {
+      while (Pos < Text.size() && Text[Pos] != '\n') ++Pos;
+    } else if (c == '{') {
+      if (InGroup) return Fail(Line, "'{' inside a { } group", error);
+      InGroup = true, GroupLine = Line, GroupTokens = 0, ++Pos;
+      Group = {};
+      Group.Together = true;
+    } else if (c == '}') {
+      if (!InGroup) return Fail(Line, "'}' without '{'", error);
+      InGroup = false, ++Pos;
+      if (!Group.Runs.empty()) out.push_back(std::move(Group));
+      Group = {};
+    } else if (c == '"') {
+      if (!QuotedText(out, error)) return false;
+    } else if (!BareToken(out, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KeyScriptParser::Finish(std::string& error) {
+  if (InGroup) return Fail(GroupLine, "'{' without '}'", error);
+  return true;
+}
+
+bool KeyScriptParser::Fail(int line, const std::string& message, std::string& error) {
+  error = "line " + std::to_string(line) + ": " + message;
   return false;
+}
+
+void KeyScriptParser::Emit(const std::vector<Keystroke>& keys, uint32_t times, std::vector<KeyScriptItem>& out) {
+  if (keys.empty()) return;
+  if (InGroup) {
+    Group.Runs.push_back({keys, times});
+  } else {
+    out.push_back({{{keys, times}}, false, {}});
+  }
+}
+
+bool KeyScriptParser::AtTokenEnd() const {
+  if (Pos >= Text.size()) return true;
+  char c = Text[Pos];
+  return std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '#';
+}
+
+std::string KeyScriptParser::ReadRest() {
+  size_t start = Pos;
+  while (!AtTokenEnd()) ++Pos;
+  return Text.substr(start, Pos - start);
+}
+
+namespace {
+bool RepeatCount(const std::string& suffix, long& times) { return ParseNumber(suffix, 1, 100000, times); }
+}  // namespace
+
+bool KeyScriptParser::QuotedText(std::vector<KeyScriptItem>& out, std::string& error) {
+  int startLine = Line;
+  ++Pos;
+  std::vector<Keystroke> keys;
+  for (;;) {
+    if (Pos >= Text.size() || Text[Pos] == '\n') return Fail(startLine, "text without closing '\"'", error);
+    char c = Text[Pos];
+    if (c == '"') {
+      ++Pos;
+      break;
+    }
+    if (c == '\\') {
+      char e = Pos + 1 < Text.size() ? Text[Pos + 1] : '\0';
+      if (e == '"' || e == '\\') {
+        keys.push_back(CharKeystroke(static_cast<uint8_t>(e)));
+        Pos += 2;
+      } else if (e == 'x' && Pos + 3 < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[Pos + 2])) &&
+                 std::isxdigit(static_cast<unsigned char>(Text[Pos + 3]))) {
+        keys.push_back(CharKeystroke(static_cast<uint8_t>(std::stoi(Text.substr(Pos + 2, 2), nullptr, 16))));
+        Pos += 4;
+      } else {
+        return Fail(Line, "unknown escape in text (use \\\", \\\\ or \\xHH)", error);
+      }
+      continue;
+    }
+    char32_t cp;
+    if (!DecodeOne(Text, Pos, cp)) return Fail(Line, "text is not valid UTF-8", error);
+    int code = UnicodeToCp437(cp);
+    if (code < 0) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+      return Fail(Line, std::string("character ") + hex + " has no code page 437 code", error);
+    }
+    keys.push_back(CharKeystroke(static_cast<uint8_t>(code)));
+  }
+  std::string rest = ReadRest();
+  long times = 1;
+  if (!rest.empty()) {
+    if (rest[0] != '*') return Fail(Line, "unexpected text after closing '\"': " + Shown(rest), error);
+    if (!RepeatCount(rest.substr(1), times))
+      return Fail(Line, "repeat count must be 1 to 100000: *" + Shown(rest.substr(1)), error);
+  }
+  if (InGroup && ++GroupTokens > MaxGroupTokens)
+    return Fail(Line, "a { } group holds at most " + std::to_string(MaxGroupTokens) + " tokens", error);
+  Emit(keys, static_cast<uint32_t>(times), out);
+  return true;
+}
+
+bool KeyScriptParser::BareToken(std::vector<KeyScriptItem>& out, std::string& error) {
+  std::string token = ReadRest();
+  long times = 1;
+  size_t star = token.rfind('*');
+  if (star != std::string::npos && star > 0 && star + 1 < token.size()) {
+    std::string suffix = token.substr(star + 1);
+    if (std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isdigit(c); })) {
+      if (!RepeatCount(suffix, times))
+        return Fail(Line, "repeat count must be 1 to 100000: *" + suffix, error);
+      token.erase(star);
+    }
+  }
+  if (InGroup && ++GroupTokens > MaxGroupTokens)
+    return Fail(Line, "a { } group holds at most " + std::to_string(MaxGroupTokens) + " tokens", error);
+  std::string lower = Lower(token);
+  size_t n;
+  if (StartsWith(lower, "snap:", n)) {
+    if (InGroup) return Fail(Line, "snap: inside a { } group", error);
+    if (times != 1) return Fail(Line, "snap: cannot be repeated", error);
+    if (token.size() == n) return Fail(Line, "snap: needs a file name", error);
+    out.push_back({{}, false, token.substr(n)});
+    return true;
+  }
+  Keystroke key;
+  long value;
+  if (StartsWith(lower, "code:", n)) {
+    if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(Line, "code: needs a number from 0 to 255", error);
+    key = CharKeystroke(static_cast<uint8_t>(value));
+  } else if (StartsWith(lower, "scan:", n)) {
+    if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(Line, "scan: needs a number from 0 to 255", error);
+    key = ExtendedKeystroke(static_cast<uint8_t>(value));
+  } else {
+    size_t pos = 0;
+    char32_t cp;
+    if (DecodeOne(token, pos, cp) && pos == token.size()) {
+      int code = UnicodeToCp437(cp);
+      if (code < 0) return Fail(Line, "character '" + token + "' has no code page 437 code", error);
+      key = CharKeystroke(static_cast<uint8_t>(code));
+    } else if (!NamedKeystroke(lower, key)) {
+      return Fail(Line, "unknown key name '" + Shown(token) + "'", error);
+    }
+  }
+  Emit({key}, static_cast<uint32_t>(times), out);
+  return true;
 }

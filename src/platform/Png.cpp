@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -77,6 +78,8 @@ struct CloseFile {
 // Largest side the reader accepts: well above anything this program draws, small enough
 // that a damaged header cannot ask for gigabytes.
 constexpr png_uint_32 MaxReadSide = 8192;
+// Largest PNG file read: room for the largest picture even stored without compression.
+constexpr size_t MaxPngFileBytes = size_t{80} << 20;
 
 enum class ReadOutcome { Read, Damaged, NotIndexed, TooLarge };
 
@@ -133,7 +136,15 @@ ReadOutcome ReadPng(FILE* in, IndexedPng* out, std::string* error) {
 
 bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error) {
   out = IndexedPng{};
-  std::unique_ptr<FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
+  // Read through the guarded reader, so a FIFO or a device given as a picture is refused
+  // instead of waited on or read without end.
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, MaxPngFileBytes, &error);
+  if (!bytes) return false;
+  if (bytes->empty()) {
+    error = file + " is not a PNG file";
+    return false;
+  }
+  std::unique_ptr<FILE, CloseFile> in(fmemopen(bytes->data(), bytes->size(), "rb"));
   if (!in) {
     error = "cannot open " + file + ": " + std::strerror(errno);
     return false;
@@ -232,24 +243,10 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
 }
 
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error, int bitDepth) {
+                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options,
+                     int bitDepth) {
+  // Encoded whole first, so nothing touches the target until there is a picture to put there.
   std::vector<uint8_t> png;
-  if (!EncodeIndexedPng(width, height, pixels, rgb, colours, png, error, bitDepth)) return false;
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
-  if (!written) error = std::strerror(errno);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    if (written) error = std::strerror(errno);
-    written = false;
-  }
-  if (std::fclose(out) != 0 && written) {
-    error = std::strerror(errno);
-    written = false;
-  }
-  if (!written) std::remove(file.c_str());
-  return written;
+  return EncodeIndexedPng(width, height, pixels, rgb, colours, png, error, bitDepth) &&
+         SaveFileAtomically(file, png, error, options);
 }

@@ -2,6 +2,9 @@
 // trace and the screenshot written at the end.
 #include "platform/Program.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DataFiles.h"
+#include "platform/FileIo.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
 #include "platform/Runtime.h"
@@ -27,40 +32,56 @@ KeyWaitHook WaitHook = nullptr;
   std::exit(2);
 }
 
-void PrintUsage(const std::string& windowTitle) {
-  std::cout << "Usage: " << RunTime.ProgramName << " [options]\n"
+void PrintUsage(const std::string& windowTitle, const std::string& details) {
+  std::cout << "Usage: " << RunTime.ProgramName << " [options] [MAP]\n"
             << windowTitle
-            << ", the lake-map editor. Without options it opens a window and reads the keyboard.\n\n"
+            << ", the lake-map editor. Without options it opens a window and reads the keyboard;\n"
+            << "MAP (with or without .map) is read at start as Esc R reads it.\n\n"
             << "  --headless          no window and no audio; keys from --keys or standard input\n"
             << "  --keys FILE         read keystrokes from the key script FILE ('-' = standard input)\n"
             << "  --screenshot FILE   write the visible page to FILE as PNG when the program ends\n"
             << "  --trace FILE        append one line per platform event to FILE\n"
             << "  --scale N           window only: initial size N times the 4:3 display size\n"
             << "  --palette-cycling   attach the palette-cycling routine to the timer tick\n"
-            << "  --help, --version   print this text or the version and exit\n";
+            << "  --data DIR          also look for the data files in DIR (see below)\n"
+            << "  --help, --version   print this text or the version and exit\n"
+            << details;
 }
 
-bool ReadWholeStream(FILE* in, std::string& text) {
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-  return !std::ferror(in);
+// Largest key-script file: a hundred times the longest script the tests use. It is held
+// as text only; repeats and items are expanded as the keys are asked for.
+constexpr size_t KeyScriptFileCap = size_t{16} << 20;
+
+// Names the script file the same as standard input (/dev/stdin, /dev/fd/0)?
+bool IsStandardInput(const std::string& file) {
+  struct stat named, input;
+  return stat(file.c_str(), &named) == 0 && fstat(STDIN_FILENO, &input) == 0 && named.st_dev == input.st_dev &&
+         named.st_ino == input.st_ino && !S_ISREG(input.st_mode);
 }
 
-// Reads and parses the key script; every problem ends the program with exit code 2.
-std::vector<KeyScriptItem> LoadKeyScript(const std::string& file) {
-  std::string text;
-  std::string shown = file == "-" ? "standard input" : file;
-  FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
-  if (!in) CommandLineError("cannot read key script " + shown + ": " + std::strerror(errno));
-  bool read = ReadWholeStream(in, text);
-  int readErrno = errno;
-  if (in != stdin) std::fclose(in);
-  if (!read) CommandLineError("cannot read key script " + shown + ": " + std::strerror(readErrno));
+// Reads and checks a key-script file whole; every problem ends the program with exit code
+// 2 before anything else happens. (Standard input is read, and checked, only as keys are
+// needed, so a pipe can feed keys one at a time.)
+std::string CheckedKeyScript(const std::string& file) {
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, KeyScriptFileCap, &reason);
+  if (!bytes) {
+    // The reason names the file ("cannot open F: ...", "F: ..."); say it once.
+    for (const std::string& prefix : {"cannot open " + file + ": ", file + ": "})
+      if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+    CommandLineError("cannot read key script " + file + ": " + reason);
+  }
+  std::string text(bytes->begin(), bytes->end());
+  KeyScriptParser check;
+  check.Add(text);
   std::vector<KeyScriptItem> items;
   std::string error;
-  if (!ParseKeyScript(text, items, error)) CommandLineError("key script " + shown + ", " + error);
-  return items;
+  while (!check.UsedUp()) {
+    if (!check.Next(items, error)) CommandLineError("key script " + file + ", " + error);
+    items.clear();
+  }
+  if (!check.Finish(error)) CommandLineError("key script " + file + ", " + error);
+  return text;
 }
 
 void TracePalette(int index, int value) {
@@ -127,8 +148,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (value.empty() || *end != '\0' || scale < 1 || scale > 16)
         return fail("--scale needs a whole number from 1 to 16, not '" + value + "'");
       options.Scale = static_cast<int>(scale);
+    } else if (arg == "--data") {
+      if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
+      if (value.empty()) return fail("option --data needs a folder name");
+      options.DataDir = value;
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + args[i] + "' (see --help)");
+    } else if (options.MapFile.empty()) {
+      options.MapFile = arg;
     } else {
       return fail("unexpected argument '" + arg + "' (see --help)");
     }
@@ -137,12 +164,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version) {
+                             const std::string& windowTitle, const std::string& version,
+                             const std::string& helpDetails) {
   RunTime.ProgramName = programName;
   const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!command.Error.empty()) CommandLineError(command.Error);
   if (command.Action == CommandLine::Help) {
-    PrintUsage(windowTitle);
+    PrintUsage(windowTitle, helpDetails);
     std::exit(0);
   }
   if (command.Action == CommandLine::Version) {
@@ -150,10 +178,13 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
     std::exit(0);
   }
   const ProgramOptions& options = command.Options;
+  SetDataSearch(options.DataDir, ProgramFolder(argc > 0 ? argv[0] : nullptr));
 
-  std::vector<KeyScriptItem> script;
-  if (!options.KeysFile.empty() || options.Headless)
-    script = LoadKeyScript(options.KeysFile.empty() ? "-" : options.KeysFile);
+  const bool scripted = !options.KeysFile.empty() || options.Headless;
+  const std::string keysFile = options.KeysFile.empty() ? "-" : options.KeysFile;
+  const bool streamed = scripted && (keysFile == "-" || IsStandardInput(keysFile));
+  std::string scriptText;
+  if (scripted && !streamed) scriptText = CheckedKeyScript(keysFile);
   std::FILE* trace = nullptr;
   if (!options.TraceFile.empty()) {
     trace = std::fopen(options.TraceFile.c_str(), "a");
@@ -163,7 +194,11 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
 
   ResetRunTime(programName, options, windowTitle);
   RunTime.Trace = trace;
-  AppendScriptItems(std::move(script));
+  if (streamed) {
+    SetScriptStream(stdin, "standard input");
+  } else if (scripted) {
+    SetScriptText(scriptText, keysFile);
+  }
   InstallSignalHandlers();
   InstallExitCleanup();
   return options;
@@ -205,6 +240,12 @@ void ReportError(const std::string& message) {
   std::fflush(stderr);
 }
 
+[[noreturn]] void KeyScriptFailed(const std::string& message) {
+  FinishProgram();
+  ReportError(message);
+  Halt(2);
+}
+
 [[noreturn]] void KeyScriptRanOut() {
   FinishProgram();
   ReportError("key script ended while waiting for a key");
@@ -235,6 +276,7 @@ void StartHeadlessRuntime(const std::string& programName) {
   ProgramOptions options;
   options.Headless = true;
   ResetRunTime(programName, options, "");
+  SetDataSearch("", "");
 }
 
 bool AppendKeys(const std::string& script, std::string& error) {

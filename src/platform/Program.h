@@ -13,6 +13,8 @@ struct ProgramOptions {
   std::string TraceFile;
   int Scale = 0;               // 0: backend default
   bool PaletteCycling = false;
+  std::string DataDir;         // --data: searched after the current folder
+  std::string MapFile;         // the one argument that is not an option, as given
 };
 
 // The command line understood, without acting on it.
@@ -25,10 +27,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Parses the command line. --help and --version print and exit 0; a bad command line
 // prints one line "<program>: ..." on standard error and exits 2 before anything else.
-// Then prepares the chosen backend (window or headless) and the key source, so that
-// InitGraph, ReadKey, Delay and the rest work.
+// Then sets the data search order (DataFiles.h) and prepares the chosen backend (window
+// or headless) and the key source, so that InitGraph, ReadKey, Delay and the rest work.
+// `helpDetails` follows the options in --help: what only the program knows (its data
+// files, keys and exit codes).
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version);
+                             const std::string& windowTitle, const std::string& version,
+                             const std::string& helpDetails = "");
 const ProgramOptions& Options();
 
 // The window backend of this program (the editors link one; without it a window cannot

@@ -68,6 +68,14 @@ void AppendScriptItems(std::vector<KeyScriptItem> items);
 // The keyboard reports that the program waits for a key and the key script has none
 // left (and the soak's hook added none): the run time ends the program.
 [[noreturn]] void KeyScriptRanOut();
+// A key script that turns out malformed on the way (streamed): the run time ends the
+// program with code 2 and `message`.
+[[noreturn]] void KeyScriptFailed(const std::string& message);
+// The key script from now on: checked text, parsed again step by step as keys are asked
+// for, or a stream (standard input) read only as far as the keys asked for need. A
+// problem found in a stream on the way ends the program with code 2, named `shown`.
+void SetScriptText(const std::string& text, const std::string& shown);
+void SetScriptStream(std::FILE* stream, const std::string& shown);
 // Collects input from the backend for up to timeout_us.
 void PumpInput(uint64_t timeout_us);
 // Lets time pass on the runtime's clock, keeping the window responsive and the timer
@@ -77,7 +85,7 @@ void PassTime(uint64_t us);
 // Calls the timer-tick handler for every tick due by now; true when a handler ran.
 bool ServiceTimerTicks();
 uint64_t MicrosecondsToNextTick();
-// Ends the program now if a terminating signal arrived (running the exit chain first).
+// Ends the program now if SIGINT, SIGTERM or SIGHUP arrived (running the exit chain first).
 void CheckPendingSignal();
 // A fresh run does not act on a signal of the one before (tests and the soak).
 void ForgetPendingSignal();

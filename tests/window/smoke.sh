@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Window smoke test: each program starts in a window on a private Xvfb display, in a
-# prepared working directory; the window must appear with the 4:3 shape and show the
-# title screen (not all black); Esc q y typed through xdotool must end it with code 0.
+# Window smoke test: each program, installed into a scratch prefix, starts in a window on
+# a private Xvfb display from a folder that holds only a lake, named on its command line
+# (the data files come from the installed tree); the window must appear with the 4:3
+# shape and show the screen (not all black); Esc q y typed through xdotool must end it
+# with code 0, and the screen at the end must be that of a headless run with the lake.
 # Usage: smoke.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -11,28 +13,12 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (bash scripts/install-deps)"; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-smoke.XXXXXX")
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and tells us which (no clash with parallel runs).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-# No sound card here; and the X libraries' own allocations are not ours to leak-check.
+# shellcheck source=xvfb.sh
+source "$src/tests/window/xvfb.sh"
+start_xvfb smoke 1280x1024
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+# No sound card here.
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() {
   echo "smoke: $program: $*"
@@ -52,8 +38,9 @@ for edition in ega cga; do
   program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview"
   run="$work/run-$edition"
-  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
-  (cd "$run" && exec "$build/$program") >"$work/$program.log" 2>&1 &
+  mkdir "$run"
+  cp "$work/usr/share/tarnview/lakes/pond.map" "$run/"
+  (cd "$run" && exec "$work/usr/bin/$program" --screenshot final.png pond) >"$work/$program.log" 2>&1 &
   program_pid=$!
 
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
@@ -86,5 +73,9 @@ for edition in ega cga; do
   program_pid=""
   [ "$code" -eq 0 ] || fail "exit code $code after Esc q y"
   grep -q "Lakepad" "$work/$program.log" || fail "no exit notice on standard output"
+  # The window shows the same screen as a headless run that opens the lake the same way.
+  (cd "$run" && echo 'Esc q y' | "$work/usr/bin/$program" --headless --screenshot headless.png pond >/dev/null)
+  differing=$(compare -metric AE "$run/final.png" "$run/headless.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] || fail "the screen at the end differs from the headless run in $differing pixels"
   echo "smoke: $program ok (window ${WIDTH}x${HEIGHT})"
 done

@@ -161,7 +161,7 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
   MapFileContent content;
   static const TileNumber NoKeys[256] = {};
   if (!ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content, errorLine)) {
-    report.Add(errorLine, "width or height is not a number; the editor stops with error 106");
+    report.Add(errorLine, "width or height is not a number; the editor's Esc R shows I/O ERROR and keeps the map it has");
     return;
   }
   TextReader reader(bytes);
@@ -249,9 +249,12 @@ std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys
     report.Add(1, "not a file tarnmap knows (.map, .trn, .pic or .pal)");
     return report.Problems;
   }
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &reason);
   if (!bytes) {
-    report.Add(1, "cannot be opened");
+    // The reason names the file already; the report names it in front.
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    report.Add(1, reason);
     return report.Problems;
   }
   switch (kind) {

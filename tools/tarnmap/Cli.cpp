@@ -12,6 +12,7 @@
 
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
+#include "platform/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -22,6 +23,8 @@
 namespace {
 constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
 constexpr int MaxScale = 8;
+// The tool's standard output carries nothing else, so "-" can name it.
+constexpr SafeWriteOptions ToolOutput{.DashIsStdout = true, .KeepBackup = false};
 
 const char* const ToolHelp =
     "Usage: tarnmap COMMAND [OPTIONS] FILE...\n"
@@ -40,20 +43,25 @@ const char* const ToolHelp =
     "  --version   the version\n"
     "\n"
     "Exit codes: 0 done, 1 problems found or a file could not be read or written,\n"
-    "2 bad usage. Errors go to standard error.\n";
+    "2 bad usage. Errors go to standard error.\n"
+    "\n"
+    "Data files (map.trn, map.pic, cgamap.pic, waves.pal) are looked for as the editors\n"
+    "look for them: in the current folder, then in the folder given with --data DIR, then\n"
+    "in ../share/tarnview from the folder that holds tarnmap, then in that folder itself.\n";
 
 const std::map<std::string, const char*> CommandHelp = {
     {"render",
      "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
      "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
-     "times N. The tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
-     "(map.trn) come from DIR; the EGA colours from DIR/waves.pal when it is there, else\n"
-     "the EGA power-on colours; cga uses palette 0. A tile without a picture is drawn in\n"
-     "colour 0.\n"
+     "times N, with the tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
+     "(map.trn) found as 'tarnmap --help' tells; the EGA colours come from waves.pal when\n"
+     "it is found, else they are the EGA power-on colours; cga uses palette 0. A tile\n"
+     "without a picture is drawn in colour 0.\n"
      "  -o, --output OUT  the PNG file; with several maps, or OUT ending in '/', a folder\n"
-     "                    (made when missing) that receives NAME.png for each NAME.map\n"
+     "                    (made when missing) that receives NAME.png for each NAME.map;\n"
+     "                    - for standard output (one map)\n"
      "  --edition E       ega (default) or cga\n"
-     "  --data DIR        where map.trn, the tile pictures and waves.pal are (default: .)\n"
+     "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
      "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
      "With several maps a progress line is shown when standard error is a terminal.\n"},
     {"sheet",
@@ -75,28 +83,30 @@ const std::map<std::string, const char*> CommandHelp = {
      "exported to that folder; a map-tiles.tsx already there is kept (with whatever was\n"
      "set up in Tiled), the sheet is written anew. A tile's gid is its tile number; an\n"
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
-     "the map. map.trn, the tile pictures and waves.pal come from DIR (default: .).\n"},
+     "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
-     "DIR/map.trn gives it, exactly as the editor saves. The map must be 75x30 tiles with\n"
+     "map.trn gives it, exactly as the editor saves. The map must be 75x30 tiles with\n"
      "exactly one tile layer and no other layers; the layer data may be CSV, base64,\n"
      "base64 with zlib or base64 with gzip. Every tile must be upright (not flipped or\n"
      "rotated), from the tileset that starts at gid 1, within tiles 1 to 120, and placed by\n"
      "some character of map.trn. Anything else is refused with a message naming the\n"
      "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
      "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
-     "the description must be code page 437 text of at most 255 characters.\n"},
+     "the description must be code page 437 text of at most 255 characters. A TMX file\n"
+     "over 4 MiB is refused; MAP may be - for standard output.\n"},
     {"check",
      "Usage: tarnmap check FILE... [--data DIR]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
-     "kind of file comes from its extension. Exit code 1 when any problem is found.\n"
-     "  .map  width or height not a number (the editor stops with error 106); a blank\n"
+     "kind of file comes from its extension. Exit code 1 when any problem is found. Only\n"
+     "regular files of at most 1 MiB are read (no FIFOs or devices).\n"
+     "  .map  width or height not a number (Esc R says I/O ERROR and keeps its map); a blank\n"
      "        width or height line; width not 75 or height not 30; a description over 255\n"
      "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
      "        the last row; characters that place no tile, by the map.trn given among the\n"
-     "        FILEs, else DIR/map.trn (default: .), else not checked.\n"
+     "        FILEs, else the map.trn found as for render, else not checked.\n"
      "  .trn  a number that is not one (error 106); fewer than 96 numbers; a tile number\n"
      "        outside 0 to 120.\n"
      "  .pic  an empty file or a partial record (error 100); a record that is not a 16x16\n"
@@ -206,11 +216,31 @@ struct Runner {
     return ExitProblems;
   }
 
+  // The folder that holds data file `name` by the editors' search order; "" with a
+  // message that says where it looked when it is nowhere.
+  std::string DataFolderOf(const std::string& name, std::string& error) {
+    SetDataSearch(Line.Value("--data"), ProgramFolder(nullptr));
+    const std::string path = FindDataFile(name);
+    if (path.empty()) {
+      error = "cannot find " + name + " (looked in " + DescribeDataSearch() + "); name its folder with --data DIR";
+      return "";
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  }
+
   bool LoadData(LakeData& data, const EditionProfile& edition, bool pictures, std::string& error) {
-    const std::string dir = Line.Value("--data", ".");
     data.Edition = &edition;
-    return LoadLakeKeys(dir, data, error) &&
-           (!pictures || (LoadLakePictures(dir, data, error) && LoadLakeColours(dir, data, error)));
+    const std::string keys = DataFolderOf("map.trn", error);
+    if (keys.empty() || !LoadLakeKeys(keys, data, error)) return false;
+    if (!pictures) return true;
+    const std::string picturesDir = DataFolderOf(std::string(edition.TileBaseName) + ".pic", error);
+    if (picturesDir.empty() || !LoadLakePictures(picturesDir, data, error)) return false;
+    // Without a palette file the EGA colours are the power-on ones, as in the editor
+    // before waves.pal is read.
+    std::string noPalette;
+    const std::string colours = edition.PaletteFile ? DataFolderOf(edition.PaletteFile, noPalette) : "";
+    return LoadLakeColours(colours.empty() ? "." : colours, data, error);
   }
 
   int Render(const EditionProfile& edition, int scale) {
@@ -232,7 +262,7 @@ struct Runner {
       std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
       if (!ReadLakeMap(input, data, map, error) ||
           !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale),
-                        data, error)) {
+                        data, error, !toFolder)) {
         if (Progress && total > 1) Err << "\n";
         Fail(error);
         ++failures;
@@ -244,9 +274,9 @@ struct Runner {
   }
 
   int Sheet(const EditionProfile& edition) {
-    std::optional<std::vector<uint8_t>> pic = ReadWholeFile(Line.Inputs[0]);
-    if (!pic) return Fail("cannot open " + Line.Inputs[0]);
     std::string error;
+    std::optional<std::vector<uint8_t>> pic = ReadWholeFile(Line.Inputs[0], DataFileCap, &error);
+    if (!pic) return Fail(error);
     if (!tilesheet::PicToSheet(*pic, SheetEdition(edition), Line.Value("-o"), error)) {
       return Fail(Line.Inputs[0] + ": " + error);
     }
@@ -257,7 +287,7 @@ struct Runner {
     std::vector<uint8_t> pic;
     std::string error;
     if (!tilesheet::SheetToPic(Line.Inputs[0], SheetEdition(edition), pic, error) ||
-        !SaveFileAtomically(Line.Value("-o"), pic, error)) {
+        !SaveFileAtomically(Line.Value("-o"), pic, error, ToolOutput)) {
       return Fail(error);
     }
     return ExitDone;
@@ -282,7 +312,7 @@ struct Runner {
       return Fail(error);
     int blankCells = 0;
     std::vector<uint8_t> bytes = FormatMapFile(map, data.Keys, blankCells);
-    if (!SaveFileAtomically(Line.Value("-o"), bytes, error)) return Fail(error);
+    if (!SaveFileAtomically(Line.Value("-o"), bytes, error, ToolOutput)) return Fail(error);
     return ExitDone;
   }
 
@@ -300,7 +330,8 @@ struct Runner {
     bool anyMap = false;
     for (const std::string& input : Line.Inputs) anyMap = anyMap || HasExtension(input, ".map");
     if (!haveKeys && anyMap) {
-      haveKeys = LoadLakeKeys(Line.Value("--data", "."), keys, error);
+      const std::string dir = DataFolderOf("map.trn", error);
+      haveKeys = !dir.empty() && LoadLakeKeys(dir, keys, error);
       if (!haveKeys) Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
     }
     size_t problems = 0;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 #include <unordered_map>
 
@@ -29,11 +32,8 @@ tilesheet::Edition SheetEdition(const EditionProfile& profile) {
 
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
   std::string path = JoinPath(dir, "map.trn");
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    error = "cannot open " + path;
-    return false;
-  }
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+  if (!bytes) return false;
   int errorLine = 0;
   if (!ParseKeyTable(*bytes, data.Keys, errorLine)) {
     error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
@@ -47,11 +47,8 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
 bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error) {
   const EditionProfile& profile = *data.Edition;
   std::string path = JoinPath(dir, std::string(profile.TileBaseName) + ".pic");
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    error = "cannot open " + path;
-    return false;
-  }
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+  if (!bytes) return false;
   std::vector<std::vector<uint8_t>> records;
   bool partial = false;
   int count = SplitTileRecords(*bytes, profile.TileImageBytes, records, partial);
@@ -98,7 +95,12 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
   uint8_t registers[16];
   for (int i = 0; i < 16; ++i) registers[i] = DefaultEgaPalette[i];
   std::string path = JoinPath(dir, data.Edition->PaletteFile);
-  if (std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path)) {
+  // Only a palette file that is not there at all means the power-on colours; one that is
+  // there but cannot be read (a FIFO, a device, too large) is an error like a bad one.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 || errno != ENOENT) {
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+    if (!bytes) return false;
     int errorLine = 0;
     if (!ReadPaletteRegisters(*bytes, registers, errorLine)) {
       error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
@@ -110,15 +112,12 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
 }
 
 bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    error = "cannot open " + path;
-    return false;
-  }
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+  if (!bytes) return false;
   int errorLine = 0;
   if (!ParseMapFile(*bytes, data.Keys, map, errorLine)) {
     error = path + ":" + std::to_string(errorLine) +
-            ": width or height is not a number (the editor stops with error 106)";
+            ": width or height is not a number (the editor's Esc R shows I/O ERROR and keeps the map it has)";
     return false;
   }
   return true;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,6 +6,8 @@
 #include "tarnmap/Tarnmap.h"
 
 int main(int argc, char** argv) {
+  // Over a file-size limit a write fails with its reason instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   return RunTarnmap(args, std::cout, std::cerr);
 }

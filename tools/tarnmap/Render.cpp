@@ -35,18 +35,20 @@ std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data,
 }
 
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
-                  const LakeData& data, std::string& error) {
+                  const LakeData& data, std::string& error, bool dashIsStdout) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     error = "internal error: image buffer does not match its size";
     return false;
   }
+  // "-" is standard output only for a lone picture; the tileset sheet of an export is a
+  // file beside the map. The writer's reasons name the file already.
+  SafeWriteOptions options;
+  options.DashIsStdout = dashIsStdout;
   // The fewest bits that hold the palette: half (EGA) or a quarter (CGA) of the bytes to
   // compress and to store, which is most of what a render costs.
   int bitDepth = 1;
   while ((1 << bitDepth) < data.ColourCount) bitDepth *= 2;
-  if (WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error, bitDepth))
-    return true;
-  error = "cannot write " + path + ": " + error;
-  return false;
+  return WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error, options,
+                         bitDepth);
 }

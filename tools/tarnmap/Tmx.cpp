@@ -5,9 +5,12 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -19,6 +22,10 @@ namespace {
 constexpr int CellPixels = 16;
 constexpr int CellCount = MapColumns * MapRows;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
+// Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as
+// much with every property and setting Tiled adds; the XML library needs a few times the
+// file's size in memory.
+constexpr size_t TmxFileCap = size_t{4} << 20;
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -157,18 +164,23 @@ struct ImportContext {
   }
 };
 
+// Strict: a character that does not belong (a stray digit, bits left over, padding in
+// the middle) refuses the whole text rather than being skipped.
 bool DecodeBase64(const char* text, std::vector<uint8_t>& out) {
   out.clear();
   uint32_t bits = 0;
   int count = 0;
   bool ended = false;
+  size_t digitsSeen = 0, padding = 0;
   for (const char* p = text; *p; ++p) {
     char c = *p;
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
     if (c == '=') {
       ended = true;
+      ++padding;
       continue;
     }
+    ++digitsSeen;
     const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const char* at = std::strchr(digits, c);
     if (!at || ended) return false;
@@ -179,6 +191,10 @@ bool DecodeBase64(const char* text, std::vector<uint8_t>& out) {
       out.push_back(static_cast<uint8_t>(bits >> count));
     }
   }
+  const size_t quantum = digitsSeen % 4;
+  const uint32_t leftover = bits & ((1u << count) - 1);
+  if (quantum == 1 || leftover != 0 || padding > 2 || (padding > 0 && (digitsSeen + padding) % 4 != 0))
+    return false;
   return true;
 }
 
@@ -193,8 +209,11 @@ bool Inflate(const std::vector<uint8_t>& in, size_t expected, std::vector<uint8_
   stream.avail_out = static_cast<uInt>(out.size());
   int result = inflate(&stream, Z_FINISH);
   size_t produced = out.size() - stream.avail_out;
+  const uInt unread = stream.avail_in;
   inflateEnd(&stream);
-  if (result != Z_STREAM_END) return false;
+  // Bytes after the end of the stream are refused like a damaged stream: they are not
+  // map data, and taking the part before them could hide a damaged file.
+  if (result != Z_STREAM_END || unread != 0) return false;
   out.resize(produced);
   return true;
 }
@@ -215,6 +234,43 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// A whole-number attribute as written, not as the XML library would wrap or default it
+// (width="4294967371" must not pass for 75). Absent: `fallback`.
+bool StrictIntAttribute(ImportContext& context, const XMLElement* element, const char* name, long fallback,
+                        long& value) {
+  const char* text = element->Attribute(name);
+  value = fallback;
+  if (!text) return true;
+  std::string trimmed = Trim(text);
+  char* end = nullptr;
+  errno = 0;
+  long number = std::strtol(trimmed.c_str(), &end, 10);
+  if (trimmed.empty() || *end != '\0' || errno == ERANGE || number < -2147483647L - 1 || number > 2147483647L)
+    return context.Refuse(element, std::string(name) + " \"" + text + "\" is not a whole number");
+  value = number;
+  return true;
+}
+
+// XML has no character 0, yet the XML library turns &#0; into one and so cuts the text
+// there ("a&#0;b" would pass for "a"). Finds such a reference in the raw text.
+bool FindNullReference(const std::string& text, int& line, std::string& element) {
+  line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text[i] != '&' || i + 2 >= text.size() || text[i + 1] != '#') continue;
+    size_t j = i + 2;
+    if (j < text.size() && (text[j] == 'x' || text[j] == 'X')) ++j;
+    size_t digits = j;
+    while (j < text.size() && text[j] == '0') ++j;
+    if (j == digits || j >= text.size() || text[j] != ';') continue;
+    size_t open = text.rfind('<', i);
+    size_t nameEnd = open == std::string::npos ? open : text.find_first_of(" \t\r\n/>", open + 1);
+    element = open == std::string::npos ? "?" : text.substr(open + 1, nameEnd - open - 1);
+    return true;
+  }
+  return false;
+}
+
 bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
   const char* encodingText = data->Attribute("encoding");
   const char* compressionText = data->Attribute("compression");
@@ -227,7 +283,12 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
     if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
     for (const XMLElement* tile = data->FirstChildElement("tile"); tile;
          tile = tile->NextSiblingElement("tile")) {
-      gids.push_back(tile->UnsignedAttribute("gid", 0));
+      // Tiled leaves gid out for an empty cell; one that is there must be a tile id.
+      uint32_t gid = 0;
+      const char* gidText = tile->Attribute("gid");
+      if (gidText && !ParseUnsigned(gidText, gid))
+        return context.Refuse(tile, std::string("gid \"") + gidText + "\" is not a tile id");
+      gids.push_back(gid);
     }
     return true;
   }
@@ -255,12 +316,14 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
   }
   if (encoding != "base64") return context.Refuse(data, "unknown encoding \"" + encoding + "\"");
   std::vector<uint8_t> bytes;
-  if (!DecodeBase64(text ? text : "", bytes)) return context.Refuse(data, "the base64 text is damaged");
+  if (!DecodeBase64(text ? text : "", bytes))
+    return context.Refuse(data, "the base64 text is damaged (a stray, missing or misplaced character)");
   const size_t expected = static_cast<size_t>(CellCount) * 4;
   if (compression == "zlib" || compression == "gzip") {
     std::vector<uint8_t> plain;
     if (!Inflate(bytes, expected, plain)) {
-      return context.Refuse(data, "the " + compression + " data is damaged or longer than 75x30 tiles");
+      return context.Refuse(
+          data, "the " + compression + " data is damaged, longer than 75x30 tiles or followed by other bytes");
     }
     bytes.swap(plain);
   } else if (!compression.empty()) {
@@ -290,8 +353,19 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
     std::string value = valueText ? valueText : "";
     if (name == "description") {
       std::string bytes;
-      if (!Utf8ToDescription(value, bytes))
+      if (!Utf8ToDescription(value, bytes)) {
+        // A CR or a Ctrl-Z is in code page 437 all right; in a map file it ends the line
+        // or the file, and that is what the user needs to hear.
+        std::vector<char32_t> codes;
+        DecodeUtf8(value, codes);
+        for (size_t i = 0; i < codes.size(); ++i) {
+          if (codes[i] == 13 || codes[i] == 26)
+            return context.Refuse(property, "character " + std::to_string(i + 1) +
+                                                " would end the line or the file (code " +
+                                                std::to_string(static_cast<int>(codes[i])) + ")");
+        }
         return context.Refuse(property, "a character that code page 437 has not got");
+      }
       size_t stop = bytes.find_first_of(std::string("\r\x1a", 2));
       if (stop != std::string::npos) {
         return context.Refuse(property, "character " + std::to_string(stop + 1) +
@@ -318,8 +392,18 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
 }  // namespace
 
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
+  std::optional<std::vector<uint8_t>> raw = ReadWholeFile(tmxPath, TmxFileCap, &error);
+  if (!raw) return false;
+  const std::string text(raw->begin(), raw->end());
+  int nullLine = 0;
+  std::string nullElement;
+  if (FindNullReference(text, nullLine, nullElement)) {
+    error = tmxPath + ":" + std::to_string(nullLine) + ": <" + nullElement +
+            ">: a reference to character 0, which XML does not have and a map file cannot hold";
+    return false;
+  }
   XMLDocument doc;
-  if (doc.LoadFile(tmxPath.c_str()) != tinyxml2::XML_SUCCESS) {
+  if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
     error = tmxPath + ": " + (doc.ErrorStr() ? doc.ErrorStr() : "cannot be read");
     return false;
   }
@@ -329,9 +413,11 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     error = tmxPath + ": not a Tiled map (no <map> element)";
     return false;
   }
-  if (root->IntAttribute("infinite", 0) != 0)
-    return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
-  int width = root->IntAttribute("width", 0), height = root->IntAttribute("height", 0);
+  long infinite = 0, width = 0, height = 0;
+  if (!StrictIntAttribute(context, root, "infinite", 0, infinite) ||
+      !StrictIntAttribute(context, root, "width", 0, width) || !StrictIntAttribute(context, root, "height", 0, height))
+    return false;
+  if (infinite != 0) return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
   if (width != MapColumns || height != MapRows) {
     return context.Refuse(root, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
                                     " tiles; a lake is 75x30");
@@ -346,8 +432,11 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
   for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
     std::string kind = child->Name();
     if (kind == "tileset") {
-      uint32_t firstGid = child->UnsignedAttribute("firstgid", 0);
-      if (firstGid == 0) return context.Refuse(child, "no firstgid");
+      const char* firstGidText = child->Attribute("firstgid");
+      uint32_t firstGid = 0;
+      if (!firstGidText) return context.Refuse(child, "no firstgid");
+      if (!ParseUnsigned(Trim(firstGidText), firstGid) || firstGid == 0)
+        return context.Refuse(child, std::string("firstgid \"") + firstGidText + "\" is not a tile id from 1");
       const char* label = child->Attribute("name");
       if (!label) label = child->Attribute("source");
       tilesets.push_back({firstGid, label ? label : "?"});
@@ -359,10 +448,12 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     }
   }
   if (!layer) return context.Refuse(root, "no tile layer");
-  if (layer->IntAttribute("width", MapColumns) != MapColumns ||
-      layer->IntAttribute("height", MapRows) != MapRows) {
-    return context.Refuse(layer, "the layer is " + std::to_string(layer->IntAttribute("width", 0)) + "x" +
-                                     std::to_string(layer->IntAttribute("height", 0)) +
+  long layerWidth = 0, layerHeight = 0;
+  if (!StrictIntAttribute(context, layer, "width", MapColumns, layerWidth) ||
+      !StrictIntAttribute(context, layer, "height", MapRows, layerHeight))
+    return false;
+  if (layerWidth != MapColumns || layerHeight != MapRows) {
+    return context.Refuse(layer, "the layer is " + std::to_string(layerWidth) + "x" + std::to_string(layerHeight) +
                                      " tiles; a lake is 75x30");
   }
   const XMLElement* layerData = layer->FirstChildElement("data");

@@ -4,6 +4,7 @@
 //   tilesheet sheet IN.pic -o SHEET.png --edition ega|cga
 //
 // Exit status: 0 done, 1 the conversion failed (message on stderr), 2 bad usage.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Over a file-size limit a write fails with its reason instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return Usage(nullptr);
   const std::string command = argv[1];
   if (command == "-h" || command == "--help") {

@@ -4,14 +4,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "platform/FileIo.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
 
 namespace tilesheet {
 
 namespace {
+
+// A tool's standard output carries nothing else, so "-" can name it.
+constexpr SafeWriteOptions ToolOutput{.DashIsStdout = true, .KeepBackup = false};
 
 const char* EditionName(Edition edition) { return edition == Edition::Ega ? "EGA" : "CGA"; }
 
@@ -163,10 +168,9 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, Edition
   const int colours = MaxColour(edition) + 1;
   for (int i = 0; i < colours; ++i)
     palette[i] = edition == Edition::Ega ? EgaRegisterRGB(PowerOnEgaRegisters[i]) : CgaPalette0RGB[i];
-  if (::WriteIndexedPng(path, image.width, image.height, image.pixels.data(), palette, colours, error))
-    return true;
-  error = "cannot write " + path + ": " + error;
-  return false;
+  // The writer's reasons name the file already.
+  return ::WriteIndexedPng(path, image.width, image.height, image.pixels.data(), palette, colours, error,
+                           ToolOutput);
 }
 
 bool SheetToPic(const std::string& pngPath, Edition edition, std::vector<uint8_t>& pic,
@@ -188,41 +192,15 @@ bool PicToSheet(const std::vector<uint8_t>& pic, Edition edition, const std::str
 }
 
 bool ReadBinaryFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  uint8_t buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read " + path;
-    return false;
-  }
+  std::optional<std::vector<uint8_t>> read = ReadWholeFile(path, DataFileCap, &error);
+  if (!read) return false;
+  bytes = std::move(*read);
   return true;
 }
 
 bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes,
                      std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(path.c_str());
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return SaveFileAtomically(path, bytes, error, ToolOutput);
 }
 
 }  // namespace tilesheet

@@ -60,7 +60,8 @@ bool SheetToPic(const std::string& pngPath, Edition edition, std::vector<uint8_t
 bool PicToSheet(const std::vector<uint8_t>& pic, Edition edition, const std::string& pngPath,
                 std::string& error);
 
-// Plain binary file helpers with readable errors.
+// Plain binary file helpers with readable errors, through the guarded reader and the safe
+// writer ("-" writes to standard output).
 bool ReadBinaryFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 bool WriteBinaryFile(const std::string& path, const std::vector<uint8_t>& bytes,
                      std::string& error);

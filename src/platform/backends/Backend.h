@@ -6,19 +6,25 @@
 //
 // Window design (SdlBackend):
 // - The frame is the visible page scaled to the 4:3 shape of a PC monitor (640x350 and
-//   320x200 both shown 4:3), nearest-neighbour, letterboxed in a resizable window whose
-//   initial size is N times the 4:3 display size (--scale N; by default the largest N up
-//   to 4 that fits the desktop). The frame is shown when the runtime presents it (the
-//   program waits for a key or in Delay) and repainted by the backend on expose/resize.
+//   320x200 both shown 640x480 at scale 1), nearest-neighbour, letterboxed in a resizable
+//   window. It is painted in software straight into the window's own surface: a 16-colour
+//   picture needs no GPU, and an accelerated renderer would load the whole OpenGL stack
+//   (with llvmpipe, most of the program's memory and start-up time).
+// - The initial size is the largest whole multiple of 640x480 that fits about 80% of the
+//   usable desktop (--scale N overrides). Alt+Enter toggles full screen (the picture
+//   letterboxed and whole, with or without a window manager) and back to the earlier
+//   size and place; it is never delivered.
 // - Keys: characters come from the system's text input (so keyboard layouts work) and are
 //   converted to code page 437; Ctrl/Alt combinations and the extended keys come from key
-//   events through the one table of PcKeystroke (KeyScript.h). Alt+Enter toggles full
-//   screen and is never delivered. Key repeat is the system's.
+//   events through the one table of PcKeystroke (KeyScript.h). Key repeat is the system's.
+// - The mouse is reported in mode pixels (-1 outside the picture): left button down, moves
+//   while it is held, up, and wheel notches (Shift turns the vertical wheel sideways). A
+//   file dropped on the window is reported by its path.
 // - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
 //   main loop waits for a command and then types Esc q (the quit confirmation); a close
 //   while that confirmation waits types y (see SetKeyWaitPlace in Crt.h).
-// - Sound is a square wave through SDL audio, opened on first use; no audio device means
-//   silence.
+// - Sound is a square wave through SDL audio, opened at the first beep; no audio device
+//   means silence, without messages from the sound libraries.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -28,9 +34,14 @@
 #include "platform/KeyScript.h"
 
 struct InputEvent {
-  enum class Kind { Key, CloseRequest };
+  enum class Kind { Key, CloseRequest, PointerDown, PointerMove, PointerUp, Wheel, DroppedFile };
+  InputEvent(Kind type = Kind::Key, Keystroke key = {}, int x = -1, int y = -1) : Type(type), Key(key), X(x), Y(y) {}
   Kind Type = Kind::Key;
   Keystroke Key;
+  // Pointer kinds: the mode pixel under the pointer, -1 outside the picture. Wheel: the
+  // notches, x to the right, y away from the user.
+  int X = -1, Y = -1;
+  std::string File;  // DroppedFile: its path
 };
 
 class Backend {

@@ -1,11 +1,15 @@
 // The window backend: SDL2 video, keyboard and audio. SDL types stay in this file.
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/backends/Backend.h"
+#include "platform/backends/SdlX11.h"
+#include "platform/backends/WindowGeometry.h"
 
 namespace {
 
@@ -90,25 +94,48 @@ bool IsTextKey(PcKey key) {
          (key >= PcKey::Digit0 && key <= PcKey::Digit9);
 }
 
+// alsa-lib writes its complaints (no card, no configuration) straight to standard error,
+// and SDL tries ALSA whenever no sound server answers. Quietened through alsa-lib's own
+// handler, looked up at run time so that the program does not link it.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  // SDL opens the same library later and gets this instance, handler included.
+  void* alsa = SDL_LoadObject("libasound.so.2");
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+    set(SilentAlsaError);
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
 
+  // SDL_Quit is left out on purpose: see Close. The system takes the connection down
+  // with the process.
   ~SdlBackend() override {
     Close();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    SDL_Quit();
   }
 
   bool Open(int width, int height, std::string& error) override {
     Close();
+    if (hidden_) SDL_DestroyWindow(hidden_);
+    hidden_ = nullptr;
     // Our own SIGINT/SIGTERM handling runs the exit chain; SDL's would only post SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A compositor that is switched off for us would make other windows flicker.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window surface, not a texture behind it: SDL would otherwise load OpenGL to
+    // show it (with llvmpipe, most of the memory and start-up time of the program).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a desktop SDL would fall back to drawing off screen, where nobody could
     // see or type; a driver the user named is taken as asked.
     bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     bool desktop = SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if ((!chosen && !desktop) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
       error = "no display available; use --headless to run without a window";
       return false;
     }
@@ -118,45 +145,56 @@ class SdlBackend final : public Backend {
       error = "no display available; use --headless to run without a window";
       return false;
     }
-    int shownW = width, shownH = width * 3 / 4;  // a PC monitor is 4:3 whatever the mode
-    int scale = scale_ > 0 ? scale_ : DefaultScale(shownW, shownH);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shownW * scale,
-                               shownH * scale, SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) {
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-      SDL_RenderSetLogicalSize(renderer_, shownW, shownH);
-      texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    }
-    if (!texture_) {
-      error = std::string("cannot open a window (") + SDL_GetError() +
-              "); use --headless to run without a window";
+    int scale = scale_ > 0 ? scale_ : DefaultScale();
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ShownWidth * scale,
+                               ShownHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a window";
       Close();
       return false;
     }
     width_ = width, height_ = height;
-    frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    page_.assign(static_cast<size_t>(width) * height, 0);
+    colours_.fill(0);
+    columns_.clear();
+    surfaceW_ = surfaceH_ = 0;
+    stale_ = true;
     SDL_StartTextInput();
-    Repaint();
+    // No paint yet: the first picture follows within milliseconds, and painting the
+    // window black first would only delay it.
     return true;
   }
 
+  // The window is hidden, not destroyed: SDL wakes its own event wait by sending an event
+  // to the window over a second X connection, and a wake-up still on its way when the
+  // window goes makes the server answer BadWindow, on which Xlib ends the program in the
+  // middle of its exit. A hidden window is gone for the user all the same.
   void Close() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!window_) return;
+    SDL_StopTextInput();
+    SDL_HideWindow(window_);
+    hidden_ = window_;
+    window_ = nullptr;
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (!texture_ || width != width_ || height != height_) return;
-    for (size_t i = 0; i < frame_.size(); ++i)
-      frame_[i] = 0xFF000000u | (pixels[i] < colours ? rgb[pixels[i]] : 0);
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), width_ * 4);
-    Repaint();
+    if (!window_ || width != width_ || height != height_) return;
+    std::array<uint32_t, 256> palette{};
+    for (int i = 0; i < colours && i < 256; ++i) palette[i] = rgb[i] & 0xFFFFFFu;
+    // Only the rows that changed are painted again: a keystroke touches a few.
+    bool wholeFrame = palette != colours_ || stale_;
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      const size_t row = static_cast<size_t>(y) * width;
+      if (wholeFrame || std::memcmp(&page_[row], pixels + row, width) != 0) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first < 0) return;
+    std::memcpy(page_.data(), pixels, page_.size());
+    colours_ = palette;
+    Paint(wholeFrame, first, last);
   }
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
@@ -171,6 +209,7 @@ class SdlBackend final : public Backend {
       Handle(event, events);
       got = SDL_PollEvent(&event) != 0;
     }
+    if (stale_) Paint(true);
   }
 
   uint64_t NowUs() override {
@@ -188,32 +227,109 @@ class SdlBackend final : public Backend {
   void SoundOff() override { soundOn_ = false; }
 
  private:
-  static int DefaultScale(int shownW, int shownH) {
-    SDL_DisplayMode mode;
-    int scale = 1;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-      while (scale < 4 && (scale + 1) * shownW * 10 <= mode.w * 9 &&
-             (scale + 1) * shownH * 100 <= mode.h * 85)
-        ++scale;
-    return scale;
+  static int DefaultScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return OpeningScale(usable.w, usable.h);
   }
 
-  void Repaint() {
-    if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+  // Paints the kept page into the window's surface: the whole window (bars included), or
+  // only the window rows that show page rows first..last.
+  void Paint(bool wholeWindow, int first = 0, int last = -1) {
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) {
+      stale_ = window_ != nullptr;  // try again when the window has settled
+      return;
+    }
+    if (surface->w != surfaceW_ || surface->h != surfaceH_) wholeWindow = true;
+    surfaceW_ = surface->w, surfaceH_ = surface->h;
+    stale_ = false;
+    const PictureRect rect = LetterboxRect(surface->w, surface->h);
+    if (wholeWindow) {
+      first = 0, last = height_ - 1;
+      const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+      const SDL_Rect bars[] = {{0, 0, surface->w, rect.Y},
+                               {0, rect.Y + rect.Height, surface->w, surface->h - rect.Y - rect.Height},
+                               {0, rect.Y, rect.X, rect.Height},
+                               {rect.X + rect.Width, rect.Y, surface->w - rect.X - rect.Width, rect.Height}};
+      SDL_FillRects(surface, bars, 4, black);
+    }
+    if (rect.Width <= 0 || rect.Height <= 0 || last < first) return;
+    uint32_t mapped[256];
+    for (int i = 0; i < 256; ++i)
+      mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(colours_[i] >> 16),
+                             static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
+    if (static_cast<int>(columns_.size()) != rect.Width) {
+      columns_.resize(rect.Width);
+      for (int x = 0; x < rect.Width; ++x) columns_[x] = SourceIndex(x, rect.Width, width_);
+    }
+    // Window rows top..bottom show page rows first..last.
+    int top = 0;
+    while (top < rect.Height && SourceIndex(top, rect.Height, height_) < first) ++top;
+    int bottom = top;
+    SDL_LockSurface(surface);
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    int previous = -1;
+    for (int y = top; y < rect.Height; ++y) {
+      const int source = SourceIndex(y, rect.Height, height_);
+      if (source > last) break;
+      auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(rect.Y + y) * surface->pitch) + rect.X;
+      if (source == previous) {
+        std::memcpy(out, reinterpret_cast<uint32_t*>(base + static_cast<size_t>(rect.Y + y - 1) * surface->pitch) + rect.X,
+                    static_cast<size_t>(rect.Width) * 4);
+      } else {
+        const uint8_t* in = &page_[static_cast<size_t>(source) * width_];
+        for (int x = 0; x < rect.Width; ++x) out[x] = mapped[in[columns_[x]]];
+      }
+      previous = source;
+      bottom = y + 1;
+    }
+    SDL_UnlockSurface(surface);
+    if (wholeWindow) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_Rect band{rect.X, rect.Y + top, rect.Width, bottom - top};
+      SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
+  }
+
+  void ToggleFullScreen() {
+    if (!fullScreen_) {
+      // Kept to come back to: the size and place the user gave the window.
+      SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      managed_ = HasWindowManager(window_);
+      SDL_Rect screen;
+      if (managed_) {
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+      } else if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+        // Nobody to ask: the window simply covers the screen.
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        fullScreen_ = true;
+      }
+    } else {
+      if (managed_) SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, windowedW_, windowedH_);
+      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+      fullScreen_ = false;
+    }
+    stale_ = true;
+  }
+
+  // The window point's mode pixel, or -1, -1 outside the picture.
+  void PointerAt(int x, int y, InputEvent& event) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (!ModePixelAt(LetterboxRect(w, h), width_, height_, x, y, event.X, event.Y)) event.X = event.Y = -1;
   }
 
   void Handle(const SDL_Event& event, std::vector<InputEvent>& events) {
     switch (event.type) {
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-          events.push_back({InputEvent::Kind::CloseRequest, {}});
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Repaint();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          stale_ = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
@@ -223,8 +339,7 @@ class SdlBackend final : public Backend {
                          !altGr && (key.mod & KMOD_ALT) != 0};
         PcKey pc = PcKeyFor(key);
         if (pc == PcKey::Enter && mods.Alt) {
-          fullScreen_ = !fullScreen_;
-          SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          if (!event.key.repeat) ToggleFullScreen();
           swallowText_ = true;
           break;
         }
@@ -243,11 +358,54 @@ class SdlBackend final : public Backend {
         DecodeUtf8(event.text.text, text);
         for (char32_t c : text) {
           int code = UnicodeToCp437(c);
-          if (code >= 32)
-            events.push_back({InputEvent::Kind::Key, CharKeystroke(static_cast<uint8_t>(code))});
+          if (code >= 32) events.push_back({InputEvent::Kind::Key, CharKeystroke(static_cast<uint8_t>(code))});
         }
         break;
       }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        InputEvent pointer;
+        pointer.Type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+        PointerAt(event.button.x, event.button.y, pointer);
+        events.push_back(pointer);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if ((event.motion.state & SDL_BUTTON_LMASK) == 0) break;
+        InputEvent pointer;
+        pointer.Type = InputEvent::Kind::PointerMove;
+        PointerAt(event.motion.x, event.motion.y, pointer);
+        // Only a new mode pixel is news; a large window reports many moves per pixel.
+        if (!events.empty() && events.back().Type == InputEvent::Kind::PointerMove && events.back().X == pointer.X &&
+            events.back().Y == pointer.Y)
+          break;
+        events.push_back(pointer);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int x = event.wheel.x, y = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) x = -x, y = -y;
+        // Shift turns the vertical wheel sideways, as in most editors; down goes right.
+        if ((SDL_GetModState() & KMOD_SHIFT) != 0 && x == 0) x = -y, y = 0;
+        if (x == 0 && y == 0) break;
+        InputEvent wheel;
+        wheel.Type = InputEvent::Kind::Wheel;
+        wheel.X = x, wheel.Y = y;
+        events.push_back(wheel);
+        break;
+      }
+      case SDL_DROPFILE: {
+        InputEvent drop;
+        drop.Type = InputEvent::Kind::DroppedFile;
+        drop.File = event.drop.file ? event.drop.file : "";
+        SDL_free(event.drop.file);
+        if (!drop.File.empty()) events.push_back(std::move(drop));
+        break;
+      }
+      case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        break;
       default:
         break;
     }
@@ -256,6 +414,7 @@ class SdlBackend final : public Backend {
   bool OpenAudio() {
     if (audioTried_) return audio_ != 0;
     audioTried_ = true;
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
@@ -287,11 +446,16 @@ class SdlBackend final : public Backend {
   std::string title_;
   int scale_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> frame_;
+  SDL_Window* hidden_ = nullptr;  // closed, kept until the next Open (see Close)
+  int width_ = 0, height_ = 0;               // the mode's pixels
+  std::vector<uint8_t> page_;                // the last frame presented, for repainting
+  std::array<uint32_t, 256> colours_{};      // its palette as 0xRRGGBB
+  std::vector<int> columns_;                 // page column shown in each window column
+  int surfaceW_ = 0, surfaceH_ = 0;          // the window surface last painted
+  bool stale_ = true;                        // the window needs a whole repaint
   bool fullScreen_ = false;
+  bool managed_ = true;  // full screen was asked of a window manager
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
   bool swallowText_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool audioTried_ = false;

@@ -81,13 +81,15 @@ TEST_F(PaletteTest, CommentsBlankLinesAndAShortFile) {
   }
 }
 
-TEST_F(PaletteTest, MissingFileLeavesGraphicsModeWithTheMessageAndExitCodeZero) {
+TEST_F(PaletteTest, MissingFileLeavesGraphicsModeWithTheMessageAndExitCodeFour) {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         LoadPaletteFile();
       },
-      ::testing::ExitedWithCode(0), "ERROR: waves.pal not found in current directory\\.\n\n");
+      ::testing::ExitedWithCode(4),
+      "ERROR: waves.pal not found in current directory\\.\n(ERROR: [a-z.]+ not found either\\.\n)*"
+      "Looked in: /.*\\.\n\n");
 }
 
 TEST_F(PaletteTest, MalformedNumberIsRunTimeError106) {

@@ -137,8 +137,15 @@ TEST_P(MapCommandsTest, EscAtEachPromptChangesNothing) {
 
 TEST_P(MapCommandsTest, FailedReadChangesNothing) {
   std::ofstream("bad.map", std::ios::binary) << "Other\r\n75\r\nthirty\r\n" << std::string(75, 'w') << "\r\n";
+  // Names that are no map to read: a FIFO nobody writes, an endless device, a file far
+  // larger than any map. Each is refused at once, not waited on or read into memory.
+  ASSERT_EQ(mkfifo("fifo.map", 0644), 0);
+  fs::create_symlink("/dev/zero", "zero.map");
+  std::ofstream("huge.map", std::ios::binary) << "Other\r\n";
+  fs::resize_file("huge.map", std::uintmax_t{20} << 30);
+  alarm(20);
   std::vector<uint8_t> screen = Screen();
-  for (const char* entry : {"bad", "missing"}) {
+  for (const char* entry : {"bad", "missing", "fifo", "zero", "huge"}) {
     QueueKeys(std::string("\"") + entry + "\" Enter");
     ReadMap();
     EXPECT_TRUE(IsPattern()) << entry;
@@ -146,6 +153,20 @@ TEST_P(MapCommandsTest, FailedReadChangesNothing) {
     ExpectViewUnchanged();
     EXPECT_TRUE(Screen() == screen) << entry;
   }
+  alarm(0);
+}
+
+TEST_P(MapCommandsTest, AnArrowKeyInTheNameEndsItWhereTheSystemWould) {
+  if (!GetParam()->IsEga) GTEST_SKIP() << "the CGA field turns an arrow key into a word";
+  // The EGA field takes Left as code 0 and 'K'; the name is "ab" up to that 0, and the
+  // extension goes after "ab", not after the whole entry.
+  QueueKeys("\"ab\" Left \"cd\" Enter");
+  SaveMap();
+  EXPECT_EQ(Files(), std::vector<std::string>{"ab.map"});
+  std::memset(MapGrid, 0, sizeof MapGrid);
+  QueueKeys("\"ab\" Right Enter");
+  ReadMap();
+  EXPECT_TRUE(IsPattern());
 }
 
 TEST_P(MapCommandsTest, FailedSaveKeepsTheOldFileAndTheMap) {

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "editor/Commands.h"
+#include "editor/Startup.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
@@ -197,3 +198,24 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, StartupRun, ::testing::Values(&CgaProfile
                          [](const auto& info) { return std::string(info.param->IsEga ? "Ega" : "Cga"); });
 
 }  // namespace
+
+TEST(MissingDataFiles, ReportKeepsTheFirstLineAndNamesTheOthersAndWhereItLooked) {
+  struct Row {
+    std::string First;
+    std::vector<std::string> Others;
+    std::vector<std::string> Expected;
+  } rows[] = {
+      {"map.trn", {}, {"ERROR: map.trn not found in current directory.", "Looked in: /a, /b."}},
+      {"map.trn",
+       {"map.pic", "waves.pal"},
+       {"ERROR: map.trn not found in current directory.", "ERROR: map.pic not found either.",
+        "ERROR: waves.pal not found either.", "Looked in: /a, /b."}},
+      {"cgamap.pic", {}, {"ERROR: cgamap.pic not found in current directory.", "Looked in: /a, /b."}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(MissingDataFileReport(row.First, row.Others, "/a, /b"), row.Expected);
+}
+
+TEST(MissingDataFiles, EachEditionHasItsOwnDataFilesInStartUpOrder) {
+  EXPECT_EQ(StartupDataFiles(EgaProfile), (std::vector<std::string>{"map.trn", "map.pic", "waves.pal"}));
+  EXPECT_EQ(StartupDataFiles(CgaProfile), (std::vector<std::string>{"map.trn", "cgamap.pic"}));
+}

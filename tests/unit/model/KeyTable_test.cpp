@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -97,16 +98,19 @@ TEST(BuildCharForTile, HighestCodeWinsTileZeroIs255AndUnplacedTilesAre255) {
 
 // The children fork from this process, so they see the directory made here; what they
 // write on standard output is caught in a file of it.
-TEST(LoadKeyTableDeathTest, MissingFileEndsWithMessageAndExitZero) {
+TEST(LoadKeyTableDeathTest, MissingFileNamesEveryMissingFileAndEndsWithExitFour) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  std::string dir = MakeScratchDir("keytable-missing");
+  std::string dir = std::filesystem::canonical(MakeScratchDir("keytable-missing")).string();
   EXPECT_EXIT(
       {
+        SelectEdition(EgaProfile);
         if (chdir(dir.c_str()) != 0 || !std::freopen("out.txt", "w", stdout)) std::_Exit(99);
         LoadKeyTable();
       },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: map.trn not found in current directory.\n\n");
+      testing::ExitedWithCode(4), "");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"),
+            "ERROR: map.trn not found in current directory.\nERROR: map.pic not found either.\n"
+            "ERROR: waves.pal not found either.\nLooked in: " + dir + ".\n\n");
 }
 
 TEST(LoadKeyTableDeathTest, BadNumberEndsWith106NamingFileAndLine) {

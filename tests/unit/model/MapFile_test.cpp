@@ -165,6 +165,10 @@ TEST(MapFileNameFor, EntryRules) {
   EXPECT_EQ(MapFileNameFor("LAKE.MAP"), "LAKE.MAP.map");
   EXPECT_EQ(MapFileNameFor("old.map2"), "old.map2");
   EXPECT_EQ(MapFileNameFor(""), ".map");
+  // The name ends at a code 0 (an arrow key in the EGA field) before ".map" is added.
+  EXPECT_EQ(MapFileNameFor(std::string("ab\0K", 4)), "ab.map");
+  EXPECT_EQ(MapFileNameFor(std::string("a.map\0H", 7)), "a.map");
+  EXPECT_EQ(MapFileNameFor(std::string("\0K.map", 6)), ".map");
 }
 
 // --- Reading and writing through the editor's globals ---

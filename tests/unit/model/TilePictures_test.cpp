@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -118,14 +119,16 @@ TEST(LoadTilePicturesDeathTest, ShortRecordEndsWith100AfterTheWholeOnes) {
               "map.pic");
 }
 
-TEST(LoadTilePicturesDeathTest, MissingFileEndsWithMessageAndExitZero) {
+TEST(LoadTilePicturesDeathTest, MissingFileEndsWithMessageAndExitFour) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  std::string dir = MakeScratchDir("pic-missing");
+  std::string dir = std::filesystem::canonical(MakeScratchDir("pic-missing")).string();
+  WriteFileBytes(dir + "/map.trn", "1\r\n");
   EXPECT_EXIT(
       {
         if (!std::freopen((dir + "/out.txt").c_str(), "w", stdout)) std::_Exit(99);
         LoadFrom(CgaProfile, nullptr, dir);
       },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "ERROR: cgamap.pic not found in current directory.\n\n");
+      testing::ExitedWithCode(4), "");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.txt"),
+            "ERROR: cgamap.pic not found in current directory.\nLooked in: " + dir + ".\n\n");
 }

@@ -113,17 +113,21 @@ TEST_F(DosServices, ReturningFromMainStillRunsTheChain) {
       ::testing::ExitedWithCode(0), "^C text\nB\nA\n$");
 }
 
-TEST_F(DosServices, SigtermRunsTheChainAtTheNextWaitThenEndsBySignal) {
-  EXPECT_EXIT(
-      {
-        InstallSignalHandlers();
-        InstallChain();
-        std::raise(SIGTERM);
-        std::fputs("still running\n", stderr);
-        Delay(10);
-        std::fputs("not reached\n", stderr);
-      },
-      ::testing::KilledBySignal(SIGTERM), "^still running\nC text\nB\nA\n$");
+TEST_F(DosServices, EndingSignalsRunTheChainAtTheNextWaitThenEndBySignal) {
+  // SIGHUP comes when the terminal closes or the session ends: the same polite end.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          InstallSignalHandlers();
+          InstallChain();
+          std::raise(signal);
+          std::fputs("still running\n", stderr);
+          Delay(10);
+          std::fputs("not reached\n", stderr);
+        },
+        ::testing::KilledBySignal(signal), "^still running\nC text\nB\nA\n$");
+  }
 }
 
 }  // namespace

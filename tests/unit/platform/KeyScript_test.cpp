@@ -14,9 +14,10 @@ std::string Render(const std::vector<KeyScriptItem>& items) {
       out += "snap:" + item.SnapFile;
       continue;
     }
+    // A group is one step; other keystrokes are a step each.
     std::string keys;
-    for (const Keystroke& k : item.Keys) {
-      if (!keys.empty()) keys += " ";
+    for (const Keystroke& k : ExpandKeystrokes(item.Runs)) {
+      if (!keys.empty()) keys += item.Together ? " " : " | ";
       keys += k.Extended ? "0:" + std::to_string(k.Scan) : std::to_string(k.Code);
     }
     out += keys;
@@ -31,8 +32,14 @@ std::string Parse(const std::string& script) {
   return Render(items);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 struct Case {
-  const char* Script;
+  std::string Script;
   const char* Expected;
 };
 
@@ -73,10 +80,50 @@ TEST(KeyScript, TokensGiveTheKeystrokesOfTheContract) {
       {"a snap:Out/Shot.PNG b", "97 | snap:Out/Shot.PNG | 98"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;
+}
+
+TEST(KeyScript, RepeatsStayUnexpandedUntilTyped) {
+  // 50,000 tokens of 100,000 keystrokes each: five thousand million keystrokes, held as
+  // what was written.
+  std::string script;
+  for (int i = 0; i < 50000; ++i) script += i % 2 ? "Up*100000\n" : "{ a*100000 Up*100000 }\n";
   std::vector<KeyScriptItem> items;
   std::string error;
-  ASSERT_TRUE(ParseKeyScript("a*100000 b", items, error)) << error;
-  EXPECT_EQ(items.size(), 100001u);
+  ASSERT_TRUE(ParseKeyScript(script, items, error)) << error;
+  ASSERT_EQ(items.size(), 50000u);
+  size_t runs = 0;
+  for (const KeyScriptItem& item : items) runs += item.Runs.size();
+  EXPECT_EQ(runs, 75000u);
+  EXPECT_EQ(ExpandKeystrokes(items[1].Runs).size(), 100000u);
+  EXPECT_EQ(ExpandKeystrokes(items[0].Runs).size(), 200000u);
+}
+
+TEST(KeyScript, AParserFedLineByLineGivesItemsAsSoonAsTheyAreComplete) {
+  struct Step {
+    const char* Line;
+    const char* Ready;  // what Next gives after the line (rendered as above)
+  };
+  const Step steps[] = {
+      {"a b\n", "97"}, {"", "98"}, {"{ c\n", ""}, {"d }  e\n", "99 100"}, {"", "101"}, {"# only a comment\n", ""},
+  };
+  KeyScriptParser parser;
+  for (const Step& step : steps) {
+    parser.Add(step.Line);
+    std::vector<KeyScriptItem> ready;
+    std::string error;
+    ASSERT_TRUE(parser.Next(ready, error)) << error;
+    std::string shown;
+    for (const KeyScriptItem& item : ready)
+      for (const Keystroke& k : ExpandKeystrokes(item.Runs)) shown += (shown.empty() ? "" : " ") + std::to_string(k.Code);
+    EXPECT_EQ(shown, step.Ready) << step.Line;
+  }
+  std::string error;
+  EXPECT_TRUE(parser.Finish(error));
+  parser.Add("{ x\n");
+  std::vector<KeyScriptItem> ready;
+  ASSERT_TRUE(parser.Next(ready, error));
+  EXPECT_FALSE(parser.Finish(error));
+  EXPECT_EQ(error, "line 5: '{' without '}'");
 }
 
 TEST(KeyScript, ErrorsNameTheLine) {
@@ -99,7 +146,12 @@ TEST(KeyScript, ErrorsNameTheLine) {
       {"a }", "error: line 1: '}' without '{'"},
       {"{ a { b } }", "error: line 1: '{' inside a { } group"},
       {"{ snap:x.png }", "error: line 1: snap: inside a { } group"},
+      {"{ " + Repeated("a ", 100001) + "}",
+       "error: line 1: a { } group holds at most 100000 tokens"},
       {"snap:", "error: line 1: snap: needs a file name"},
+      // A byte the message could not show (a NUL would end it) is written as \xHH.
+      {std::string("a\0b", 3), "error: line 1: unknown key name 'a\\x00b'"},
+      {"\"ab\"x\x01", "error: line 1: unexpected text after closing '\"': x\\x01"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;
 

@@ -162,4 +162,55 @@ TEST_F(WindowKeys, ACloseDuringAPromptWaitsForTheMainLoop) {
   EXPECT_EQ(ReadKey(), 'x');  // delivered once only
 }
 
+TEST_F(WindowKeys, PointerActionsReachOnlyTheCommandWaitInTheirPlaceAmongKeys) {
+  auto pointer = [&](InputEvent::Kind kind, int x, int y) { events.push_back(InputEvent(kind, {}, x, y)); };
+  WindowAction action;
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  Type('a');
+  pointer(InputEvent::Kind::PointerDown, 10, 20);
+  Type('b');
+  EXPECT_FALSE(WaitForCommand(action));  // the key typed first comes first
+  EXPECT_EQ(ReadKey(), 'a');
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Press);
+  EXPECT_EQ(action.X, 10);
+  EXPECT_EQ(action.Y, 20);
+  EXPECT_FALSE(WaitForCommand(action));
+  EXPECT_EQ(ReadKey(), 'b');
+  // In a prompt the wheel and the click go; the key behind them still arrives.
+  SetKeyWaitPlace(KeyWaitPlace::Other);
+  pointer(InputEvent::Kind::Wheel, 0, -1);
+  pointer(InputEvent::Kind::PointerDown, 1, 1);
+  Type('c');
+  EXPECT_EQ(ReadKey(), 'c');
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  Type('d');
+  EXPECT_FALSE(WaitForCommand(action));
+  EXPECT_EQ(ReadKey(), 'd');
+}
+
+TEST_F(WindowKeys, ADroppedFileWaitsForTheCommandWait) {
+  WindowAction action;
+  InputEvent drop(InputEvent::Kind::DroppedFile);
+  drop.File = "/lakes/pond.map";
+  SetKeyWaitPlace(KeyWaitPlace::Other);
+  events.push_back(drop);
+  Type('x');
+  EXPECT_EQ(ReadKey(), 'x');  // a prompt is not given the file
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::DroppedFile);
+  EXPECT_EQ(action.File, "/lakes/pond.map");
+}
+
+TEST(HeadlessWindowActions, NeverArrive) {
+  StartHeadlessRuntime("tarnview-ega");
+  QueueKeys("a");
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  WindowAction action;
+  EXPECT_FALSE(WaitForCommand(action));
+  EXPECT_EQ(ReadKey(), 'a');
+  SetKeyWaitPlace(KeyWaitPlace::Other);
+}
+
 }  // namespace

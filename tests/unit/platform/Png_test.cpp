@@ -86,7 +86,7 @@ TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
     for (uint32_t& c : rgb) c = random() & 0xFFFFFF;
     const std::string file = dir + "/" + shape.name + ".png";
     std::string error;
-    ASSERT_TRUE(WriteIndexedPng(file, shape.width, shape.height, pixels.data(), rgb.data(), shape.colours, error,
+    ASSERT_TRUE(WriteIndexedPng(file, shape.width, shape.height, pixels.data(), rgb.data(), shape.colours, error, {},
                                 shape.depth))
         << error;
     IndexedPng png;
@@ -123,7 +123,7 @@ TEST(Png, PackedDepthsRefuseWhatDoesNotFit) {
     pixels[8] = c.pixel;
     const std::string file = dir + "/refused.png";
     std::string error;
-    EXPECT_FALSE(WriteIndexedPng(file, 3, 3, pixels, rgb, c.colours, error, c.depth));
+    EXPECT_FALSE(WriteIndexedPng(file, 3, 3, pixels, rgb, c.colours, error, {}, c.depth));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(file));
   }

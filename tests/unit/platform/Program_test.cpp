@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/Crt.h"
+#include "platform/DataFiles.h"
 #include "platform/Graph.h"
 
 namespace {
@@ -23,26 +28,41 @@ TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
   std::string dir = MakeScratchDir("cmdline");
   std::string bad = WriteFileBytes(dir + "/bad.keys", "Esc\n\"ok\" Bogus\n");
   std::string good = WriteFileBytes(dir + "/good.keys", "Esc q y");
+  // A script that is no file to read at start-up is refused at once, not waited on or
+  // read without end.
+  mkfifo((dir + "/fifo.keys").c_str(), 0644);
+  int sparse = open((dir + "/huge.keys").c_str(), O_WRONLY | O_CREAT, 0644);
+  if (sparse >= 0) {
+    ftruncate(sparse, off_t{20} << 30);
+    close(sparse);
+  }
   struct Row {
     std::vector<std::string> Args;
     const char* Message;
   };
   const Row rows[] = {
       {{"--frobnicate"}, "^tarnview-ega: unknown option '--frobnicate' \\(see --help\\)\n$"},
-      {{"--headless", "lake.map"}, "^tarnview-ega: unexpected argument 'lake.map' \\(see --help\\)\n$"},
+      {{"--headless", "lake.map", "pond"}, "^tarnview-ega: unexpected argument 'pond' \\(see --help\\)\n$"},
+      {{"--headless", "--data"}, "^tarnview-ega: option --data needs an argument\n$"},
+      {{"--data="}, "^tarnview-ega: option --data needs a folder name\n$"},
       {{"--headless", "--keys"}, "^tarnview-ega: option --keys needs an argument\n$"},
       {{"--screenshot", "--headless"}, "^tarnview-ega: option --screenshot needs an argument\n$"},
       {{"--scale", "0"}, "^tarnview-ega: --scale needs a whole number from 1 to 16, not '0'\n$"},
       {{"--scale", "2x"}, "^tarnview-ega: --scale needs a whole number"},
       {{"--keys", dir + "/none.keys"}, "^tarnview-ega: cannot read key script .*none.keys: No such file"},
       {{"--keys", dir}, "^tarnview-ega: cannot read key script"},
+      {{"--headless", "--keys", "/dev/zero"}, "^tarnview-ega: cannot read key script /dev/zero: not a regular file"},
+      {{"--headless", "--keys", dir + "/fifo.keys"}, "^tarnview-ega: cannot read key script .*fifo.keys: not a regular"},
+      {{"--headless", "--keys", dir + "/huge.keys"}, "^tarnview-ega: cannot read key script .*huge.keys: larger than"},
       {{"--headless", "--keys", bad},
        "^tarnview-ega: key script .*bad.keys, line 2: unknown key name 'Bogus'\n$"},
       {{"--headless", "--keys", bad, "--trace", dir + "/no/such/dir/t"}, "line 2"},  // script checked first
       {{"--headless", "--keys", good, "--trace", dir + "/no/such/dir/t"},
        "^tarnview-ega: cannot open trace file"},
   };
+  alarm(60);  // a script waited on forever fails the test instead of stopping it
   for (const Row& row : rows) EXPECT_EXIT(Start(row.Args), ::testing::ExitedWithCode(2), row.Message);
+  alarm(0);
 }
 
 TEST(CommandLine, HelpAndVersionExitZero) {
@@ -66,10 +86,12 @@ TEST(CommandLine, OptionsAreKept) {
   std::string keys = WriteFileBytes(dir + "/k", "a");
   EXPECT_EXIT(
       {
-        Start({"--headless", "--keys=" + keys, "--scale", "3", "--palette-cycling", "--screenshot", "s.png"});
+        Start({"--headless", "--keys=" + keys, "--scale", "3", "pond", "--palette-cycling", "--screenshot",
+               "s.png", "--data", "/srv/lakes"});
         const ProgramOptions& o = Options();
         bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling &&
-                  o.ScreenshotFile == "s.png";
+                  o.ScreenshotFile == "s.png" && o.MapFile == "pond" && o.DataDir == "/srv/lakes" &&
+                  DataSearchFolders().size() == 4 && DataSearchFolders()[1] == "/srv/lakes";
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -112,6 +134,28 @@ TEST(HeadlessRun, NoScreenshotOutsideGraphicsMode) {
       },
       ::testing::ExitedWithCode(3), "key script ended");
   EXPECT_FALSE(std::filesystem::exists(dir + "/end.png"));
+}
+
+// In a child process: standard input is a pipe holding `script` whose writer never
+// closes it, so only a program that reads keys as it needs them gets anywhere. Exits 0
+// when ReadKey gives `expected` in order.
+[[noreturn]] void ReadKeysFromAnOpenPipe(const std::string& script, const std::vector<uint8_t>& expected) {
+  int ends[2];
+  if (pipe(ends) != 0 || write(ends[1], script.data(), script.size()) != static_cast<ssize_t>(script.size()))
+    std::exit(10);
+  dup2(ends[0], STDIN_FILENO);
+  alarm(20);
+  Start({"--headless"});
+  for (uint8_t key : expected)
+    if (ReadKey() != key) std::exit(11);
+  std::exit(0);
+}
+
+TEST(HeadlessRun, KeysOnStandardInputAreReadAsTheyAreNeeded) {
+  EXPECT_EXIT(ReadKeysFromAnOpenPipe("Esc Up*100000\n", {27, 0, 72, 0, 72}), ::testing::ExitedWithCode(0), "");
+  // A problem further on in the stream ends the program when the script gets there.
+  EXPECT_EXIT(ReadKeysFromAnOpenPipe("Esc\nBogus\n", {27, 27}), ::testing::ExitedWithCode(2),
+              "^tarnview-ega: key script standard input, line 2: unknown key name 'Bogus'\n$");
 }
 
 }  // namespace

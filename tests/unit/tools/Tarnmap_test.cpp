@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "TestSupport.h"
 #include "model/KeyTable.h"
@@ -87,6 +92,46 @@ std::string MapText(const std::string& description, const std::function<char(int
 // Every cell tile 1 (space), cell (3,1) tile 63 ('9'): the one place a test changes.
 std::string MarkedMapText() {
   return MapText("Marked", [](int x, int y) { return x == 3 && y == 1 ? '9' : ' '; });
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= bytes[i + 2];
+    for (int k = 0; k < 4; ++k)
+      out += k <= static_cast<int>(std::min<size_t>(bytes.size() - i, 3)) ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// The TMX `tmx` with its layer data replaced by `data` (a whole <data> element).
+std::string WithLayerData(const std::string& tmx, const std::string& data) {
+  size_t start = tmx.find("<data");
+  size_t end = tmx.find("</data>", start);
+  EXPECT_NE(end, std::string::npos);
+  return tmx.substr(0, start) + data + tmx.substr(end + 7);
+}
+
+// The 2250 tile ids of the marked map (tile 1, tile 63 at cell (3,1)) as little-endian
+// 32-bit numbers, the way base64 layers hold them.
+std::vector<uint8_t> MarkedLayerBytes() {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < MapColumns * MapRows; ++i) {
+    uint32_t gid = i == MapColumns + 3 ? 63 : 1;
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(gid >> (8 * k)));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Zlib(const std::vector<uint8_t>& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::vector<uint8_t> out(size);
+  EXPECT_EQ(compress2(out.data(), &size, bytes.data(), bytes.size(), 9), Z_OK);
+  out.resize(size);
+  return out;
 }
 
 bool ExportImport(const std::string& mapPath, const std::string& dir, const LakeData& data,
@@ -217,6 +262,35 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
       {"width not a number",
        Replace(good, "type=\"int\" value=\"75\"", "value=\"wide\""),
        {"<property name=\"width\">", "wide"}},
+      // What the XML library would wrap, default or cut is refused as written.
+      {"width past 32 bits",
+       Replace(good, "width=\"75\" height=\"30\" tilewidth", "width=\"4294967371\" height=\"30\" tilewidth"),
+       {"<map>", "width \"4294967371\""}},
+      {"layer height past 32 bits", Replace(good, "height=\"30\">", "height=\"4294967326\">"),
+       {"<layer name=\"Lake\">", "4294967326"}},
+      {"gid not a number",
+       WithLayerData(good, "<data>" + [] {
+         std::string tiles;
+         for (int i = 0; i < MapColumns * MapRows; ++i) tiles += i == 76 ? "<tile gid=\"abc\"/>" : "<tile gid=\"1\"/>";
+         return tiles;
+       }() + "</data>"),
+       {"<tile>", "gid \"abc\" is not a tile id"}},
+      {"character 0 in the description", Replace(good, "value=\"Marked\"", "value=\"a&#0;b\""),
+       {"<property>", "character 0"}},
+      {"CR in the description", Replace(good, "value=\"Marked\"", "value=\"a&#13;b\""),
+       {"<property name=\"description\">", "character 2 would end the line or the file (code 13)"}},
+      {"Ctrl-Z in the description", Replace(good, "value=\"Marked\"", "value=\"ab&#x1A;\""),
+       {"<property name=\"description\">", "character 3 would end the line or the file (code 26)"}},
+      {"bytes after the zlib stream",
+       WithLayerData(good, "<data encoding=\"base64\" compression=\"zlib\">" + [] {
+         std::vector<uint8_t> stream = Zlib(MarkedLayerBytes());
+         stream.insert(stream.end(), {'j', 'u', 'n', 'k', '!', '!'});
+         return Base64(stream);
+       }() + "</data>"),
+       {"<data>", "followed by other bytes"}},
+      {"stray base64 character",
+       WithLayerData(good, "<data encoding=\"base64\">" + Base64(MarkedLayerBytes()) + "A</data>"),
+       {"<data>", "stray"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,6 +463,14 @@ ToolRun RunTool(const std::string& dir, const std::string& arguments) {
 TEST(TarnmapProgram, ExitCodesAndMessages) {
   const std::string dir = MakeDataDir("tarnmap_program");
   WriteFileBytes(dir + "/ONE.map", MarkedMapText());
+  WriteFileBytes(dir + "/WIDE.map", Replace(MarkedMapText(), "75\r\n", "wide\r\n"));
+  // Inputs that are no file to read and outputs that are no file to replace.
+  ASSERT_EQ(mkfifo((dir + "/fifo.map").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir + "/unread.png").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir + "/zero.map");
+  WriteFileBytes(dir + "/huge.map", "Huge\r\n");
+  fs::resize_file(dir + "/huge.map", std::uintmax_t{20} << 30);
+  const bool madeDevice = mknod((dir + "/device.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   WriteFileBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
   WriteFileBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
 
@@ -409,7 +491,7 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
       {"check ONE.map TWO.map map.trn map.pic", 0, "out", ""},
       {"check ONE.map BAD.map", 1, "out", "BAD.map:5: 1 character places no tile"},
       {"render MISSING.map -o x.png", 1, "err", "cannot open MISSING.map"},
-      {"render ONE.map -o x.png --data nowhere", 1, "err", "nowhere/map.trn"},
+      {"render ONE.map -o x.png --data nowhere", 0, "", ""},  // the current folder comes first
       {"", 2, "err", "no command"},
       {"paint ONE.map", 2, "err", "unknown command paint"},
       {"render ONE.map", 2, "err", "no output"},
@@ -417,7 +499,19 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
       {"export ONE.map -o x.tmx --edition vga", 2, "err", "ega or cga"},
       {"pic sheet.png -o x.pic", 2, "err", "--edition"},
       {"check ONE.map --frobnicate", 2, "err", "unknown option --frobnicate"},
+      // A bad width is what the editor's Esc R answers with I/O ERROR, keeping its map.
+      {"check WIDE.map", 1, "out", "WIDE.map:2: width or height is not a number; the editor's Esc R shows I/O ERROR"},
+      {"render WIDE.map -o w.png", 1, "err", "Esc R shows I/O ERROR and keeps the map it has"},
+      {"check fifo.map", 1, "out", "fifo.map:1: not a regular file"},
+      {"render zero.map -o z.png", 1, "err", "zero.map: not a regular file"},
+      {"check huge.map", 1, "out", "huge.map:1: larger than 1 MiB"},
+      {"render ONE.map -o /dev/full", 1, "err", "cannot write /dev/full: No space left on device"},
+      {"render ONE.map -o unread.png", 1, "err", "cannot write unread.png: nothing reads from it"},
+      {"render ONE.map -o -", 0, "out", "PNG"},
+      {"import one.tmx -o -", 0, "out", "Marked\r\n75\r\n30\r\n"},
+      {"render ONE.map -o device.png", 0, "", ""},
   };
+  alarm(60);  // a program waiting on a FIFO fails the test instead of stopping it
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     ToolRun run = RunTool(dir, c.arguments);
@@ -434,4 +528,76 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
   EXPECT_TRUE(fs::exists(dir + "/out/ONE.png") && fs::exists(dir + "/out/TWO.png"));
   EXPECT_EQ(ReadFileBytes(dir + "/BACK.map"), ReadFileBytes(dir + "/ONE.map"));
   EXPECT_EQ(ReadFileBytes(dir + "/again.pic"), ReadFileBytes(dir + "/map.pic"));
+  alarm(0);
+  // Nothing that is not a regular file was removed or replaced.
+  struct stat info;
+  EXPECT_TRUE(stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
+  EXPECT_TRUE(stat((dir + "/unread.png").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+  if (madeDevice) {
+    EXPECT_TRUE(stat((dir + "/device.png").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+  }
+  EXPECT_FALSE(fs::exists(dir + "/w.png") || fs::exists(dir + "/z.png"));
+}
+
+TEST(TarnmapProgram, AFailedWriteKeepsThePictureThatWasThere) {
+  const std::string dir = MakeDataDir("tarnmap_full");
+  WriteFileBytes(dir + "/ONE.map", MarkedMapText());
+  WriteFileBytes(dir + "/keep.png", "the old picture");
+  WriteFileBytes(dir + "/real.png", "the old real picture");
+  fs::create_symlink("real.png", dir + "/link.png");
+  // A file-size limit of 8 KiB fails the writes the way a full disk does.
+  for (const char* target : {"keep.png", "link.png"}) {
+    std::string command = "cd '" + dir + "' && ulimit -f 8 && " TARNMAP_BINARY " render ONE.map --scale 4 -o " +
+                          target + " 2>err.txt";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << target;
+    EXPECT_NE(ReadFileBytes(dir + "/err.txt").find("File too large"), std::string::npos) << ReadFileBytes(dir + "/err.txt");
+  }
+  EXPECT_EQ(ReadFileBytes(dir + "/keep.png"), "the old picture");
+  EXPECT_EQ(ReadFileBytes(dir + "/real.png"), "the old real picture");
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+}
+
+// A copy of tarnmap in a tree of its own, so that the installed folder and the program's
+// folder are empty unless the case puts data there.
+TEST(TarnmapProgram, FindsEachDataFileThroughTheSearchOrder) {
+  const std::string source = MakeDataDir("tarnmap_search_source");
+  struct Row {
+    const char* Name;
+    std::string KeysIn, PicturesIn;  // "work", "data", "share", "bin" or "" (nowhere)
+    int Code;
+    std::string Error;
+  } rows[] = {
+      {"current folder", "work", "work", 0, ""},
+      {"--data folder", "data", "data", 0, ""},
+      {"installed folder", "share", "share", 0, ""},
+      {"program folder", "bin", "bin", 0, ""},
+      {"split over two places", "work", "share", 0, ""},
+      {"no key table", "", "data", 1, "cannot find map.trn (looked in "},
+      {"no pictures", "bin", "", 1, "cannot find map.pic (looked in "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string tree = MakeScratchDir("tarnmap_search");
+    const std::map<std::string, std::string> places = {{"work", tree + "/work"},
+                                                       {"data", tree + "/data"},
+                                                       {"share", tree + "/share/tarnview"},
+                                                       {"bin", tree + "/bin"}};
+    for (const auto& [name, folder] : places) fs::create_directories(folder);
+    fs::copy_file(TARNMAP_BINARY, tree + "/bin/tarnmap");
+    if (!row.KeysIn.empty()) fs::copy_file(source + "/map.trn", places.at(row.KeysIn) + "/map.trn");
+    if (!row.PicturesIn.empty()) fs::copy_file(source + "/map.pic", places.at(row.PicturesIn) + "/map.pic");
+    WriteFileBytes(tree + "/work/ONE.map", MarkedMapText());
+    const std::string command = "cd '" + tree + "/work' && ../bin/tarnmap render ONE.map -o one.png --data ../data" +
+                                " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFileBytes(tree + "/work/stderr.txt");
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.Code) << err;
+    EXPECT_EQ(fs::exists(tree + "/work/one.png"), row.Code == 0);
+    if (!row.Error.empty()) {
+      EXPECT_NE(err.find(row.Error), std::string::npos) << err;
+      EXPECT_NE(err.find("--data DIR"), std::string::npos) << err;
+      EXPECT_NE(err.find(fs::canonical(tree).string() + "/share/tarnview"), std::string::npos) << err;
+    }
+  }
 }

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,4 +147,40 @@ TEST(Tilesheet, RefusesWrongSizesColoursAndFiles) {
   IndexedImage out;
   EXPECT_FALSE(tilesheet::PicToImage(std::vector<uint8_t>(134 * 3 + 10, 0), Edition::Ega, out, error));
   EXPECT_NE(error.find("412 bytes"), std::string::npos) << error;
+}
+
+TEST(Tilesheet, FilesThatAreNoFileAreNeitherWaitedOnNorRemoved) {
+  const std::string dir = MakeScratchDir("tilesheet_kinds");
+  ASSERT_EQ(mkfifo((dir + "/fifo.pic").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0644), 0);
+  alarm(20);  // a wait on a FIFO fails the test instead of stopping it
+  struct Row {
+    const char* What;
+    std::function<bool(std::string&)> Run;
+    const char* Reason;
+  };
+  std::vector<uint8_t> pic(134, 0);
+  const Row rows[] = {
+      {"picture file to /dev/full", [&](std::string& e) { return tilesheet::WriteBinaryFile("/dev/full", pic, e); },
+       "No space left on device"},
+      {"sheet to /dev/full",
+       [&](std::string& e) { return tilesheet::WriteIndexedPng("/dev/full", BlankSheet(), Edition::Ega, e); },
+       "No space left on device"},
+      {"picture file from a FIFO",
+       [&](std::string& e) { return tilesheet::ReadBinaryFile(dir + "/fifo.pic", pic, e); }, "not a regular file"},
+      {"sheet from a FIFO",
+       [&](std::string& e) { return tilesheet::SheetToPic(dir + "/fifo.png", Edition::Ega, pic, e); },
+       "not a regular file"},
+      {"picture file from /dev/zero",
+       [&](std::string& e) { return tilesheet::ReadBinaryFile("/dev/zero", pic, e); }, "not a regular file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.What);
+    std::string error;
+    EXPECT_FALSE(row.Run(error));
+    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
+  }
+  alarm(0);
+  struct stat info;
+  EXPECT_TRUE(stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
 }

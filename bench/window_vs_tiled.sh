@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The window as a user meets it, beside Tiled in the same run: time from start until the
+# picture is on the X screen (watched on the screen itself, not taken from a call to
+# present) and peak memory, for both editions and for Tiled opening a 75x30 lake that
+# `tarnmap export` wrote. Runs alternate between the three programs; medians of RUNS.
+#
+#   bash bench/window_vs_tiled.sh [BUILD_DIR]     (default: build/default)
+#
+# Everything runs on a private Xvfb screen of 1920x1080. Tiled gets a fresh settings
+# folder for every run with its update and news checks off, so runs are alike and it
+# asks nothing of the network.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/default}" && pwd)
+runs=${RUNS:-7}
+settle_ms=${SETTLE_MS:-500}
+
+cmake --build "$build" --target tarnview-ega tarnview-cga tarnmap tile_pictures bench_first_frame >/dev/null
+for tool in Xvfb tiled convert; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (bash scripts/install-deps)" >&2; exit 1; }
+done
+watch=$build/bench/bench_first_frame
+
+source "$root/tests/window/xvfb.sh"
+start_xvfb bench 1920x1080
+# The machine may have no sound card; the editors open audio only at the first beep.
+unset SDL_AUDIODRIVER
+
+bash "$root/scripts/make-rundir" "$work/run" "$build" >/dev/null
+mkdir -p "$work/tiled"
+"$build/tools/tarnmap/tarnmap" export "$root/data/lakes/pond.map" -o "$work/tiled/pond.tmx" --data "$work/run"
+
+# What "shown" means: most of the title screen's brightest colour, at the window's size
+# on this screen (1280x960: twice 640x480), from the headless screenshot of the same
+# screen; for Tiled, the lake's water in its map view.
+: >"$work/none.keys"
+declare -A colour pixels
+for edition in ega cga; do
+  (cd "$work/run" && "$build/tarnview-$edition" --headless --keys "$work/none.keys" \
+    --screenshot "$work/$edition.png" >/dev/null 2>&1) || true
+  read -r count hex < <(convert "$work/$edition.png" -format %c histogram:info: |
+    sed -E 's/^ *([0-9]+):.*#([0-9A-Fa-f]{6}).*/\1 \2/' | grep -vi ' 000000$' | sort -rn | head -n 1)
+  size=$(identify -format '%w %h' "$work/$edition.png")
+  w=${size% *} h=${size#* }
+  colour[$edition]=$hex
+  pixels[$edition]=$((count * 1280 * 960 / (w * h) * 8 / 10))
+done
+colour[tiled]=0000AA
+pixels[tiled]=8000
+
+run_tiled() {
+  local home=$work/tiled-home-$1
+  mkdir -p -m 700 "$home"
+  mkdir -p "$home/config/mapeditor.org"
+  printf '[Install]\nCheckForUpdates=false\nDisplayNews=false\n' >"$home/config/mapeditor.org/tiled.conf"
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home \
+    QT_QPA_PLATFORM=xcb "$watch" "${colour[tiled]}" "${pixels[tiled]}" "$settle_ms" -- tiled "$work/tiled/pond.tmx"
+}
+
+for i in $(seq "$runs"); do
+  for who in ega cga tiled; do
+    if [ "$who" = tiled ]; then
+      line=$(run_tiled "$i" 2>>"$work/errors")
+    else
+      line=$(cd "$work/run" && "$watch" "${colour[$who]}" "${pixels[$who]}" "$settle_ms" -- \
+        "$build/tarnview-$who" 2>>"$work/errors")
+    fi
+    echo "$who $line" >>"$work/results"
+  done
+done
+
+[ -n "${SHOW_RUNS:-}" ] && cat "$work/results" >&2
+python3 - "$work/results" <<'PY'
+import statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    who, _, ms, _, kib = line.split()
+    runs.setdefault(who, []).append((float(ms), int(kib)))
+tiled_ms = statistics.median(r[0] for r in runs["tiled"])
+tiled_kib = statistics.median(r[1] for r in runs["tiled"])
+print(f"tiled: first frame {tiled_ms:.1f} ms, peak {tiled_kib / 1024:.1f} MiB")
+for who in ("ega", "cga"):
+    ms = statistics.median(r[0] for r in runs[who])
+    kib = max(r[1] for r in runs[who])
+    print(f"window {who}: first frame {ms:.1f} ms, peak {kib / 1024:.1f} MiB, "
+          f"ratios {ms / tiled_ms:.2f} and {kib / tiled_kib:.2f} of Tiled's")
+PY

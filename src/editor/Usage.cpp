@@ -1,0 +1,38 @@
+// The part of --help that only the editor knows: its data files and where they are
+// looked for on this machine, the main keys and the exit codes.
+#include <string>
+
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "platform/DataFiles.h"
+
+std::string EditorUsageDetails() {
+  const EditionProfile& profile = Profile();
+  std::string files = "map.trn (the key table), " + std::string(profile.TileBaseName) + ".pic (the tile pictures)";
+  if (profile.PaletteFile) files += ", " + std::string(profile.PaletteFile) + " (the palette)";
+  const std::string program = ProgramFolder(nullptr);
+  std::string installed = "../share/tarnview from the program's folder";
+  std::string own = "the program's folder";
+  if (!program.empty()) {
+    installed += " (" + ShownFolder(DataFilePath(program, "../share/tarnview")) + ")";
+    own += " (" + ShownFolder(program) + ")";
+  }
+  return "\nData files: " + files +
+         ".\nEach is looked for in the current folder, then in the --data folder, then in\n" + installed +
+         ",\nthen in " + own +
+         ". Maps are read and written as named.\n"
+         "\n"
+         "Main keys (F1 in the editor shows them all):\n"
+         "  typed character                     place its tile, move on in the last direction\n"
+         "  Alt+letter                          place a marker tile (92 to 117)\n"
+         "  arrows, Home, End, PgUp, PgDn       move the cursor\n"
+         "  Ins, Del, Ctrl+Left, Ctrl+Right     scroll the view\n"
+         "  Esc then digits, then a move        repeat the move that many times\n"
+         "  Esc N / R / S / C / D               new map, read, save, clear, description\n"
+         "  Esc F   fill      Esc X / Esc Y   whole / printable map      Esc V   all tiles\n"
+         "  Esc Q                               quit\n"
+         "\n"
+         "Exit codes: 0 quit, 1 graphics start-up failed, 2 bad command line, 3 key script\n"
+         "used up while waiting for a key (headless), 4 a data file not found, 100, 101 and\n"
+         "106 run-time input/output errors (short record, failed write, bad number).\n";
+}

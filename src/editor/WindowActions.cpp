@@ -1,0 +1,125 @@
+// The mouse and files dropped on the window: what a map maker used to Tiled tries first.
+// They reach the editor only while the main loop waits for a command, and they do only
+// what keys could do: move the cursor, scroll, place the tile last placed, read a map.
+#include <cstdlib>
+
+#include "display/Display.h"
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "platform/Crt.h"
+
+namespace {
+
+constexpr int CellPixels = 16;
+
+// A press inside the viewport starts a drag that lasts until the button comes up.
+struct DragRecord {
+  bool Active = false;   // the left button went down on a viewport cell
+  bool Painting = false; // the pointer has left the first cell: cells get the tile
+  int16_t X = 0, Y = 0;  // viewport cell the pointer is in
+};
+DragRecord Drag;
+
+// The viewport cell at a mode pixel; false outside the viewport.
+bool CellAt(int x, int y, int16_t& cellX, int16_t& cellY) {
+  if (x < 0 || y < 0) return false;
+  const int column = x / CellPixels, row = y / CellPixels;
+  if (column >= Profile().ViewportColumns || row >= Profile().ViewportRows) return false;
+  cellX = static_cast<int16_t>(column), cellY = static_cast<int16_t>(row);
+  return true;
+}
+
+// Paints every cell on the line to (x, y) after the drag's current cell: a quick drag
+// skips cells between two pointer reports, and the user meant them too.
+void PaintTo(int16_t x, int16_t y) {
+  const TileNumber tile = EditorState.LastPlacedTile;
+  int dx = std::abs(x - Drag.X), dy = -std::abs(y - Drag.Y);
+  const int sx = Drag.X < x ? 1 : -1, sy = Drag.Y < y ? 1 : -1;
+  int error = dx + dy;
+  int cx = Drag.X, cy = Drag.Y;
+  while (cx != x || cy != y) {
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, cx += sx;
+    if (twice <= dx) error += dx, cy += sy;
+    PaintCell(static_cast<int16_t>(cx), static_cast<int16_t>(cy), tile);
+  }
+  Drag.X = x, Drag.Y = y;
+}
+
+void Press(int x, int y) {
+  int16_t cellX, cellY;
+  Drag.Active = CellAt(x, y, cellX, cellY);
+  if (!Drag.Active) return;
+  Drag.Painting = false;
+  Drag.X = cellX, Drag.Y = cellY;
+  MoveCursorTo(cellX, cellY);
+}
+
+void DragTo(int x, int y) {
+  int16_t cellX, cellY;
+  if (!Drag.Active || !CellAt(x, y, cellX, cellY) || (cellX == Drag.X && cellY == Drag.Y)) return;
+  // Nothing placed yet, nothing to paint with.
+  if (EditorState.LastPlacedTile == 0) return;
+  if (!Drag.Painting) {
+    // The drag has begun: the cell it started from is painted as well.
+    Drag.Painting = true;
+    PaintCell(Drag.X, Drag.Y, EditorState.LastPlacedTile);
+  }
+  PaintTo(cellX, cellY);
+}
+
+// One scroll per notch, each as its key from the main loop (a count of 1).
+void Wheel(int right, int away) {
+  auto scroll = [](int notches, void (*forward)(), void (*back)()) {
+    for (int i = 0; i < std::abs(notches); ++i) {
+      EditorState.RepeatCount = 1;
+      (notches > 0 ? forward : back)();
+    }
+  };
+  // Away from the user shows the map above (Del); to the right, the map further right
+  // (Ctrl+Left, whose picture moves left).
+  scroll(away, ScrollDown, ScrollUp);
+  scroll(right, ScrollLeft, ScrollRight);
+}
+
+bool IsMapFile(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".map";
+}
+
+}  // namespace
+
+void MoveCursorTo(int16_t x, int16_t y) {
+  ToggleCursor();
+  EditorState.Cursor = {x, y};
+  ToggleCursor();
+}
+
+void RunWindowAction(const WindowAction& action) {
+  switch (action.Type) {
+    case WindowAction::Kind::Press:
+      Press(action.X, action.Y);
+      break;
+    case WindowAction::Kind::Drag:
+      DragTo(action.X, action.Y);
+      break;
+    case WindowAction::Kind::Release:
+      Drag.Active = false;
+      break;
+    case WindowAction::Kind::Wheel:
+      Wheel(action.X, action.Y);
+      break;
+    case WindowAction::Kind::DroppedFile:
+      Drag.Active = false;
+      // Only lakes are read; anything else is refused as a wrong key is.
+      if (IsMapFile(action.File)) {
+        ReadMapFrom(action.File);
+      } else {
+        Beep();
+      }
+      break;
+  }
+}

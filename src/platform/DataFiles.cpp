@@ -1,0 +1,98 @@
+#include "platform/DataFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> SearchFolders{"."};
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsReadableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string ShownFolder(const std::string& folder) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved)) return resolved;
+  return folder;
+}
+
+std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::string& programFolder) {
+  std::vector<std::string> order{"."};
+  auto add = [&order](const std::string& folder) {
+    if (folder.empty()) return;
+    std::string tidy = WithoutTrailingSlashes(folder);
+    if (std::find(order.begin(), order.end(), tidy) == order.end()) order.push_back(tidy);
+  };
+  add(dataDir);
+  if (!programFolder.empty()) {
+    add(DataFilePath(programFolder, "../share/tarnview"));
+    add(programFolder);
+  }
+  return order;
+}
+
+std::string DataFilePath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string FindDataFileIn(const std::vector<std::string>& folders, const std::string& name,
+                           const std::function<bool(const std::string&)>& exists) {
+  for (const std::string& folder : folders) {
+    std::string path = DataFilePath(folder, name);
+    if (exists(path)) return path;
+  }
+  return "";
+}
+
+std::string ProgramFolder(const char* argv0) {
+  char buffer[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string program;
+  if (length > 0) {
+    program.assign(buffer, static_cast<size_t>(length));
+  } else if (argv0 && std::string(argv0).find('/') != std::string::npos) {
+    program = argv0;
+  } else {
+    return "";
+  }
+  size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : program.substr(0, slash);
+}
+
+void SetDataSearch(const std::string& dataDir, const std::string& programFolder) {
+  SearchFolders = DataSearchOrder(dataDir, programFolder);
+}
+
+const std::vector<std::string>& DataSearchFolders() { return SearchFolders; }
+
+std::string FindDataFile(const std::string& name) { return FindDataFileIn(SearchFolders, name, IsReadableFile); }
+
+std::string DescribeDataSearch() {
+  std::string text;
+  for (const std::string& folder : SearchFolders) {
+    if (!text.empty()) text += ", ";
+    text += ShownFolder(folder);
+    if (!IsFolder(folder)) text += " (no such folder)";
+  }
+  return text;
+}

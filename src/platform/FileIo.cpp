@@ -1,0 +1,470 @@
+#include "platform/FileIo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+namespace {
+
+SafeWriteProbe Probe = nullptr;
+
+// A descriptor closed on every path out.
+struct Fd {
+  int Value = -1;
+  explicit Fd(int value = -1) : Value(value) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  // close() reports delayed write errors (NFS, quotas), so the writer checks it.
+  bool Close() {
+    if (Value < 0) return true;
+    int result = close(Value);
+    Value = -1;
+    return result == 0;
+  }
+};
+
+std::string Reason(const std::string& what, const std::string& path, int code = errno) {
+  return what + " " + path + ": " + std::strerror(code);
+}
+
+std::string SizeText(size_t bytes) {
+  constexpr size_t MiB = size_t{1} << 20, KiB = size_t{1} << 10;
+  if (bytes % MiB == 0) return std::to_string(bytes / MiB) + " MiB";
+  if (bytes % KiB == 0) return std::to_string(bytes / KiB) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t written = write(fd, data + done, size - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Where a write goes: replaced as a file (Path is the file itself, after following
+// symbolic links), or written directly (Path as given, so /dev/stdout and the like keep
+// the meaning the system gives them).
+struct Target {
+  bool Direct = false;
+  bool Exists = false;
+  std::string Path;
+  struct stat Info {};
+};
+
+// Follows symbolic links by hand (realpath cannot follow a link whose file does not exist
+// yet), so that a save replaces the file a link points to and the link stays a link.
+// Links into /proc (/dev/stdout, /dev/fd/N) name open descriptors, not files to replace.
+bool ResolveTarget(const std::string& path, Target& target, std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      error = path + " is a directory";
+      return false;
+    }
+    target = {true, true, path, info};
+    return true;
+  }
+  std::string current = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    if (current.rfind("/proc/", 0) == 0) {
+      if (stat(path.c_str(), &info) != 0) {
+        error = Reason("cannot write", path);
+        return false;
+      }
+      target = {true, true, path, info};
+      return true;
+    }
+    struct stat link;
+    if (lstat(current.c_str(), &link) != 0) {
+      if (errno != ENOENT) {
+        error = Reason("cannot write", current);
+        return false;
+      }
+      target = {false, false, current, {}};
+      return true;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      if (!S_ISREG(link.st_mode)) {  // changed under our feet; treat it as it is now
+        target = {true, true, current, link};
+        return true;
+      }
+      target = {false, true, current, link};
+      return true;
+    }
+    std::string text(4096, '\0');
+    ssize_t length = readlink(current.c_str(), text.data(), text.size());
+    if (length < 0) {
+      error = Reason("cannot follow link", current);
+      return false;
+    }
+    text.resize(static_cast<size_t>(length));
+    current = (!text.empty() && text[0] == '/') ? text : DirectoryOf(current) + "/" + text;
+  }
+  error = "too many levels of symbolic links: " + path;
+  return false;
+}
+
+bool WriteDirectly(int fd, const std::string& shown, const std::vector<uint8_t>& bytes, std::string& error) {
+  // A descriptor opened without waiting must block for the writes themselves, or a slow
+  // reader would make them fail half way.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    error = Reason("cannot write", shown);
+    return false;
+  }
+  return true;
+}
+
+bool WriteToOpenedPath(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  Fd fd(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Value < 0) {
+    if (errno == ENXIO) {
+      error = "cannot write " + path + ": nothing reads from it";
+    } else {
+      error = Reason("cannot write", path);
+    }
+    return false;
+  }
+  // /dev/stdout redirected to a file reaches a regular file through /proc: it is written
+  // as "> file" would, from the start.
+  struct stat info;
+  if (fstat(fd.Value, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd.Value, 0) != 0) {
+    error = Reason("cannot write", path);
+    return false;
+  }
+  if (!WriteDirectly(fd.Value, path, bytes, error)) return false;
+  if (!fd.Close()) {
+    error = Reason("cannot write", path);
+    return false;
+  }
+  return true;
+}
+
+// A temporary file in `directory`: nameless (O_TMPFILE) when the file system can, so a
+// kill before it is complete leaves nothing; otherwise a hidden ".BASE.XXXXXX".
+struct TempFile {
+  Fd File;
+  std::string Directory, Base;
+  std::string Name;  // its name once it has one
+
+  ~TempFile() {
+    if (!Name.empty()) unlink(Name.c_str());
+  }
+
+  std::string FreshName() const {
+    static std::mt19937 random(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = Directory + "/." + Base + ".";
+    for (int i = 0; i < 6; ++i) name += Letters[random() % (sizeof Letters - 1)];
+    return name;
+  }
+
+  bool Create(mode_t newFileMode, bool& modeSet, std::string& error) {
+    File.Value = open(Directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, newFileMode);
+    if (File.Value >= 0) {
+      modeSet = true;  // the mode went through the umask and default ACLs as a new file's does
+      return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      error = Reason("cannot create a file in", Directory);
+      return false;
+    }
+    std::string name = Directory + "/." + Base + ".XXXXXX";
+    File.Value = mkostemp(name.data(), O_CLOEXEC);
+    if (File.Value < 0) {
+      error = Reason("cannot create a file in", Directory);
+      return false;
+    }
+    Name = name;
+    modeSet = false;
+    return true;
+  }
+
+  // Gives a nameless file its (temporary) name, right before the rename.
+  bool Link(std::string& error) {
+    if (!Name.empty()) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(File.Value);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = FreshName();
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          linkat(File.Value, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        Name = name;
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    error = Reason("cannot create a file in", Directory);
+    return false;
+  }
+
+  // Puts the finished file in place of `target`; afterwards there is nothing to clean up.
+  bool Replace(const std::string& target, std::string& error) {
+    if (!Link(error)) return false;
+    if (rename(Name.c_str(), target.c_str()) != 0) {
+      error = Reason("cannot replace", target);
+      return false;
+    }
+    Name.clear();
+    return true;
+  }
+};
+
+// Hidden temporaries of this file that an earlier save, killed between naming its file
+// and renaming it (or before O_TMPFILE), left behind. Only our own, and only old ones: a
+// save of the same file running right now must keep its file.
+void RemoveLeftovers(const std::string& directory, const std::string& base) {
+  constexpr time_t QuietSeconds = 60;
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + base + ".";
+  const time_t now = std::time(nullptr);
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool pattern = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      pattern = pattern && std::isalnum(static_cast<unsigned char>(name[i]));
+    if (!pattern) continue;
+    struct stat info;
+    std::string path = directory + "/" + name;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        info.st_nlink == 1 && now - info.st_mtime > QuietSeconds)
+      unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+// Owner, group, permission bits and extended attributes of `from` onto the open file.
+// What the system does not allow (another user's owner, a trusted.* attribute) is left
+// out without a word: the content is what matters, and that is all a user may keep.
+void CopyKeeping(int fd, const std::string& from, const struct stat& info) {
+  if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+    int ignored = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    (void)ignored;
+  }
+  // After fchown, which clears set-user-ID bits; before the attributes, so an ACL's mask
+  // is the last word on the group bits, as it was on the original.
+  fchmod(fd, info.st_mode & 07777);
+  ssize_t size = llistxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<size_t>(size), '\0');
+  size = llistxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<size_t>(size));
+  for (size_t start = 0; start < names.size();) {
+    std::string name = names.c_str() + start;
+    start += name.size() + 1;
+    ssize_t length = lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<size_t>(length), '\0');
+    length = lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    if (length < 0) continue;
+    fsetxattr(fd, name.c_str(), value.data(), static_cast<size_t>(length), 0);
+  }
+}
+
+void SyncDirectory(const std::string& directory) {
+  // Makes the new name survive a power cut. Some file systems refuse fsync on a
+  // directory, which changes nothing about the file.
+  Fd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Value >= 0) fsync(dir.Value);
+}
+
+// NAME.bak := the content of `target` now, replaced atomically like any save.
+bool KeepBackup(const Target& target, std::string& error) {
+  const std::string backup = target.Path + ".bak";
+  struct stat existing;
+  if (lstat(backup.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    error = backup + " is not a regular file";
+    return false;
+  }
+  Fd source(open(target.Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (source.Value < 0) {
+    error = Reason("cannot read", target.Path);
+    return false;
+  }
+  TempFile temp;
+  temp.Directory = DirectoryOf(backup);
+  temp.Base = BaseOf(backup);
+  bool modeSet = false;
+  if (!temp.Create(0600, modeSet, error)) return false;
+  CopyKeeping(temp.File.Value, target.Path, target.Info);
+  uint8_t buffer[65536];
+  for (;;) {
+    ssize_t got = read(source.Value, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = Reason("cannot read", target.Path);
+      return false;
+    }
+    if (got == 0) break;
+    if (!WriteAll(temp.File.Value, buffer, static_cast<size_t>(got))) {
+      error = Reason("cannot write", backup);
+      return false;
+    }
+  }
+  if (fsync(temp.File.Value) != 0 || !temp.Replace(backup, error)) {
+    if (error.empty()) error = Reason("cannot write", backup);
+    return false;
+  }
+  SyncDirectory(temp.Directory);
+  return true;
+}
+
+// A file with several names: every name must see the new content, so it is rewritten in
+// place; the backup made first is what a failure half way leaves to go back to.
+bool WriteInPlace(const Target& target, const std::vector<uint8_t>& bytes, std::string& error) {
+  Fd fd(open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  bool ok = fd.Value >= 0 && WriteAll(fd.Value, bytes.data(), bytes.size()) &&
+            ftruncate(fd.Value, static_cast<off_t>(bytes.size())) == 0 && fsync(fd.Value) == 0;
+  ok = fd.Close() && ok;
+  if (!ok) error = Reason("cannot write", target.Path) + "; its old content is in " + target.Path + ".bak";
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t cap, std::string* error) {
+  std::string ignored;
+  std::string& reason = error ? *error : ignored;
+  Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Value < 0) {
+    reason = Reason("cannot open", path);
+    return std::nullopt;
+  }
+  struct stat info;
+  if (fstat(fd.Value, &info) != 0) {
+    reason = Reason("cannot read", path);
+    return std::nullopt;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    reason = path + ": a directory, not a file";
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = path + ": not a regular file (a FIFO, a device or the like)";
+    return std::nullopt;
+  }
+  const std::string tooLarge = path + ": larger than " + SizeText(cap) + ", more than a file of its kind holds";
+  if (static_cast<uint64_t>(info.st_size) > cap) {
+    reason = tooLarge;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t have = 0;
+  // The size can change while reading; read until the end, but never past the cap.
+  for (;;) {
+    if (have == bytes.size()) {
+      if (bytes.size() > cap) {
+        reason = tooLarge;
+        return std::nullopt;
+      }
+      bytes.resize(std::min(cap + 1, bytes.size() + 4096));
+    }
+    ssize_t got = read(fd.Value, bytes.data() + have, bytes.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = Reason("cannot read", path);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  if (have > cap) {
+    reason = tooLarge;
+    return std::nullopt;
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                        const SafeWriteOptions& options, SafeWriteResult* result) {
+  SafeWriteResult ignored;
+  SafeWriteResult& outcome = result ? *result : ignored;
+  outcome = {};
+  if (options.DashIsStdout && path == "-") return WriteDirectly(STDOUT_FILENO, "standard output", bytes, error);
+
+  Target target;
+  if (!ResolveTarget(path, target, error)) return false;
+  if (target.Direct) return WriteToOpenedPath(target.Path, bytes, error);
+
+  if (target.Exists && access(target.Path.c_str(), W_OK) != 0) {
+    // Replacing by rename would get past a write-protected file; keep its protection.
+    error = Reason("cannot write", target.Path);
+    return false;
+  }
+  if (target.Exists && target.Info.st_nlink > 1) {
+    std::string why;
+    if (!KeepBackup(target, why)) {
+      error = "cannot write " + target.Path + " in place (it has " + std::to_string(target.Info.st_nlink) +
+              " names) without keeping its old content: " + why;
+      outcome.BackupError = why;
+      return false;
+    }
+    outcome.BackupMade = true;
+    return WriteInPlace(target, bytes, error);
+  }
+  if (target.Exists && options.KeepBackup) {
+    outcome.BackupMade = KeepBackup(target, outcome.BackupError);
+  }
+
+  TempFile temp;
+  temp.Directory = DirectoryOf(target.Path);
+  temp.Base = BaseOf(target.Path);
+  RemoveLeftovers(temp.Directory, temp.Base);
+  mode_t mask = umask(0);
+  umask(mask);
+  bool modeSet = false;
+  if (!temp.Create(0666, modeSet, error)) return false;
+  if (target.Exists) {
+    CopyKeeping(temp.File.Value, target.Path, target.Info);
+  } else if (!modeSet) {
+    fchmod(temp.File.Value, 0666 & ~mask);
+  }
+  if (!WriteAll(temp.File.Value, bytes.data(), bytes.size()) || fsync(temp.File.Value) != 0) {
+    error = Reason("cannot write", target.Path);
+    return false;
+  }
+  if (Probe) Probe(temp.File.Value);
+  if (!temp.Replace(target.Path, error)) return false;
+  // The content was synced before the rename, so a late error of close is not the data's.
+  temp.File.Close();
+  SyncDirectory(temp.Directory);
+  return true;
+}
+
+void SetSafeWriteProbe(SafeWriteProbe probe) { Probe = probe; }

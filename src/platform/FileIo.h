@@ -1,0 +1,57 @@
+// Reading and writing whole files without ever hanging, exhausting memory or damaging
+// what is on disk. Every file the programs read as data and every file they write goes
+// through these two routines.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Largest map, key table, palette or tile picture file read: far above what the formats
+// can hold (a map is under 3 KB), far below what could trouble memory.
+constexpr size_t DataFileCap = size_t{1} << 20;
+
+// Reads a whole regular file of at most `cap` bytes. Opening never waits (a FIFO with no
+// writer does not block), and anything that is not a regular file (a FIFO, a device, a
+// directory) is refused, as is a file larger than `cap`; memory stays within `cap` plus
+// one read buffer. nullopt on any refusal or failure, with the reason in `error` when it
+// is given ("cannot open PATH: REASON", or "PATH: not a regular file ...", "PATH: larger
+// than 1 MiB, ...").
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t cap = DataFileCap,
+                                                  std::string* error = nullptr);
+
+struct SafeWriteOptions {
+  // "-" names standard output (for tools whose standard output carries nothing else).
+  bool DashIsStdout = false;
+  // Keep the content being replaced as NAME.bak (itself replaced atomically). A backup
+  // that cannot be made does not stop the write; SafeWriteResult says so.
+  bool KeepBackup = false;
+};
+
+struct SafeWriteResult {
+  bool BackupMade = false;  // NAME.bak now holds the content that was replaced
+  std::string BackupError;  // why a backup that was wanted or needed was not made
+};
+
+// Writes `bytes` to `path` so that a failure, a full disk or a kill at any moment leaves
+// either the old content or the new one, never a mix and never a stray file:
+// - a regular file, a name not yet taken, or a symbolic link to either: the bytes go to
+//   a nameless temporary file in the target's directory (O_TMPFILE where the file system
+//   has it), are synced, get the old file's permission bits, owner and group (where the
+//   system allows) and extended attributes, and only then replace the target by rename;
+//   the directory is synced. A link stays a link; the file it points to is replaced.
+// - a regular file with more than one name (hard links): the old content is first kept
+//   as NAME.bak, then the file is rewritten in place so every name sees the new content;
+//   without the backup nothing is written.
+// - anything else (a pipe, a terminal, a device): written directly, never removed or
+//   replaced; a FIFO nobody reads is an error rather than a wait.
+// A write-protected target is refused. On failure returns false with the reason in
+// `error` and leaves the target as it was.
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                        const SafeWriteOptions& options = {}, SafeWriteResult* result = nullptr);
+
+// For the tests: called with the descriptor of the temporary file once its content is
+// complete and before it gets a name, where a kill hurts most.
+using SafeWriteProbe = void (*)(int fd);
+void SetSafeWriteProbe(SafeWriteProbe probe);

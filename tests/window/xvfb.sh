@@ -1,0 +1,26 @@
+# Sourced by the window tests and benchmarks: a private Xvfb screen and a work folder,
+# both gone when the script ends (with the program it started, if any).
+#   start_xvfb NAME WIDTHxHEIGHT     sets work, xvfb_pid and DISPLAY; program_pid is killed too
+start_xvfb() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-$1.XXXXXX")
+  xvfb_pid=""
+  program_pid=""
+  trap 'cleanup_xvfb' EXIT
+  # Xvfb picks a free display itself and tells us which (no clash with parallel runs).
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "$1: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  # The X libraries' own allocations are not ours to leak-check.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+cleanup_xvfb() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
