@@ -8,12 +8,14 @@ import sys
 
 out = sys.argv[1]
 times = {}  # name -> nanoseconds per iteration
+counters = {}  # name -> the benchmark's own counters
 for path in glob.glob(os.path.join(out, "bench_*.json")):
     for b in json.load(open(path))["benchmarks"]:
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         times[b["name"].split("/manual_time")[0]] = b["real_time"] * scale
+        counters[b["name"].split("/")[0] + "/" + b["name"].split("/")[1] if "/" in b["name"] else b["name"]] = b
 
 
 def fmt(ns):
@@ -54,6 +56,21 @@ for arg, ed in (("0", "EGA"), ("1", "CGA")):
     rows.append((f"Placement keystroke end to end through `MainLoop`, {ed}", fmt(per_key),
                  f"full {ed} `RedrawViewport` ({fmt(ref)})",
                  f"{per_key / ref:.3f}" if per_key and ref else "n/a"))
+
+def mib(n):
+    return f"{n / 1048576:.2f} MiB" if n >= 1048576 else f"{n / 1024:.0f} KiB"
+
+
+one_cell = counters.get("BM_UndoHistoryHeap/1", {}).get("heap_bytes")
+for cells, what in ((1, "placements, 1 cell each"), (75, "row fills, 75 cells each"),
+                    (2250, "clears, 2,250 cells each")):
+    heap = counters.get(f"BM_UndoHistoryHeap/{cells}", {}).get("heap_bytes")
+    rows.append((f"Heap of 10,000 undo steps: {what}", mib(heap) if heap is not None else "n/a",
+                 "the map itself, 2,250 bytes", f"{heap / 2250:.0f}" if heap is not None else "n/a"))
+row("Commit after a command that changed nothing (every pass of `MainLoop`)", "BM_CommitNothingChanged",
+    "BM_RedrawViewport/0", "full EGA `RedrawViewport`")
+row("Commit and undo of a placement step", "BM_CommitAndUndoPlacement", "BM_RedrawViewport/0",
+    "full EGA `RedrawViewport`")
 
 for ed in ("ega", "cga"):
     path = os.path.join(out, f"soak-{ed}.txt")

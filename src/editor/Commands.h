@@ -68,6 +68,44 @@ void ReadMapNamedAtStart(const std::string& name);
 // Reads the map file at `path` as Esc R reads the file named at its prompt.
 void ReadMapFrom(const std::string& path);
 void SaveMap();
+// Ctrl+S: Esc S to the document's file without asking for the name (Esc S itself when
+// the map has no file yet).
+void QuickSave();
 void ClearMap();
 void NewMap();
 void EditDescription();
+
+// Undo and redo (Ctrl+Z, Ctrl+Y): the document one step back or forward, drawn at the
+// current view; a beep when there is no step.
+void UndoCommand();
+void RedoCommand();
+
+// Keeping the user's work: after every command of the main loop the change is recorded
+// as a step, the window title follows the document, and every AutosaveEvery changes the
+// map is written to autosave.map; on every way out with unsaved changes it is written
+// there too.
+constexpr int AutosaveEvery = 100;
+inline const char* const AutosaveFile = "autosave.map";
+struct KeepingStateRecord {
+  std::string ShownTitle;        // the window title as last set ("" before the first)
+  int ChangesSinceAutosave = 0;  // steps, undos and redos since autosave.map was last written
+  bool AutosaveWritten = false;  // this run wrote autosave.map; a save removes it again
+};
+extern KeepingStateRecord KeepingState;
+void ResetKeepingState();
+void FinishCommand();
+// Counts one change towards the next autosave, and writes it when it is due.
+void CountChange();
+// "EGA Tarnview - pond.map *": the file once read or saved, the star while changed.
+std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved);
+void UpdateWindowTitle();
+// Writes the map to autosave.map by the safe save; a failure is told on standard error
+// and changes nothing else. True when written.
+bool WriteAutosave();
+// Puts the autosave in the exit chain; called before graphics mode, so that it runs
+// after ExitHandler has left graphics mode and its line lands on the text screen.
+void InstallAutosaveOnExit();
+// After a successful save to `path`: an autosave.map of this run is no longer needed.
+void ForgetAutosave(const std::string& path);
+// A save went ahead without the backup of the map it replaced: says why on standard error.
+void NoteBackupFailed(const std::string& path, const std::string& error);

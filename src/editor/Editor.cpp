@@ -8,6 +8,7 @@
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
+#include "model/UndoHistory.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
 #include "platform/Dos.h"
@@ -113,6 +114,7 @@ void ExitHandler() {
 }
 
 int RunEditor(int argc, char** argv) {
+  ResetKeepingState();
   StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const bool ega = Profile().IsEga;
 
@@ -122,8 +124,10 @@ int RunEditor(int argc, char** argv) {
   WriteLine();
 
   MapGrid[0][0] = NoMapMarker;
+  ResetMapHistory();  // nothing to keep on a way out during start-up
   LoadKeyTable();
   RegisterLinkedDriverAndFonts();
+  InstallAutosaveOnExit();
   InitGraphics();
 
   if (ega) {
@@ -150,10 +154,13 @@ int RunEditor(int argc, char** argv) {
   EditorState.ViewOrigin = {0, 0};
   EditorState.Cursor = {0, 0};
   ToggleCursor();
+  // The state the editor starts in is the first step's starting point and counts as saved.
+  ResetMapHistory();
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
   if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
+  UpdateWindowTitle();
 
   MainLoop();
 

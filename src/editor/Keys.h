@@ -8,6 +8,10 @@ namespace Key {
 constexpr uint8_t Extended = 0;  // the next code is a scan code
 constexpr uint8_t Backspace = 8;
 constexpr uint8_t Enter = 13;
+// Control codes no step of the main loop used, and no key table can give a tile.
+constexpr uint8_t CtrlS = 19;  // save to the document's file
+constexpr uint8_t CtrlY = 25;  // redo
+constexpr uint8_t CtrlZ = 26;  // undo
 constexpr uint8_t Esc = 27;
 }  // namespace Key
 

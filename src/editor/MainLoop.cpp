@@ -137,6 +137,20 @@ void MainLoop() {
       }
     }
 
+    switch (CurrentKey) {
+      case Key::CtrlZ:
+        UndoCommand();
+        break;
+      case Key::CtrlY:
+        RedoCommand();
+        break;
+      case Key::CtrlS:
+        QuickSave();
+        break;
+      default:
+        break;
+    }
+
     if (CurrentKey == Key::Esc) {
       CurrentKey = ReadKey();
       if (IsDigit(CurrentKey)) {
@@ -153,6 +167,9 @@ void MainLoop() {
       RunExtendedKey(CurrentKey);
       CurrentKey = 0;
     }
+
+    // Whatever the pass changed becomes one step before anything else is asked.
+    FinishCommand();
 
     if (IsQuitKey(CurrentKey)) QuitConfirmation(CurrentKey);
   } while (!IsQuitKey(CurrentKey));

@@ -5,6 +5,7 @@
 #include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
+#include "model/UndoHistory.h"
 #include "display/Popup.h"
 #include "display/Display.h"
 #include "platform/Crt.h"
@@ -13,7 +14,6 @@
 namespace {
 constexpr int ReadErrorDelayMs = 2000;
 constexpr int SaveErrorDelayMs = 1000;
-constexpr int BlankCellsDelayMs = 1000;
 constexpr size_t MapFileNameCapacity = 255;
 
 // The drawing colour is set before the popup opens (the EGA frame takes it) and again
@@ -71,12 +71,17 @@ void ReadNamedMap() {
   const PopupRect& rect = Profile().CommandPopup;
   // The file is parsed whole before anything changes, so a file that cannot be opened
   // and one that is malformed both leave the map as it was.
-  if (!ReadMapFile(MapFileNameFor(EditorState.MapFileName))) {
+  const std::string path = MapFileNameFor(EditorState.MapFileName);
+  if (!ReadMapFile(path)) {
     ShowPopupLine("I/O ERROR");
     Delay(ReadErrorDelayMs);
     CloseCommandPopup(rect);
     return;
   }
+  // The read is one step (an undo gives back the map and the file it came from), and
+  // what is on the screen now is what is on disk.
+  SetMapDocumentFile(path);
+  MarkMapClean();
   CloseCommandPopup(rect);
   ShowReadMap();
 }
@@ -117,27 +122,58 @@ void ReadMapNamedAtStart(const std::string& name) {
   ReadNamedMap();
 }
 
+namespace {
+// The rest of Esc S once the popup is open and MapFileName holds the entry.
+void SaveToEnteredName(const PopupRect& rect) {
+  const std::string path = MapFileNameFor(EditorState.MapFileName);
+  int blankCells = 0;
+  std::string error, backupError;
+  const bool saved = WriteMapFile(path, blankCells, error, true, &backupError);
+  if (!backupError.empty()) NoteBackupFailed(path, backupError);
+  if (!saved) {
+    ShowPopupLine("I/O ERROR");
+    Delay(SaveErrorDelayMs);
+    CloseCommandPopup(rect);
+    return;
+  }
+  MarkMapSaved(path);
+  ForgetAutosave(path);
+  // Tiles that no character places cannot be written as themselves: those cells went
+  // into the file as blanks. The note stays until a key is pressed, so it is never
+  // missed; the key does nothing else.
+  if (blankCells > 0) {
+    ShowPopupLine(std::to_string(blankCells) + (blankCells == 1 ? " cell" : " cells") + " saved as blank");
+    ReadKey();
+  }
+  CloseCommandPopup(rect);
+  ShowNameFieldIfAny();
+}
+}  // namespace
+
 void SaveMap() {
   const PopupRect& rect = Profile().CommandPopup;
   if (!AskMapFileName()) {
     CloseCommandPopup(rect);
     return;
   }
-  int blankCells = 0;
-  if (!WriteMapFile(MapFileNameFor(EditorState.MapFileName), blankCells)) {
-    ShowPopupLine("I/O ERROR");
-    Delay(SaveErrorDelayMs);
-    CloseCommandPopup(rect);
+  SaveToEnteredName(rect);
+}
+
+void QuickSave() {
+  if (MapDocumentFile().empty()) {
+    SaveMap();
     return;
   }
-  // Tiles that no character places cannot be written as themselves; say how many cells
-  // went into the file as blanks instead of losing them silently.
-  if (blankCells > 0) {
-    ShowPopupLine(std::to_string(blankCells) + (blankCells == 1 ? " cell" : " cells") + " saved as blank");
-    Delay(BlankCellsDelayMs);
-  }
-  CloseCommandPopup(rect);
-  ShowNameFieldIfAny();
+  // The popup of Esc S with the name already in its field, as if typed and confirmed.
+  const EditionProfile& profile = Profile();
+  OpenCommandPopup(profile.CommandPopup);
+  SelectFieldTextStyle();
+  MoveTo(profile.FileNamePromptAt.x, profile.FileNamePromptAt.y);
+  OutText("Map file name: ");
+  EditorState.MapFileName = MapDocumentFile();
+  OutText(EditorState.MapFileName);
+  SelectWorkingTextStyle();
+  SaveToEnteredName(profile.CommandPopup);
 }
 
 void ClearMap() {

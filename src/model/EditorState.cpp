@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/UndoHistory.h"
+
 TileNumber MapGrid[MapColumns][MapRows];
 TileNumber KeyTable[256];
 std::vector<uint8_t> TileImages[TileSlots + 1];
@@ -12,4 +14,6 @@ void ResetEditorGlobals() {
   std::memset(KeyTable, 0, sizeof KeyTable);
   for (auto& image : TileImages) image.clear();
   EditorState = EditorStateRecord{};
+  SetMapDocumentFile("");
+  ResetMapHistory();
 }

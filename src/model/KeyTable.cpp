@@ -30,6 +30,15 @@ bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int
     table[code] = TileFromNumber(*number);
     reader.SkipLine();
   }
+  // Codes 128 to 255 give characters to the tiles no key types, so that every tile can
+  // be saved. A file that ends, or holds notes, after code 127 loads as it always did:
+  // the codes from there on place nothing.
+  for (int code = LastFileCode + 1; code <= 255; ++code) {
+    std::optional<int32_t> number = reader.ReadNumber();
+    if (!number) break;
+    table[code] = TileFromNumber(*number);
+    reader.SkipLine();
+  }
   return true;
 }
 

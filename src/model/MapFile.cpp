@@ -87,13 +87,23 @@ bool ReadMapFile(const std::string& path) {
 }
 
 bool WriteMapFile(const std::string& path, int& blankCells) {
+  std::string error;
+  return WriteMapFile(path, blankCells, error);
+}
+
+bool WriteMapFile(const std::string& path, int& blankCells, std::string& error, bool keepBackup,
+                  std::string* backupError) {
   MapFileContent content;
   content.Description = EditorState.MapDescription;
   content.Width = EditorState.MapWidth;
   content.Height = EditorState.MapHeight;
   std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
-  std::string error;
-  return SaveFileAtomically(path, FormatMapFile(content, KeyTable, blankCells), error);
+  SafeWriteOptions options;
+  options.KeepBackup = keepBackup;
+  SafeWriteResult result;
+  const bool saved = SaveFileAtomically(path, FormatMapFile(content, KeyTable, blankCells), error, options, &result);
+  if (backupError) *backupError = result.BackupError;
+  return saved;
 }
 
 std::string MapFileNameFor(const std::string& entry) {

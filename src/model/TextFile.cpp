@@ -60,16 +60,26 @@ static void StepOver(TextReader& r) {
   ++r.Pos;
 }
 
+// Files written on systems that end lines with LF alone read as their authors meant
+// them: an LF ends a line too. A bare LF inside a line can only come from a hand-edited
+// file, where it was never meant as a character.
+static bool EndsLine(uint8_t c) { return c == CR || c == LF; }
+
+// Steps over a CR LF, a CR or an LF (nothing at the end of the file).
+static void StepOverLineEnd(TextReader& r) {
+  if (r.AtEnd()) return;
+  const bool cr = r.Bytes[r.Pos] == CR;
+  StepOver(r);
+  if (cr && !r.AtEnd() && r.Bytes[r.Pos] == LF) ++r.Pos;
+}
+
 std::string TextReader::ReadLine(size_t capacity) {
   std::string text;
-  while (!AtEnd() && Bytes[Pos] != CR) {
+  while (!AtEnd() && !EndsLine(Bytes[Pos])) {
     if (text.size() < capacity) text.push_back(static_cast<char>(Bytes[Pos]));
     StepOver(*this);
   }
-  if (!AtEnd()) {
-    StepOver(*this);  // the CR
-    if (!AtEnd() && Bytes[Pos] == LF) ++Pos;
-  }
+  StepOverLineEnd(*this);
   return text;
 }
 
@@ -85,9 +95,6 @@ std::optional<int32_t> TextReader::ReadNumber() {
 }
 
 void TextReader::SkipLine() {
-  while (!AtEnd() && Bytes[Pos] != CR) StepOver(*this);
-  if (!AtEnd()) {
-    StepOver(*this);
-    if (!AtEnd() && Bytes[Pos] == LF) ++Pos;
-  }
+  while (!AtEnd() && !EndsLine(Bytes[Pos])) StepOver(*this);
+  StepOverLineEnd(*this);
 }

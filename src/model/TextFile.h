@@ -1,5 +1,6 @@
 // The text-file reading rules shared by map.trn, .map files and waves.pal: a CR ends a
-// line and an LF right after it is skipped with it; a byte 26 ends the file; a number is
+// line and an LF right after it is skipped with it; an LF alone ends a line too; a byte
+// 26 ends the file; a number is
 // the next run of characters above code 32 after skipping codes up to 32 (across lines).
 #pragma once
 #include <cstdint>
@@ -16,15 +17,15 @@ struct TextReader {
 
   explicit TextReader(std::vector<uint8_t> bytes);
   bool AtEnd() const;
-  // Characters up to the next CR or the end, at most `capacity`; the rest of the line
-  // (and its CR and a directly following LF) is skipped.
+  // Characters up to the next CR, LF or the end, at most `capacity`; the rest of the line
+  // and its line end (CR LF, CR or LF) are skipped.
   std::string ReadLine(size_t capacity);
   // Skips codes <= 32, takes the following run of codes > 32 and parses it as a signed
   // 32-bit integer (optional + or -, decimal digits or $ and hex digits). Returns 0 at
   // the end of the file; nullopt when the run is not such a number. Does not skip the
   // rest of the line.
   std::optional<int32_t> ReadNumber();
-  // Skips everything up to and including the next CR and an LF directly after it.
+  // Skips everything up to and including the next line end (CR LF, CR or LF).
   void SkipLine();
 };
 

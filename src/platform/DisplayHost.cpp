@@ -35,6 +35,13 @@ void ShutdownBackend() {
 
 bool WindowMode() { return RunTime.Window; }
 
+void SetWindowTitle(const std::string& title) {
+  TraceEvent("title " + title);
+  // Kept too for a window that opens later.
+  RunTime.WindowTitle = title;
+  ActiveBackend().SetTitle(title);
+}
+
 bool HostOpenDisplay(int width, int height, std::string& error) {
   return ActiveBackend().Open(width, height, error);
 }

@@ -42,6 +42,9 @@ class Backend;
 using WindowBackendFactory = std::unique_ptr<Backend> (*)(const std::string& title, int scale);
 void SetWindowBackendFactory(WindowBackendFactory factory);
 
+// Retitles the window (UTF-8) and traces "title TEXT"; headless only the trace line.
+void SetWindowTitle(const std::string& title);
+
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);
 

@@ -96,6 +96,10 @@ def check_case(name, folder, edition, args):
             got = sum(1 for l in trace.splitlines() if l.strip() == line)
             if got != count:
                 failures.append(f"trace has {got} x {line!r}, expected {count}")
+        for prefix, lines in want.get("trace_lines", {}).items():
+            got = [l[len(prefix):] for l in trace.splitlines() if l.startswith(prefix)]
+            if got != lines:
+                failures.append(f"trace lines {prefix!r}: {got}, expected {lines}")
         for fname, expect in want.get("files", {}).items():
             path = os.path.join(work, fname)
             if expect is None:
@@ -115,6 +119,14 @@ def check_case(name, folder, edition, args):
                 with open(os.path.join(args.source, expect["equals_source_file"]), "rb") as f:
                     if content != f.read():
                         failures.append(f"{fname} differs from {expect['equals_source_file']}")
+            if "equals_file" in expect:
+                other = os.path.join(work, expect["equals_file"])
+                if not os.path.exists(other):
+                    failures.append(f"{expect['equals_file']} missing")
+                else:
+                    with open(other, "rb") as f:
+                        if content != f.read():
+                            failures.append(f"{fname} differs from {expect['equals_file']}")
             if "size" in expect and len(content) != expect["size"]:
                 failures.append(f"{fname} has {len(content)} bytes, expected {expect['size']}")
             for text in expect.get("contains", []):

@@ -210,12 +210,17 @@ Command NextCommand() {
   // The first command makes a map, so the screen checks see tiles from the start.
   if (Run.Commands == 0) roll = 991;
 
-  if (roll <= 300) {  // typed characters: placements mostly, also keys without a tile
+  if (roll <= 30) {  // undo and redo, a few steps either way
+    c.Name = "undo/redo";
+    int n = Pick(1, 6);
+    for (int i = 0; i < n; ++i) c.Char(Chance(60) ? 26 : 25);
+  } else if (roll <= 300) {  // typed characters: placements mostly, also keys without a tile
     c.Name = "typed";
     int n = Pick(1, 12);
     for (int i = 0; i < n; ++i) {
       int code = Chance(85) ? Pick(32, 127) : Pick(1, 255);
-      if (code == 27 || code == 0) code = ' ';
+      // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y and Ctrl+Z are commands.
+      if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26) code = ' ';
       c.Char(code);
       if (code >= 32 && code <= 127 && KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
     }

@@ -43,8 +43,9 @@ for edition in ega cga; do
   (cd "$run" && exec "$work/usr/bin/$program" --screenshot final.png pond) >"$work/$program.log" 2>&1 &
   program_pid=$!
 
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
-    fail "no window titled \"$title\" appeared"
+  # The lake named on the command line is in the title once it is read.
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title - pond\.map\$" | head -n 1) ||
+    fail "no window titled \"$title - pond.map\" appeared"
 
   # The window keeps the 4:3 shape of a PC monitor whatever the mode's pixels.
   eval "$(xdotool getwindowgeometry --shell "$window")"

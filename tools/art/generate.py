@@ -28,9 +28,15 @@ EDITIONS = ("ega", "cga")
 RGB = {"ega": EGA_RGB, "cga": CGA_RGB}
 
 
+# Tiles that no key types (the Alt markers and tile 120) still need a character of their
+# own, or a save writes them as blanks and they are gone after the next read. Code page
+# 437's upper half has room; code 255 stays free, since it stands for "no tile".
+FIRST_SPARE_CODE = 128
+
+
 def key_table():
-    """Tile number for each character code 32..127 (0 for none); checks the catalogue."""
-    table = [0] * 128
+    """Tile number for each character code 32..255 (0 for none); checks the catalogue."""
+    table = [0] * 256
     owner = {}
     for number in sorted(TILES):
         for ch in TILES[number][1]:
@@ -42,11 +48,18 @@ def key_table():
     for number in range(1, 92):
         if not TILES[number][1]:
             raise SystemExit("tile %d (%s) has no character" % (number, TILES[number][0]))
+    spare = FIRST_SPARE_CODE
+    for number in range(1, 121):
+        if number not in table:
+            table[spare] = number
+            spare += 1
+    if spare > 255:
+        raise SystemExit("more tiles without a key than spare codes")
     return table
 
 
 def write_map_trn(path, table):
-    lines = ["%d" % table[code] for code in range(32, 128)]
+    lines = ["%d" % table[code] for code in range(32, 256)]
     with open(path, "wb") as f:
         f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
 

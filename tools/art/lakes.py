@@ -197,7 +197,7 @@ def char_for_tile(table):
     """The character each tile is written as: the highest code that places it; tile 0 is 255."""
     out = {0: 255}
     for code in range(32, 256):
-        out[table[code] if code < 128 else 0] = code
+        out[table[code]] = code
     return out
 
 

@@ -38,7 +38,8 @@ std::string Shown(uint8_t c) {
   return text;
 }
 
-// Line ends the editor does not see as line ends, and a Ctrl-Z with text after it.
+// Line ends that only this editor reads as line ends (other programs of the map format's
+// era end lines at CR alone), and a Ctrl-Z with text after it.
 void CheckLineEnds(Report& report, const std::vector<uint8_t>& bytes, const char* consequence) {
   int line = 1;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -51,7 +52,8 @@ void CheckLineEnds(Report& report, const std::vector<uint8_t>& bytes, const char
     }
     if (c == 10 && (i == 0 || bytes[i - 1] != 13)) {
       report.Add(line,
-                 std::string("line ends with LF alone; the editor ends lines at CR, so ") + consequence);
+                 std::string("line ends with LF alone; the editor reads it as a line end, but programs that end "
+                             "lines at CR ") + consequence);
       return;
     }
     if (c == 13) ++line;
@@ -81,7 +83,7 @@ NumberRead NextNumber(TextReader& reader) {
 }
 
 void CheckKeyTable(Report& report, const std::vector<uint8_t>& bytes) {
-  CheckLineEnds(report, bytes, "only the first number is read");
+  CheckLineEnds(report, bytes, "read only the first number");
   TextReader reader(bytes);
   for (int code = 32; code <= 127; ++code) {
     NumberRead read = NextNumber(reader);
@@ -104,7 +106,7 @@ void CheckKeyTable(Report& report, const std::vector<uint8_t>& bytes) {
 }
 
 void CheckPalette(Report& report, const std::vector<uint8_t>& bytes) {
-  CheckLineEnds(report, bytes, "only the first number is read");
+  CheckLineEnds(report, bytes, "read only the first number");
   TextReader reader(bytes);
   for (int index = 0; index < 16; ++index) {
     for (int half = 0; half < 2; ++half) {
@@ -156,7 +158,7 @@ void CheckPictures(Report& report, const std::vector<uint8_t>& bytes) {
 }
 
 void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData* keys) {
-  CheckLineEnds(report, bytes, "the LF becomes part of the line");
+  CheckLineEnds(report, bytes, "take the LF as part of the line");
   int errorLine = 0;
   MapFileContent content;
   static const TileNumber NoKeys[256] = {};

@@ -64,6 +64,8 @@ class Backend {
   // The speaker: a tone of hz until SoundOff.
   virtual void SoundOn(int hz) = 0;
   virtual void SoundOff() = 0;
+  // The window's title (UTF-8); a backend without a window ignores it.
+  virtual void SetTitle(const std::string&) {}
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();

@@ -120,6 +120,11 @@ class SdlBackend final : public Backend {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
   }
 
+  void SetTitle(const std::string& title) override {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
   bool Open(int width, int height, std::string& error) override {
     Close();
     if (hidden_) SDL_DestroyWindow(hidden_);

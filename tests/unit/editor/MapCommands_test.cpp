@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "platform/Program.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
@@ -113,7 +114,8 @@ TEST_P(MapCommandsTest, FileNameEntries) {
     QueueKeys(std::string("\"") + entry + "\" Enter");
     SaveMap();
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{".map", "LAKE.MAP.map", "lake.map", "old.map2"}));
+  // "lake.map" replaced the file "lake" had written, and kept it as the backup.
+  EXPECT_EQ(Files(), (std::vector<std::string>{".map", "LAKE.MAP.map", "lake.map", "lake.map.bak", "old.map2"}));
 }
 
 TEST_P(MapCommandsTest, EscAtEachPromptChangesNothing) {
@@ -218,8 +220,11 @@ TEST_P(MapCommandsTest, NewMapAsksForTheDescriptionAndSetsTheSize) {
 
 TEST_P(MapCommandsTest, UnplacedTilesAreSavedAsBlank) {
   MapGrid[10][10] = 95;  // an Alt tile that no character places
-  QueueKeys("\"lake\" Enter");
+  const std::vector<uint8_t> screen = Screen();
+  QueueKeys("\"lake\" Enter Space");  // the note of the blank cell waits for a key
   SaveMap();
+  EXPECT_TRUE(KeyScriptUsedUp());
+  EXPECT_TRUE(SameAboveStatusRow(Screen(), screen));
   std::string file = ReadFileBytes("lake.map");
   ASSERT_EQ(file.size(), 13u + 2320u);
   EXPECT_EQ(static_cast<uint8_t>(file[13 + 2 + 4 + 4 + 10 * 77 + 10]), 255);

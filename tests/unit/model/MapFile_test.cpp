@@ -126,11 +126,20 @@ TEST_F(MapFileTest, LineRules) {
   EXPECT_EQ(m.Cells[2][1], 0);
   EXPECT_EQ(m.Cells[0][29], 0);
 
-  // LF alone: everything is line 1, numbers 0, rows empty.
-  m = Parse("Lake\n75\n30\n...\n");
-  EXPECT_EQ(m.Description, "Lake\n75\n30\n...\n");
-  EXPECT_EQ(m.Width, 0);
-  EXPECT_EQ(m.Cells[0][0], 0);
+  // LF alone reads as its CR LF twin.
+  {
+    std::string crlf = File("Lake\r\n75\r\n30\r\n", {std::string(75, 'w'), ".w", "", std::string(80, '.')});
+    std::string lf;
+    for (char c : crlf)
+      if (c != '\r') lf += c;
+    MapFileContent a = Parse(crlf), b = Parse(lf);
+    EXPECT_EQ(b.Description, "Lake");
+    EXPECT_EQ(b.Width, 75);
+    EXPECT_EQ(b.Height, 30);
+    EXPECT_EQ(std::memcmp(a.Cells, b.Cells, sizeof a.Cells), 0);
+    EXPECT_EQ(b.Cells[74][0], 2);
+    EXPECT_EQ(b.Cells[1][1], 2);
+  }
 
   // CR alone ends lines just as CR LF does; characters without a tile and control codes
   // give tile 0.

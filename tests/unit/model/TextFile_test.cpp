@@ -8,13 +8,33 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 }  // namespace
 
-TEST(TextReader, ReadLineCutsAtCapacityAndSkipsTheRestWithCrLf) {
-  TextReader reader(Bytes("abcdef\r\nxy\rz\n2"));
+TEST(TextReader, ReadLineCutsAtCapacityAndSkipsTheRestWithItsLineEnd) {
+  TextReader reader(Bytes("abcdef\r\nxy\rz\n2\n\r\nlast"));
   EXPECT_EQ(reader.ReadLine(3), "abc");
   EXPECT_EQ(reader.ReadLine(3), "xy");
-  EXPECT_EQ(reader.ReadLine(10), "z\n2");  // a bare LF is part of the line
+  EXPECT_EQ(reader.ReadLine(10), "z");  // an LF alone ends a line too
+  EXPECT_EQ(reader.ReadLine(10), "2");
+  EXPECT_EQ(reader.ReadLine(10), "");   // LF then CR LF: an empty line between them
+  EXPECT_EQ(reader.ReadLine(10), "last");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(10), "");
+}
+
+TEST(TextReader, EveryLineEndReadsTheSame) {
+  const char* const ends[] = {"\r\n", "\r", "\n"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    const std::string e = end;
+    TextReader reader(Bytes("one two" + e + "12 rest" + e + e + "-3" + e + "tail"));
+    EXPECT_EQ(reader.ReadLine(255), "one two");
+    EXPECT_EQ(reader.ReadNumber(), 12);
+    reader.SkipLine();
+    EXPECT_EQ(reader.ReadNumber(), -3);  // the empty line between is passed over
+    reader.SkipLine();
+    EXPECT_EQ(reader.Line, 5);
+    EXPECT_EQ(reader.ReadLine(255), "tail");
+    EXPECT_TRUE(reader.AtEnd());
+  }
 }
 
 TEST(TextReader, CtrlZEndsTheFileAndNumbersReadZeroAtTheEnd) {

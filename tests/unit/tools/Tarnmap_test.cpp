@@ -407,7 +407,7 @@ TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
        "1 character places no tile (first '~' (code 126) at column 6)", 5},
       {"rows.map", good.substr(0, good.size() - 77 * 3), "ends after 27 of 30 rows", 31},
       {"extra.map", good + "junk\r\n", "after the 30th row", 34},
-      {"lf.map", Replace(good, "Marked\r\n", "Marked\nmore\r\n"), "LF alone", 1},
+      {"lf.map", Replace(good, "Marked\r\n", "Marked\n"), "LF alone", 1},
       {"ctrlz.map", good + "\x1a" + "old text", "Ctrl-Z", 34},
       {"letters.trn", Replace(KeyTableText(), "\r\n2\r\n", "\r\n2x\r\n"), "\"2x\" is not a number", 66},
       {"range.trn", Replace(KeyTableText(), "\r\n2\r\n", "\r\n121\r\n"), "tile 121 for 'a' (code 97)", 66},

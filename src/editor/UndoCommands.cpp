@@ -1,0 +1,46 @@
+// Ctrl+Z and Ctrl+Y: the document one step back or forward. The view and the cursor stay
+// where the user has them; the whole viewport, the readout and the name field are drawn
+// again, since a step may have changed any cell, the description or the whole map.
+#include "display/Display.h"
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "model/UndoHistory.h"
+#include "platform/Crt.h"
+#include "platform/Graph.h"
+
+namespace {
+
+void ShowDocument() {
+  const EditionProfile& p = Profile();
+  if (MapGrid[0][0] == NoMapMarker) {
+    // Back before the first map: the title screen as start-up left it.
+    SetFillStyle(SolidFill, 0);
+    Bar(0, 0, 16 * p.ViewportColumns - 1, 16 * p.ViewportRows - 1);
+    DrawTitleScreen();
+    ToggleCursor();
+  } else {
+    RedrawViewport(EditorState.ViewOrigin.x, EditorState.ViewOrigin.y);
+  }
+  if (p.HasNameField) ShowNameField();
+}
+
+}  // namespace
+
+void UndoCommand() {
+  if (!UndoMapChange()) {
+    Beep();
+    return;
+  }
+  ShowDocument();
+  CountChange();
+}
+
+void RedoCommand() {
+  if (!RedoMapChange()) {
+    Beep();
+    return;
+  }
+  ShowDocument();
+  CountChange();
+}
