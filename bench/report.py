@@ -91,6 +91,13 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
             rows.append((f"`tarnmap render` of the {t.group(2)} sample lakes", f"{float(t.group(1)):.1f} ms",
                          f"Tiled's tmxrasterizer on the same lakes ({float(r.group(1)):.1f} ms)",
                          f"{float(t.group(1)) / float(r.group(1)):.2f}"))
+            one = re.search(r"one lake per process: tarnmap ([\d.]+) ms, tmxrasterizer ([\d.]+) ms, "
+                            r"ratio ([\d.]+), worst lake ([\d.]+)", text)
+            if one:
+                rows.append(("`tarnmap render` of one lake, one process (mean of the sample lakes)",
+                             f"{float(one.group(1)):.2f} ms",
+                             f"tmxrasterizer on the same lake, one process ({float(one.group(2)):.1f} ms)",
+                             f"{float(one.group(3)):.3f} (worst lake {float(one.group(4)):.3f})"))
             continue
     if name == "window_vs_tiled":
         tiled = re.search(r"tiled: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)

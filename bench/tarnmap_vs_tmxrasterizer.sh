@@ -2,7 +2,8 @@
 # Renders the sample lakes twice in one run: with `tarnmap render` (all lakes in one
 # call) and with Tiled's tmxrasterizer on the TMX files that `tarnmap export` writes
 # (one call per lake, as Tiled offers no other way), then prints both times and their
-# ratio.
+# ratio. Then each lake alone, one process of each tool, as a user renders one lake:
+# the output file is removed before every run of either, so both write a new file.
 #
 #   bash bench/tarnmap_vs_tmxrasterizer.sh [BUILD_DIR]     (default: build/default)
 #
@@ -63,4 +64,31 @@ tarnmap, tiled, lakes = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
 print(f"tarnmap render:  {tarnmap:8.1f} ms for {lakes} lakes ({tarnmap / lakes:.1f} ms a lake)")
 print(f"tmxrasterizer:   {tiled:8.1f} ms for {lakes} lakes ({tiled / lakes:.1f} ms a lake)")
 print(f"ratio:           tarnmap is {tiled / tarnmap:.1f} times faster")
+EOF
+
+# One lake per process. Without a shell in between (hyperfine -N), so the figures are the
+# programs' own; the two tools alternate lake by lake, so drift hits both alike.
+command -v hyperfine >/dev/null || exit 0
+per_lake=()
+for lake in "${lakes[@]}"; do
+  name=$(basename "$lake" .map)
+  hyperfine -N --style basic --warmup 3 --runs "$((runs * 2))" --export-json "$work/$name.json" \
+    --prepare "rm -f $work/png/$name.png $work/tiled/$name.png" \
+    -n tarnmap "$tarnmap render --data $work/data -o $work/png/ $lake" \
+    -n tmxrasterizer "tmxrasterizer $work/tmx/$name.tmx $work/tiled/$name.png" >&2
+  per_lake+=("$work/$name.json")
+done
+python3 - "${per_lake[@]}" <<'EOF'
+import json, os, sys
+tarnmap, tiled = [], []
+for path in sys.argv[1:]:
+    results = {r["command"]: r["mean"] * 1000 for r in json.load(open(path))["results"]}
+    tarnmap.append(results["tarnmap"])
+    tiled.append(results["tmxrasterizer"])
+    name = os.path.basename(path)[:-5]
+    print(f"one lake, {name}: tarnmap {results['tarnmap']:.2f} ms, tmxrasterizer {results['tmxrasterizer']:.2f} ms,"
+          f" ratio {results['tarnmap'] / results['tmxrasterizer']:.3f}")
+t, r = sum(tarnmap) / len(tarnmap), sum(tiled) / len(tiled)
+worst = max(a / b for a, b in zip(tarnmap, tiled))
+print(f"one lake per process: tarnmap {t:.2f} ms, tmxrasterizer {r:.2f} ms, ratio {t / r:.3f}, worst lake {worst:.3f}")
 EOF

@@ -2,7 +2,8 @@
 // stay out of the download.
 #include "platform/Png.h"
 
-bool WriteIndexedPng(const std::string&, int, int, const uint8_t*, const uint32_t*, int, std::string& error) {
+bool WriteIndexedPng(const std::string&, int, int, const uint8_t*, const uint32_t*, int, std::string& error,
+                     const SafeWriteOptions&) {
   error = "no PNG files in the browser";
   return false;
 }

@@ -20,6 +20,9 @@ const std::vector<uint8_t>& BlankCellImage() {
     blank[0] = 15;  // width - 1
     blank[2] = 15;  // height - 1
   }
+  // A new map is all blank cells, so it is put as often as any tile. The kit forgets
+  // what was prepared whenever graphics mode is entered again, hence the check.
+  if (size != 0 && !ImagePrepared(blank.data())) PrepareImage(blank.data());
   return blank;
 }
 

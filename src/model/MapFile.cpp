@@ -53,10 +53,11 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 
   std::vector<uint8_t> bytes;
   bytes.reserve(map.Description.size() + 2320);
-  // A CR or Ctrl-Z in the description would end line 1 or the whole file early when the
-  // map is read back; what would be read back is the text before it, so that is written.
+  // A CR, an LF or Ctrl-Z in the description would end line 1 or the whole file early
+  // when the map is read back; what would be read back is the text before it, so that is
+  // written.
   std::string description = map.Description.substr(0, DescriptionCapacity);
-  description = description.substr(0, description.find_first_of(std::string("\r\x1a", 2)));
+  description = description.substr(0, description.find_first_of(std::string("\r\n\x1a", 3)));
   AppendLine(bytes, description);
   AppendLine(bytes, std::to_string(map.Width));
   AppendLine(bytes, std::to_string(map.Height));

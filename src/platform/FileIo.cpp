@@ -278,6 +278,7 @@ void CopyKeeping(int fd, const std::string& from, const struct stat& info) {
   // After fchown, which clears set-user-ID bits; before the attributes, so an ACL's mask
   // is the last word on the group bits, as it was on the original.
   fchmod(fd, info.st_mode & 07777);
+#ifndef __EMSCRIPTEN__  // the browser's file system has no extended attributes
   ssize_t size = llistxattr(from.c_str(), nullptr, 0);
   if (size <= 0) return;
   std::string names(static_cast<size_t>(size), '\0');
@@ -294,6 +295,7 @@ void CopyKeeping(int fd, const std::string& from, const struct stat& info) {
     if (length < 0) continue;
     fsetxattr(fd, name.c_str(), value.data(), static_cast<size_t>(length), 0);
   }
+#endif
 }
 
 void SyncDirectory(const std::string& directory) {

@@ -3,6 +3,7 @@
 #include "platform/Graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -250,6 +251,91 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* image) {
   row[0] = row[1] = 0;
 }
 
+namespace {
+
+// Palette index of pixel i of one image row in the mode's layout.
+uint8_t ImageRowPixel(const uint8_t* row, int planeBytes, int i) {
+  uint8_t value = 0;
+  if (Kit.colours == 16) {
+    for (int plane = 0; plane < 4; ++plane)
+      if (row[(3 - plane) * planeBytes + i / 8] & (0x80 >> (i % 8))) value |= 1 << plane;
+  } else {
+    value = (row[i / 4] >> (6 - 2 * (i % 4))) & 3;
+  }
+  return value;
+}
+
+size_t PreparedSlot(const uint8_t* image, size_t mask) {
+  // Fibonacci hashing: buffers lie a few dozen bytes apart, so the high bits of the
+  // product spread them where the low bits of the address would not.
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(image) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+
+const PreparedImage* FindPrepared(const uint8_t* image) {
+  const std::vector<int>& slots = Kit.prepared.slots;
+  if (slots.empty()) return nullptr;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = PreparedSlot(image, mask);; i = (i + 1) & mask) {
+    if (slots[i] < 0) return nullptr;
+    const PreparedImage& entry = Kit.prepared.entries[static_cast<size_t>(slots[i])];
+    if (entry.source == image) return &entry;
+  }
+}
+
+// The unpacked rows of `image` when it was prepared and its header and first `rows` rows
+// are still the bytes they were unpacked from; otherwise null.
+const uint8_t* PreparedPixels(const uint8_t* image, int rows, int rowBytes) {
+  const PreparedImage* entry = FindPrepared(image);
+  if (!entry || std::memcmp(entry->bytes.data(), image, 4) != 0 ||
+      std::memcmp(entry->bytes.data() + 4, image + 4, static_cast<size_t>(rows) * rowBytes) != 0)
+    return nullptr;
+  return entry->pixels.data();
+}
+
+}  // namespace
+
+void PrepareImage(const uint8_t* image) {
+  if (!Kit.active || !image) return;
+  int w = (image[0] | (image[1] << 8)) + 1;
+  int h = (image[2] | (image[3] << 8)) + 1;
+  // PutImage never draws an image wider than the screen, and one taller is cut anyway.
+  if (w > Kit.width || h > Kit.height) return;
+  const int rowBytes = ImageRowBytes(w), planeBytes = (w + 7) / 8;
+  PreparedImage entry;
+  entry.source = image;
+  entry.bytes.assign(image, image + 4 + static_cast<size_t>(h) * rowBytes);
+  entry.pixels.resize(static_cast<size_t>(w) * h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      entry.pixels[static_cast<size_t>(j) * w + i] = ImageRowPixel(image + 4 + j * rowBytes, planeBytes, i);
+
+  PreparedImages& prepared = Kit.prepared;
+  if (const PreparedImage* old = FindPrepared(image)) {
+    prepared.entries[static_cast<size_t>(old - prepared.entries.data())] = std::move(entry);
+    return;
+  }
+  prepared.entries.push_back(std::move(entry));
+  // At most half full, so a lookup ends at an empty slot after a probe or two.
+  if (prepared.slots.size() < 2 * prepared.entries.size()) {
+    prepared.slots.assign(std::bit_ceil(std::max<size_t>(64, 4 * prepared.entries.size())), -1);
+    for (size_t e = 0; e < prepared.entries.size(); ++e) {
+      size_t i = PreparedSlot(prepared.entries[e].source, prepared.slots.size() - 1);
+      while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
+      prepared.slots[i] = static_cast<int>(e);
+    }
+    return;
+  }
+  size_t i = PreparedSlot(image, prepared.slots.size() - 1);
+  while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
+  prepared.slots[i] = static_cast<int>(prepared.entries.size() - 1);
+}
+
+bool ImagePrepared(const uint8_t* image) {
+  if (!Kit.active || !image) return false;
+  const int w = (image[0] | (image[1] << 8)) + 1, h = (image[2] | (image[3] << 8)) + 1;
+  return PreparedPixels(image, h, ImageRowBytes(w)) != nullptr;
+}
+
 void PutImage(int x, int y, const uint8_t* image, int op) {
   if (!Kit.active || !image) return;
   int w = (image[0] | (image[1] << 8)) + 1;
@@ -258,19 +344,28 @@ void PutImage(int x, int y, const uint8_t* image, int op) {
   // Tested against the screen, not the viewport (the fill relies on the right edge).
   if (ax < 0 || ay < 0 || ax + w - 1 > Kit.width - 1) return;
   int rows = static_cast<int>(std::min<long>(h, Kit.height - ay));
+  if (rows <= 0) return;
   int rowBytes = ImageRowBytes(w);
   int planeBytes = (w + 7) / 8;
+  uint8_t* const top = &Kit.pages[Kit.activePage][static_cast<size_t>(ay) * Kit.width + ax];
+  if (op == CopyPut) {
+    if (const uint8_t* pixels = PreparedPixels(image, rows, rowBytes)) {
+      // A tile's row is one fixed-size move; other widths take the general copy.
+      if (w == 16) {
+        for (int j = 0; j < rows; ++j) std::memcpy(top + static_cast<size_t>(j) * Kit.width, pixels + 16 * j, 16);
+      } else {
+        for (int j = 0; j < rows; ++j)
+          std::memcpy(top + static_cast<size_t>(j) * Kit.width, pixels + static_cast<size_t>(j) * w,
+                      static_cast<size_t>(w));
+      }
+      return;
+    }
+  }
   const uint8_t* row = image + 4;
   for (int j = 0; j < rows; ++j, row += rowBytes) {
-    uint8_t* dest = &Kit.pages[Kit.activePage][static_cast<size_t>(ay + j) * Kit.width + ax];
+    uint8_t* dest = top + static_cast<size_t>(j) * Kit.width;
     for (int i = 0; i < w; ++i) {
-      uint8_t value = 0;
-      if (Kit.colours == 16) {
-        for (int plane = 0; plane < 4; ++plane)
-          if (row[(3 - plane) * planeBytes + i / 8] & (0x80 >> (i % 8))) value |= 1 << plane;
-      } else {
-        value = (row[i / 4] >> (6 - 2 * (i % 4))) & 3;
-      }
+      const uint8_t value = ImageRowPixel(row, planeBytes, i);
       dest[i] = op == XorPut ? static_cast<uint8_t>(dest[i] ^ value) : value;
     }
   }

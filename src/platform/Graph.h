@@ -71,6 +71,16 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* image);
 // begin left of column 0 or above row 0, or end beyond the last column; an image that
 // runs past the bottom row is cut off there. op 0 copies, 1 xors.
 void PutImage(int x, int y, const uint8_t* image, int op);
+// Beyond the original kit: unpacks the image in `image` once, so that PutImage in copy
+// mode copies its rows as they stand instead of unpacking bit planes on every put. Meant
+// for images put over and over that do not change, such as the tiles. PutImage uses the
+// unpacked rows only while the buffer still holds the bytes they were made from, so a
+// buffer changed or reused later is simply put the ordinary way; the screen test and the
+// pixels are the same on both ways. Preparing the same buffer again replaces its entry;
+// entering or leaving graphics mode forgets them all.
+void PrepareImage(const uint8_t* image);
+// Whether PutImage in copy mode would copy the prepared rows of `image` (whole image).
+bool ImagePrepared(const uint8_t* image);
 
 void PutPixel(int x, int y, int colour);
 int GetPixel(int x, int y);

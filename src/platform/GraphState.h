@@ -5,6 +5,20 @@
 
 #include "platform/Graph.h"
 
+// An image that PutImage copies by rows instead of unpacking (see PrepareImage).
+struct PreparedImage {
+  const uint8_t* source = nullptr;  // the caller's buffer it was made from
+  std::vector<uint8_t> bytes;       // header and rows of that buffer when it was made
+  std::vector<uint8_t> pixels;      // the same rows, one palette index a byte
+};
+
+// Prepared images by their source buffer. Open addressing over a power-of-two table keeps
+// the lookup that every tile of a redraw makes to a multiply and a compare or two.
+struct PreparedImages {
+  std::vector<PreparedImage> entries;
+  std::vector<int> slots;  // index into entries, -1 where empty
+};
+
 struct GraphState {
   bool active = false;
   int width = 0, height = 0, colours = 0;
@@ -16,6 +30,7 @@ struct GraphState {
   int font = DefaultFont, size = 1;
   int justifyH = LeftText, justifyV = TopText;
   uint8_t palette[16] = {};
+  PreparedImages prepared;  // forgotten with the mode, whose layout they were made in
 };
 extern GraphState Kit;
 

@@ -1,5 +1,6 @@
 #include "platform/Png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <cerrno>
@@ -19,35 +20,56 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+// ---- Writing ----
+// The writer builds the file itself around one whole-buffer DEFLATE call: the pictures
+// are small, so the whole image is at hand, and libdeflate's fastest level compresses it
+// several times faster than zlib's default level while the indexed pictures of this
+// program still come out smaller than the same picture in RGBA from other tools.
+constexpr int PngCompressionLevel = 1;
+
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void FlushPngBytes(png_structp) {}
+// Appends one chunk: length, type, data and the CRC of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
+  PutBigEndian32(out, static_cast<uint32_t>(size));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
+}
 
-// Everything that needs setjmp lives here, with no C++ objects that need destroying.
-bool WritePng(std::vector<uint8_t>* out, int width, int height, const uint8_t* pixels, const png_color* palette, int colours,
-              std::string* error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+// Packs one row of pixels at Depth bits each, leftmost in the high bits, the last byte
+// padded with zero bits; returns the pixel values or'ed together.
+template <int Depth>
+uint8_t PackRow(const uint8_t* in, size_t width, uint8_t* out) {
+  constexpr size_t PerByte = 8 / Depth;
+  uint8_t used = 0;
+  size_t x = 0;
+  for (; x + PerByte <= width; x += PerByte) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < PerByte; ++k) {
+      used |= in[x + k];
+      byte = byte << Depth | in[x + k];
+    }
+    *out++ = static_cast<uint8_t>(byte);
   }
-  png_set_write_fn(png, out, AppendPngBytes, FlushPngBytes);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, colours);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  if (x < width) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < PerByte; ++k) {
+      const uint8_t value = x + k < width ? in[x + k] : 0;
+      used |= value;
+      byte = byte << Depth | value;
+    }
+    *out = static_cast<uint8_t>(byte);
+  }
+  return used;
 }
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }
@@ -148,25 +170,83 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
 }
 
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
-                      std::vector<uint8_t>& png, std::string& error) {
+                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
   png.clear();
-  if (width <= 0 || height <= 0 || colours < 1 || colours > 256) {
-    error = "bad image size or palette";
+  constexpr size_t MaxSide = 1u << 24;
+  const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+  if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
+      static_cast<size_t>(height) > MaxSide || !depthKnown || colours > (1 << bitDepth)) {
+    error = "bad image size, palette or bit depth";
     return false;
   }
-  std::vector<png_color> palette(static_cast<size_t>(colours));
-  for (int i = 0; i < colours; ++i) {
-    palette[i].red = static_cast<png_byte>(rgb[i] >> 16);
-    palette[i].green = static_cast<png_byte>(rgb[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(rgb[i]);
+  // Each row is the filter byte 0 (none) and the packed pixels: on pictures of a few
+  // colours made of repeated tiles, filters only hide the repeats from the matcher. The
+  // buffers are left uninitialised, as every byte of them is written before it is read.
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
+  const size_t rawBytes = rowBytes * h;
+  std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
+  uint8_t used = 0;  // every pixel value or'ed together, to see that all fit the depth
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* out = &rows[y * rowBytes];
+    const uint8_t* in = pixels + y * w;
+    *out++ = 0;
+    switch (bitDepth) {
+      case 8:
+        std::memcpy(out, in, w);
+        break;
+      case 4:
+        used |= PackRow<4>(in, w, out);
+        break;
+      case 2:
+        used |= PackRow<2>(in, w, out);
+        break;
+      default:
+        used |= PackRow<1>(in, w, out);
+        break;
+    }
   }
-  return WritePng(&png, width, height, pixels, palette.data(), colours, &error);
+  if (bitDepth < 8 && (used >> bitDepth) != 0) {
+    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
+    return false;
+  }
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(PngCompressionLevel));
+  if (!compressor) {
+    error = "out of memory";
+    return false;
+  }
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
+  std::unique_ptr<uint8_t[]> idat = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, idat.get(), bound);
+  if (packed == 0) {
+    error = "image does not compress into its bound";
+    return false;
+  }
+
+  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + packed + 12);
+  png.insert(png.end(), Signature, Signature + 8);
+  std::vector<uint8_t> header;
+  PutBigEndian32(header, static_cast<uint32_t>(width));
+  PutBigEndian32(header, static_cast<uint32_t>(height));
+  // Depth, palette colour type, deflate, the one filter method, no interlace.
+  header.insert(header.end(), {static_cast<uint8_t>(bitDepth), 3, 0, 0, 0});
+  PutChunk(png, "IHDR", header.data(), header.size());
+  std::vector<uint8_t> palette;
+  for (int i = 0; i < colours; ++i)
+    palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
+                                   static_cast<uint8_t>(rgb[i])});
+  PutChunk(png, "PLTE", palette.data(), palette.size());
+  PutChunk(png, "IDAT", idat.get(), packed);
+  PutChunk(png, "IEND", nullptr, 0);
+  return true;
 }
 
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options) {
+                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options,
+                     int bitDepth) {
   // Encoded whole first, so nothing touches the target until there is a picture to put there.
   std::vector<uint8_t> png;
-  return EncodeIndexedPng(width, height, pixels, rgb, colours, png, error) &&
+  return EncodeIndexedPng(width, height, pixels, rgb, colours, png, error, bitDepth) &&
          SaveFileAtomically(file, png, error, options);
 }

@@ -6,14 +6,17 @@
 
 #include "platform/FileIo.h"
 
-// Encodes width x height pixels (one palette index a byte, row-major) as an 8-bit indexed
-// PNG whose palette holds `colours` entries of 0xRRGGBB, in memory.
+// Encodes width x height pixels (one palette index a byte, row-major) as an indexed PNG
+// of `bitDepth` bits a pixel (8, or 4, 2 or 1 when the palette and every pixel fit) whose
+// palette holds `colours` entries of 0xRRGGBB, in memory. False with a reason on a bad
+// size, palette or depth, or a pixel that does not fit the depth.
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
-                      std::vector<uint8_t>& png, std::string& error);
+                      std::vector<uint8_t>& png, std::string& error, int bitDepth = 8);
 // Encodes and writes the PNG through the safe writer (FileIo.h): a failure leaves the
 // target as it was and says why.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options = {});
+                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options = {},
+                     int bitDepth = 8);
 
 // An indexed PNG as read: one palette index a byte, row-major, whatever the file's bit
 // depth, and the file's palette as 0xRRGGBB.

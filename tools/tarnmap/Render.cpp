@@ -45,5 +45,10 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
   // file beside the map. The writer's reasons name the file already.
   SafeWriteOptions options;
   options.DashIsStdout = dashIsStdout;
-  return WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error, options);
+  // The fewest bits that hold the palette: half (EGA) or a quarter (CGA) of the bytes to
+  // compress and to store, which is most of what a render costs.
+  int bitDepth = 1;
+  while ((1 << bitDepth) < data.ColourCount) bitDepth *= 2;
+  return WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error, options,
+                         bitDepth);
 }

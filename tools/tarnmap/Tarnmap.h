@@ -40,8 +40,8 @@ bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& 
 
 // The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
-// An 8-bit palette PNG with data's colours, through the safe writer ("-": standard output
-// when dashIsStdout).
+// A palette PNG with data's colours, of the fewest bits a pixel that hold them, through
+// the safe writer ("-": standard output when dashIsStdout).
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                   const LakeData& data, std::string& error, bool dashIsStdout = false);
 

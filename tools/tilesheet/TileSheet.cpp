@@ -68,13 +68,12 @@ void DecodeTileRecord(const uint8_t* record, Edition edition, uint8_t* tilePixel
   for (int y = 0; y < TilePixels; ++y) {
     uint8_t* dst = tilePixels + y * TilePixels;
     for (int x = 0; x < TilePixels; ++x) {
+      // Without branches, so the fixed-length loop unrolls: a render decodes every tile.
+      const int bit = 7 - x % 8;
       if (edition == Edition::Ega) {
-        int colour = 0;
-        for (int plane = 3; plane >= 0; --plane) {
-          const uint8_t* in = row + (3 - plane) * 2;
-          if (in[x / 8] & (0x80 >> (x % 8))) colour |= 1 << plane;
-        }
-        dst[x] = static_cast<uint8_t>(colour);
+        const int b = x / 8;  // planes 3, 2, 1, 0 at bytes 0-1, 2-3, 4-5, 6-7
+        dst[x] = static_cast<uint8_t>(((row[b] >> bit) & 1) << 3 | ((row[2 + b] >> bit) & 1) << 2 |
+                                      ((row[4 + b] >> bit) & 1) << 1 | ((row[6 + b] >> bit) & 1));
       } else {
         dst[x] = static_cast<uint8_t>((row[x / 4] >> (6 - 2 * (x % 4))) & 3);
       }

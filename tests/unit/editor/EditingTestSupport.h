@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
+#include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"
@@ -35,6 +36,7 @@ inline void InstallTestTiles(int lastSlot = TileSlots) {
     TileImages[t].resize(size);
     GetImage(0, 0, 15, 15, TileImages[t].data());
   }
+  PrepareTileImages();  // as the program has them after loading
   ClearDevice();
 }
 

@@ -289,17 +289,20 @@ TEST_F(MapFileGlobalsTest, ReadOnlyDirectoryOrFileRefusesTheSave) {
   EXPECT_EQ(ReadFileBytes(Dir + "/lake.map"), "old content");
 }
 
-// A Ctrl-Z typed into the description would end the file on reading and blank the map.
+// A Ctrl-Z, CR or LF typed into the description would end the file or line 1 on reading
+// and blank the map or make line 2 no number.
 TEST_F(MapFileTest, DescriptionIsWrittenAsItWillReadBack) {
-  MapFileContent map;
-  map.Description =
-      "ab\x1a"
-      "cd";
-  std::memset(map.Cells, 2, sizeof map.Cells);
-  int blank = 0;
-  std::string text = Text(FormatMapFile(map, Table, blank));
-  EXPECT_EQ(text.substr(0, 4), "ab\r\n");
-  MapFileContent back = Parse(text);
-  EXPECT_EQ(back.Description, "ab");
-  EXPECT_EQ(back.Cells[74][29], 2);
+  for (const char* typed : {"ab\x1a" "cd", "ab\r" "cd", "ab\n" "cd", "ab\n75\r\n" "cd"}) {
+    MapFileContent map;
+    map.Description = typed;
+    map.Width = 75;
+    std::memset(map.Cells, 2, sizeof map.Cells);
+    int blank = 0;
+    std::string text = Text(FormatMapFile(map, Table, blank));
+    EXPECT_EQ(text.substr(0, 4), "ab\r\n") << typed;
+    MapFileContent back = Parse(text);
+    EXPECT_EQ(back.Description, "ab") << typed;
+    EXPECT_EQ(back.Width, 75) << typed;
+    EXPECT_EQ(back.Cells[74][29], 2) << typed;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -158,6 +159,143 @@ TEST(GraphImage, XorPutTwiceRestores) {
   PutImage(0, 0, image.data(), XorPut);
   EXPECT_EQ(GetPixel(1, 1), 2);
   EXPECT_EQ(GetPixel(0, 0), 0);
+}
+
+// A screen of random pixels, so that every pixel an image should not touch is seen.
+void RandomScreen(std::mt19937& random) {
+  uint8_t* page = PagePixels(GetActivePage());
+  for (int i = 0; i < ScreenWidth() * ScreenHeight(); ++i) page[i] = static_cast<uint8_t>(random() % ScreenColours());
+}
+
+std::vector<uint8_t> Page() {
+  const uint8_t* page = PagePixels(GetActivePage());
+  return std::vector<uint8_t>(page, page + ScreenWidth() * ScreenHeight());
+}
+
+std::vector<uint8_t> RandomImage(std::mt19937& random, int w, int h) {
+  std::vector<uint8_t> image(ImageSize(0, 0, w - 1, h - 1));
+  for (uint8_t& byte : image) byte = static_cast<uint8_t>(random());
+  image[0] = static_cast<uint8_t>(w - 1), image[1] = static_cast<uint8_t>((w - 1) >> 8);
+  image[2] = static_cast<uint8_t>(h - 1), image[3] = static_cast<uint8_t>((h - 1) >> 8);
+  return image;
+}
+
+// The prepared copy must give the very pixels the unpacking gives, wherever the image
+// lands: inside, on each edge of the screen, cut at the bottom, refused, and through a
+// viewport origin; for tiles and for odd widths in both layouts.
+TEST(GraphPreparedImage, CopiesTheSamePixelsAsUnpackingAnywhere) {
+  struct Case {
+    int vx, vy, x, y;
+  };
+  const Case places[] = {
+      {0, 0, 0, 0},       {0, 0, 5, 7},     {0, 0, -1, 0},   {0, 0, 0, -1},   {0, 0, 1000, 0},
+      {0, 0, 0, 1000},    {100, 40, -3, 2}, {100, 40, -100, -40}, {100, 40, -101, 0},
+  };
+  for (int driver : {EGA, CGA}) {
+    GraphSession session(driver, driver == EGA ? EGAHi : CGAC2);
+    std::mt19937 random(driver);
+    for (auto [w, h] : {std::pair{16, 16}, {1, 1}, {5, 3}, {9, 20}, {17, 2}, {33, 16}}) {
+      const std::vector<uint8_t> image = RandomImage(random, w, h);
+      std::vector<uint8_t> prepared = image;
+      PrepareImage(prepared.data());
+      ASSERT_TRUE(ImagePrepared(prepared.data()));
+      ASSERT_FALSE(ImagePrepared(image.data()));
+      // Beyond the fixed places: flush with the right and bottom edges, and cut by the
+      // bottom after every row count.
+      std::vector<Case> cases(std::begin(places), std::end(places));
+      cases.push_back({0, 0, GetMaxX() + 1 - w, 3});
+      cases.push_back({0, 0, GetMaxX() + 2 - w, 3});
+      for (int cut = 0; cut <= h; ++cut) cases.push_back({0, 0, 8, GetMaxY() + 1 - cut});
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "driver " << driver << " " << w << "x" << h << " viewport " << c.vx
+                                        << "," << c.vy << " at " << c.x << "," << c.y);
+        const unsigned seed = static_cast<unsigned>(random());
+        auto put = [&](const std::vector<uint8_t>& bytes) {
+          SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+          std::mt19937 screen(seed);
+          RandomScreen(screen);
+          SetViewPort(c.vx, c.vy, c.vx + 9, c.vy + 9, true);
+          PutImage(c.x, c.y, bytes.data(), CopyPut);
+          return Page();
+        };
+        const std::vector<uint8_t> unpacked = put(image);
+        ASSERT_EQ(put(prepared), unpacked);
+      }
+    }
+  }
+}
+
+TEST(GraphPreparedImage, AChangedBufferIsPutAsItNowStands) {
+  for (int driver : {EGA, CGA}) {
+    GraphSession session(driver, driver == EGA ? EGAHi : CGAC2);
+    std::mt19937 random(11);
+    std::vector<uint8_t> image = RandomImage(random, 16, 16);
+    PrepareImage(image.data());
+    struct Change {
+      const char* what;
+      size_t byte;  // flipped in the buffer after it was prepared
+    };
+    const size_t last = image.size() - 3;  // the last byte of the last row
+    const Change changes[] = {{"first row", 4}, {"last row", last}, {"header", 0}};
+    for (const Change& change : changes) {
+      SCOPED_TRACE(testing::Message() << "driver " << driver << ", " << change.what);
+      std::vector<uint8_t> changed = image;
+      image[change.byte] ^= change.byte == 0 ? 0x01 : 0xFF;  // the header one makes it 15 wide
+      changed[change.byte] = image[change.byte];
+      EXPECT_FALSE(ImagePrepared(image.data()));
+      ClearDevice();
+      PutImage(10, 10, changed.data(), CopyPut);
+      const std::vector<uint8_t> expected = Page();
+      ClearDevice();
+      PutImage(10, 10, image.data(), CopyPut);
+      EXPECT_EQ(Page(), expected);
+      // Prepared again, it is copied again, with the new pixels.
+      PrepareImage(image.data());
+      EXPECT_TRUE(ImagePrepared(image.data()));
+      ClearDevice();
+      PutImage(10, 10, image.data(), CopyPut);
+      EXPECT_EQ(Page(), expected);
+    }
+  }
+}
+
+TEST(GraphPreparedImage, XorModeAndANewModeIgnoreThePreparedRows) {
+  EgaMode ega;
+  std::mt19937 random(5);
+  std::vector<uint8_t> image = RandomImage(random, 16, 16);
+  const std::vector<uint8_t> plain = image;
+  PrepareImage(image.data());
+  RandomScreen(random);
+  const std::vector<uint8_t> before = Page();
+  PutImage(20, 30, plain.data(), XorPut);
+  const std::vector<uint8_t> expected = Page();
+  std::memcpy(PagePixels(0), before.data(), before.size());
+  PutImage(20, 30, image.data(), XorPut);
+  EXPECT_EQ(Page(), expected);
+  // Entering a mode again forgets what was prepared in the old one.
+  int driver = EGA, mode = EGAHi;
+  InitGraph(driver, mode, "");
+  EXPECT_FALSE(ImagePrepared(image.data()));
+}
+
+// Many prepared buffers at once, as the 120 tiles are: each keeps its own rows.
+TEST(GraphPreparedImage, ManyBuffersEachKeepTheirOwnRows) {
+  CgaMode cga;
+  std::mt19937 random(3);
+  std::vector<std::vector<uint8_t>> images;
+  for (int k = 0; k < 300; ++k) images.push_back(RandomImage(random, 16, 16));
+  for (const auto& image : images) PrepareImage(image.data());
+  for (size_t k = 0; k < images.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(ImagePrepared(images[k].data()));
+    const std::vector<uint8_t> plain = images[k];
+    ClearDevice();
+    PutImage(16, 16, plain.data(), CopyPut);
+    const std::vector<uint8_t> expected = Page();
+    ClearDevice();
+    PutImage(16, 16, images[k].data(), CopyPut);
+    ASSERT_EQ(Page(), expected);
+  }
 }
 
 TEST(GraphDrawing, ClipOnKeepsDrawingInsideTheViewport) {

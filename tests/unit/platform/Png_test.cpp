@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "TestSupport.h"
@@ -50,6 +51,82 @@ TEST(Png, IndexedRoundTrip) {
   EXPECT_EQ(png.BitDepth, 8);
   EXPECT_EQ(png.Palette, std::vector<uint32_t>(rgb, rgb + 4));
   EXPECT_EQ(png.Pixels, std::vector<uint8_t>(pixels, pixels + 12));
+}
+
+// The writer makes its chunks itself, so libpng (which checks every CRC and the zlib
+// checksum) reads back each shape: one pixel, one column, a screen of noise, a lake of
+// repeated tiles, every one of 256 colours, and packed depths with widths that leave a
+// part-filled last byte.
+TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
+  const std::string dir = MakeScratchDir("png-shapes");
+  struct Shape {
+    const char* name;
+    int width, height, colours;
+    bool tiles;  // 16x16 tiles repeated, as a rendered lake
+    int depth;
+  };
+  const Shape shapes[] = {
+      {"pixel", 1, 1, 1, false, 8},        {"column", 1, 300, 2, false, 8},  {"screen", 640, 350, 16, false, 8},
+      {"lake", 1200, 480, 16, true, 8},    {"colours", 256, 3, 256, false, 8}, {"lake4", 1200, 480, 16, true, 4},
+      {"odd4", 13, 7, 16, false, 4},        {"odd2", 13, 7, 4, false, 2},       {"odd1", 13, 7, 2, false, 1},
+      {"pixel1", 1, 1, 2, false, 1},
+  };
+  std::mt19937 random(42);
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    std::vector<uint8_t> pixels(static_cast<size_t>(shape.width) * shape.height);
+    std::vector<uint8_t> tiles(4 * 256);
+    for (uint8_t& p : tiles) p = static_cast<uint8_t>(random() % shape.colours);
+    for (int y = 0; y < shape.height; ++y)
+      for (int x = 0; x < shape.width; ++x)
+        pixels[static_cast<size_t>(y) * shape.width + x] =
+            shape.tiles ? tiles[((x / 16 + y / 16) % 4) * 256 + (y % 16) * 16 + x % 16]
+                        : static_cast<uint8_t>(shape.colours == 256 ? x : random() % shape.colours);
+    std::vector<uint32_t> rgb(static_cast<size_t>(shape.colours));
+    for (uint32_t& c : rgb) c = random() & 0xFFFFFF;
+    const std::string file = dir + "/" + shape.name + ".png";
+    std::string error;
+    ASSERT_TRUE(WriteIndexedPng(file, shape.width, shape.height, pixels.data(), rgb.data(), shape.colours, error, {},
+                                shape.depth))
+        << error;
+    IndexedPng png;
+    ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
+    EXPECT_EQ(png.Width, shape.width);
+    EXPECT_EQ(png.Height, shape.height);
+    EXPECT_EQ(png.BitDepth, shape.depth);
+    EXPECT_EQ(png.Palette, rgb);
+    EXPECT_TRUE(png.Pixels == pixels);
+    // Compressed at all: a lake of four tiles is a small fraction of its pixels.
+    if (shape.tiles) {
+      EXPECT_LT(std::filesystem::file_size(file), pixels.size() / 20);
+    }
+  }
+}
+
+// A depth too small for the palette or for a pixel is refused, and no file is left.
+TEST(Png, PackedDepthsRefuseWhatDoesNotFit) {
+  const std::string dir = MakeScratchDir("png-depth");
+  const uint32_t rgb[16] = {};
+  struct Case {
+    const char* what;
+    int colours, depth;
+    uint8_t pixel;  // the last of nine pixels
+  };
+  const Case cases[] = {
+      {"palette of 5 in 2 bits", 5, 2, 0}, {"pixel 4 in 2 bits", 4, 2, 4},
+      {"pixel 16 in 4 bits", 16, 4, 16},   {"pixel 2 in 1 bit", 2, 1, 2},
+      {"depth 3", 4, 3, 0},                {"depth 0", 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t pixels[9] = {};
+    pixels[8] = c.pixel;
+    const std::string file = dir + "/refused.png";
+    std::string error;
+    EXPECT_FALSE(WriteIndexedPng(file, 3, 3, pixels, rgb, c.colours, error, {}, c.depth));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
 }
 
 TEST(Png, UnwritableFileIsAnErrorAndLeavesNothing) {
