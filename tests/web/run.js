@@ -20,6 +20,10 @@ function check(ok, what) {
   console.log(`  FAIL ${what}`);
 }
 
+// Every keystroke is typed as a browser event and compared as a screenshot, so a case of
+// thousands of keystrokes (undoing 10,000 steps) stays with the headless suite.
+const MaxCaseKeystrokes = 300;
+
 // Scenario cases that only type keys at the sample data: no key table, files or options
 // of their own.
 function keyOnlyCases() {
@@ -34,7 +38,7 @@ function keyOnlyCases() {
       const keysFile = [`keys.${edition}`, 'keys'].map(f => path.join(root, name, f)).find(f => fs.existsSync(f));
       const script = fs.readFileSync(keysFile, 'utf8');
       const steps = b.parseScript(script);
-      if (steps) cases.push({name, edition, steps});
+      if (steps && steps.length <= MaxCaseKeystrokes) cases.push({name, edition, steps});
     }
   }
   return cases;
