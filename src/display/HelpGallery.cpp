@@ -70,7 +70,7 @@ void ShowHelp() {
   }
   ReadKey();
   // Any key dismisses; an extended key's scan code is swallowed with it.
-  if (p.IsEga) {
+  if (p.HelpTakesScanCodeBeforeClosing) {
     if (KeyPressed()) ReadKey();
     ClosePopup(r.x1, r.y1, r.x2, r.y2);
   } else {
@@ -80,7 +80,7 @@ void ShowHelp() {
 }
 
 void ShowGallery() {
-  if (Profile().IsEga)
+  if (Profile().GalleryOnPage1)
     ShowGalleryPage();
   else
     ShowGalleryFullScreen();

@@ -1,3 +1,4 @@
+// Popups (the screen under them saved and put back) and the text field of the prompts.
 #include "display/Popup.h"
 
 #include <memory>
@@ -53,11 +54,11 @@ void DrawFramedBox(int x1, int y1, int x2, int y2, int fill, int frame) {
 }
 
 void OpenPopup(int x1, int y1, int x2, int y2, int fill) {
-  const bool ega = Profile().IsEga;
-  if (ega) WholeScreenViewPort(true);
+  const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
+  if (inset) WholeScreenViewPort(true);
   SaveUnder = std::make_unique<uint8_t[]>(ImageSize(x1, y1, x2, y2));
   GetImage(x1, y1, x2, y2, SaveUnder.get());
-  if (ega) {
+  if (inset) {
     DrawFramedBox(x1, y1, x2, y2, fill, GetColor());
   } else {
     SetFillStyle(SolidFill, fill);
@@ -71,26 +72,33 @@ void OpenPopup(int x1, int y1, int x2, int y2, int fill) {
 void ClosePopup(int x1, int y1, int x2, int y2) {
   (void)x2;
   (void)y2;
-  const bool ega = Profile().IsEga;
-  WholeScreenViewPort(ega);
+  const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
+  WholeScreenViewPort(inset);
   if (SaveUnder) PutImage(x1, y1, SaveUnder.get(), CopyPut);
   SaveUnder.reset();
-  if (ega) WholeScreenViewPort(false);
+  if (inset) WholeScreenViewPort(false);
+}
+
+void OpenPopupInColours(const PopupRect& rect, int frame, int ink) {
+  // A border below the fill picks its own colour, so setting the frame colour first is
+  // harmless there.
+  SetColor(frame);
+  OpenPopup(rect.x1, rect.y1, rect.x2, rect.y2, rect.fill);
+  SetColor(ink);
 }
 
 void EditTextField(std::string& text, int limit) {
-  const bool ega = Profile().IsEga;
+  const EditionProfile& p = Profile();
   const int startX = GetX(), startY = GetY();
   // Empty, so that Enter at once never looks like the escape result.
   text.clear();
   const FieldColours colours{GetPixel(GetX(), GetY()), GetColor()};
-  const int backspaceHeight = ega ? 11 : 8;
 
   for (;;) {
     DrawFieldCursor();
     uint8_t key = ReadKey();
     if (key == EscKey) {
-      if (!ega) EraseFieldCursor(colours);
+      if (p.FieldEscErasesCursor) EraseFieldCursor(colours);
       text.assign(1, static_cast<char>(EscKey));
       return;
     }
@@ -103,12 +111,12 @@ void EditTextField(std::string& text, int limit) {
         text.pop_back();
         int x = GetX(), y = GetY();
         SetFillStyle(SolidFill, colours.Background);
-        Bar(x - CharWidth, y - backspaceHeight, x + CharWidth - 1, y);
+        Bar(x - CharWidth, y - p.FieldEraseHeight, x + CharWidth - 1, y);
         MoveTo(x - CharWidth, y);
       }
       continue;
     }
-    if (key == 0 && !ega) {
+    if (key == 0 && p.FieldArrowGivesWord) {
       EraseFieldCursor(colours);
       const char* word = DirectionWord(ReadKey());
       if (!word) continue;

@@ -30,7 +30,7 @@ void ReadDismissingKey() {
   if (KeyPressed()) ReadKey();
 }
 
-void ShowPrintableMapCga() {
+void ShowPrintableMapInPopup() {
   OpenPopup(0, 0, 319, 199, 0);
   // The popup's frame is painted over too: the plan stands on a plain screen.
   SetColor(0);
@@ -56,7 +56,7 @@ void ShowPrintableMapCga() {
   ClosePopup(0, 0, 319, 199);
 }
 
-void ShowPrintableMapEga() {
+void ShowPrintableMapOnPage1() {
   DisplayState.GalleryPageStale = true;
   SetActivePage(1);
   ClearDevice();
@@ -89,9 +89,10 @@ void ShowPrintableMapEga() {
 
 // The tables hold every tile number; those without an entry (0, above the tables, the
 // no-map marker) have 0 there: colour 0 and no dots, like empty ground.
-uint8_t TileColourA(uint8_t tile) { return Profile().IsEga ? EgaColourA[tile] : CgaColourA[tile]; }
+// The colours are palette indices, so the table is the one made for the screen's palette.
+uint8_t TileColourA(uint8_t tile) { return Profile().Colours > 4 ? EgaColourA[tile] : CgaColourA[tile]; }
 
-uint8_t TileColourB(uint8_t tile) { return Profile().IsEga ? EgaColourB[tile] : CgaColourB[tile]; }
+uint8_t TileColourB(uint8_t tile) { return Profile().Colours > 4 ? EgaColourB[tile] : CgaColourB[tile]; }
 
 std::array<uint8_t, 3> TilePrintPattern(uint8_t tile) {
   const uint16_t packed = PackedPrintPattern[tile];
@@ -122,8 +123,8 @@ void ShowWholeMap() {
 }
 
 void ShowPrintableMap() {
-  if (Profile().IsEga)
-    ShowPrintableMapEga();
+  if (Profile().PrintableMapOnPage1)
+    ShowPrintableMapOnPage1();
   else
-    ShowPrintableMapCga();
+    ShowPrintableMapInPopup();
 }

@@ -21,7 +21,7 @@ constexpr int TimerTickVector = 0x1C;
 
 // The handler that was current before ours; ExitHandler hands the chain back to it.
 ExitProcedure PreviousExitProc = nullptr;
-// The timer-tick vector as found at start-up (EGA), and whether it was saved yet: a
+// The timer-tick vector as found at start-up (with a palette to cycle), and whether it was saved yet: a
 // graphics failure ends the program before the save, and then nothing may be restored.
 InterruptHandler SavedTimerTick = nullptr;
 bool TimerTickSaved = false;
@@ -60,14 +60,9 @@ void InitGraphics() {
 }
 
 void RegisterLinkedDriverAndFonts() {
-  if (Profile().IsEga) {
-    Register(RegisterBGIdriver(EGA), "EGA/VGA");
-    Register(RegisterBGIfont(TriplexFont), "Triplex");
-  } else {
-    Register(RegisterBGIdriver(CGA), "CGA");
-    Register(RegisterBGIfont(SmallFont), "Small");
-    Register(RegisterBGIfont(TriplexFont), "Triplex");
-  }
+  const EditionProfile& p = Profile();
+  Register(RegisterBGIdriver(p.GraphDriver), p.LinkedDriverName);
+  for (const LinkedFont& font : p.LinkedFonts) Register(RegisterBGIfont(font.font), font.name);
 }
 
 }  // namespace
@@ -116,9 +111,11 @@ void ExitHandler() {
 int RunEditor(int argc, char** argv) {
   ResetKeepingState();
   StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
-  const bool ega = Profile().IsEga;
+  const EditionProfile& p = Profile();
+  // The palette registers, their file and the colour cycling on the timer tick go together.
+  const bool palette = p.PaletteFile != nullptr;
 
-  if (ega) DisplayState.GalleryPageStale = false;
+  if (p.GalleryOnPage1) DisplayState.GalleryPageStale = false;
   WriteLine();
   WriteLine(std::string(Profile().BannerName) + BannerCredit);
   WriteLine();
@@ -130,27 +127,26 @@ int RunEditor(int argc, char** argv) {
   InstallAutosaveOnExit();
   InitGraphics();
 
-  if (ega) {
-    EditorState.LastDirection = 1;
+  EditorState.LastDirection = 1;
+  if (palette) {
     DisplayState.CyclePhase = 1;
     SavedTimerTick = GetIntVec(TimerTickVector);
     TimerTickSaved = true;
     SetDefaultPalette();
-  } else {
-    SetTextStyle(SmallFont, HorizDir, 4);
+  }
+  // Drawing the gallery page leaves the working text style behind; without one it is set here.
+  if (!p.GalleryOnPage1) {
+    SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
     SetTextJustify(LeftText, BottomText);
   }
 
   LoadTilePictures();
-  if (ega) {
-    DrawGallery();
-    LoadPaletteFile();
-  }
+  if (p.GalleryOnPage1) DrawGallery();
+  if (palette) LoadPaletteFile();
   DrawTitleScreen();
   WriteStatusRow();
   EditorState.MapDescription = "Reelrace Lake";
 
-  if (!ega) EditorState.LastDirection = 1;
   EditorState.ViewOrigin = {0, 0};
   EditorState.Cursor = {0, 0};
   ToggleCursor();
@@ -158,7 +154,7 @@ int RunEditor(int argc, char** argv) {
   ResetMapHistory();
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
-  if (ega && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+  if (palette && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
   if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
   UpdateWindowTitle();
 

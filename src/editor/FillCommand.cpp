@@ -18,9 +18,7 @@ void FillAndDraw(int sx, int sy, TileNumber fill) {
 void FillArea() {
   const EditionProfile& p = Profile();
   const PopupRect& r = p.CommandPopup;
-  if (p.IsEga) SetColor(p.CommandColour);  // frame and prompt colour
-  OpenPopup(r.x1, r.y1, r.x2, r.y2, r.fill);
-  if (!p.IsEga) SetColor(p.CommandColour);
+  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
   MoveTo(p.FillPromptAt.x, p.FillPromptAt.y);
   OutText("Image to fill with: ");
   const uint8_t key = ReadKey();

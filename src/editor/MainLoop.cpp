@@ -103,10 +103,7 @@ bool RunCountedKey(uint8_t scan) {
 void QuitConfirmation(uint8_t& key) {
   const EditionProfile& p = Profile();
   const PopupRect& r = p.QuitPopup;
-  // The EGA popup takes its frame from the drawing colour; the CGA one from its fill.
-  if (p.IsEga) SetColor(p.QuitFrameColour);
-  OpenPopup(r.x1, r.y1, r.x2, r.y2, r.fill);
-  SetColor(p.QuitPromptColour);
+  OpenPopupInColours(r, p.QuitFrameColour, p.QuitPromptColour);
   MoveTo(p.QuitPromptAt.x, p.QuitPromptAt.y);
   OutText("Confirm Quit <Y/N> ");
   SetKeyWaitPlace(KeyWaitPlace::QuitAnswer);

@@ -16,12 +16,8 @@ constexpr int ReadErrorDelayMs = 2000;
 constexpr int SaveErrorDelayMs = 1000;
 constexpr size_t MapFileNameCapacity = 255;
 
-// The drawing colour is set before the popup opens (the EGA frame takes it) and again
-// after (the CGA popup leaves its frame colour), so prompts come out the same in both.
 void OpenCommandPopup(const PopupRect& rect) {
-  SetColor(Profile().CommandColour);
-  OpenPopup(rect.x1, rect.y1, rect.x2, rect.y2, rect.fill);
-  SetColor(Profile().CommandColour);
+  OpenPopupInColours(rect, Profile().CommandColour, Profile().CommandColour);
 }
 
 void CloseCommandPopup(const PopupRect& rect) { ClosePopup(rect.x1, rect.y1, rect.x2, rect.y2); }

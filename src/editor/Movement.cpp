@@ -48,7 +48,7 @@ void MoveCursor(Direction direction) { Move(direction); }
 
 void ScrollView(int dx, int dy) {
   const EditionProfile& p = Profile();
-  if (p.IsEga && EditorState.RepeatCount < 2) {
+  if (p.HasOneStepScroll && EditorState.RepeatCount < 2) {
     OneStepScroll(dx, dy);
     return;
   }
@@ -83,7 +83,7 @@ void EnterRepeatCount(uint8_t digit) {
   GotoXY(p.ReadoutColumn, 25);
   WriteText(std::string(11, ' '));
   GotoXY(p.ReadoutColumn, 25);
-  const std::string head = std::string(p.IsEga ? "Count:" : "") + static_cast<char>(digit);
+  const std::string head = std::string(p.CountPrefix) + static_cast<char>(digit);
   WriteText(head);
   // The count keeps accumulating past the end of the row, but only the digits that fit
   // are shown: nothing is ever written beyond the last column of the status row.
@@ -105,5 +105,5 @@ void EnterRepeatCount(uint8_t digit) {
     Beep();  // consumed: the main loop never sees it
   }
 
-  if (!p.IsEga) WriteReadout();  // the readout only; the box stays as it is
+  if (p.CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
 }

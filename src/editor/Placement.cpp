@@ -26,8 +26,7 @@ void AdvanceCursor() {
 void PlaceTypedTile(uint8_t key) {
   const TileNumber tile = KeyTable[key];
   StoreAtCursor(tile);
-  // The CGA edition takes the box off first; the image would cover it anyway.
-  if (!Profile().IsEga) ToggleCursor();
+  if (Profile().TypedTileTakesBoxOffFirst) ToggleCursor();
   PutTile(16 * EditorState.Cursor.x, 16 * EditorState.Cursor.y, tile);
   AdvanceCursor();
   ToggleCursor();

@@ -58,7 +58,8 @@ void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   const std::string name = std::string(profile.TileBaseName) + ".pic";
   if (!FillTileSlots(ReadStartupFile(name), profile.TileImageBytes)) RunError(100, name);
-  if (!profile.IsEga) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
+  // Without a gallery page, whose drawing leaves the working style behind, it is set here.
+  if (!profile.GalleryOnPage1) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
 }
 
 void LoadPaletteFile() {

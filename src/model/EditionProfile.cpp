@@ -1,3 +1,4 @@
+// Which edition is running: set once by main (or a test), read everywhere else.
 #include "model/EditionProfile.h"
 
 namespace {

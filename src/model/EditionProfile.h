@@ -12,19 +12,31 @@ struct PopupRect { int x1, y1, x2, y2, fill; };
 struct HelpLine { PixelPoint at; int colour; const char* text; };
 struct ColouredPoint { int colour; PixelPoint at; };
 struct StatusItem { const char* text; int column; int colour; };
+struct LinkedFont { int font; const char* name; };
+
+// How a popup is framed and how the screen under it comes back.
+enum class PopupStyle {
+  // Opened on the whole screen; the frame stands 3 pixels in from the sides and 2 from top
+  // and bottom, in the drawing colour; the screen is restored through a clipping view port.
+  InsetFrameInDrawingColour,
+  // The frame stands 1 pixel in, one colour below the fill; restored without clipping.
+  BorderBelowFill,
+};
 
 struct EditionProfile {
   // Identity
-  const char* ProgramName;   // "tarnview-cga"
-  const char* WindowTitle;   // "CGA Tarnview"
-  const char* BannerName;    // "CGA Tarnview v1.0"
-  bool IsEga;                // EGA-only routines: one-step scroll, page 1 gallery, palette
+  const char* ProgramName;   // the name in usage and error messages
+  const char* WindowTitle;
+  const char* BannerName;    // first words of the start-up banner on the text screen
+  bool IsEga;                // names the edition (tests, tile sheets); behaviour reads the fields below
 
   // Screen
   int GraphDriver, GraphMode;
+  const char* LinkedDriverName;          // named in the report when its registration fails
+  std::span<const LinkedFont> LinkedFonts;  // registered after the driver, in this order
   int ScreenWidth, ScreenHeight, Colours, Pages;
-  int TextCellHeight;        // 8 or 14
-  int TextColumns;           // 40 or 80
+  int TextCellHeight;        // pixel rows of a console text cell
+  int TextColumns;           // console columns; nothing is written past the last
 
   // Viewport and cursor
   int ViewportColumns, ViewportRows;
@@ -35,41 +47,51 @@ struct EditionProfile {
   int ReadoutColumn;
   int EditTextColour;
   bool AdvanceDiagonals;     // typed tiles advance in all eight directions
+  bool TypedTileTakesBoxOffFirst;  // else the tile's image simply covers the box
+  bool HasOneStepScroll;     // a scroll without a count moves the picture a cell, not redraws it
+  const char* CountPrefix;   // written before the first digit of a repeat count
+  bool CountRewritesReadout; // the readout replaces the count once the counted key has run
 
   // Working text style
   int WorkingFont, WorkingSize;
 
   // Data files
-  const char* TilePictureFile;  // "cgamap.pic" / "map.pic"
-  const char* TileBaseName;     // "cgamap" / "map"
-  const char* PaletteFile;      // nullptr on CGA
-  unsigned TileImageBytes;      // 70 / 134
+  const char* TilePictureFile;
+  const char* TileBaseName;     // the picture file's name without ".pic"; tile sheets are named after it
+  const char* PaletteFile;      // nullptr: fixed colours, no palette registers to load or cycle
+  unsigned TileImageBytes;      // one 16x16 image in the kit's layout for this mode
 
   // Status row
   bool HasNameField;
-  int NameFieldColumn;       // 39
-  int NameFieldColour;       // 6
+  int NameFieldColumn;
+  int NameFieldColour;
 
   // Popups (rectangle and fill) and prompt geometry
+  PopupStyle Popups;
   PopupRect QuitPopup;
-  int QuitFrameColour;       // EGA: drawing colour set before opening; CGA: ignored
+  int QuitFrameColour;       // drawing colour set before opening; a border below the fill ignores it
   int QuitPromptColour;
   PixelPoint QuitPromptAt;
   PopupRect CommandPopup;    // Esc C, F, R, S
   PopupRect DescriptionPopup;
-  int CommandColour;         // CGA 0 (after opening), EGA 1 (before opening)
+  int CommandColour;         // frame (where it takes the drawing colour) and prompt
   PixelPoint FileNamePromptAt;
-  int FileNameLimit;         // 12 / 14
-  PixelPoint IoErrorAt;      // (10, 38)
+  int FileNameLimit;         // characters the file-name field takes
+  PixelPoint IoErrorAt;      // where a failed read or save is reported in its popup
   PixelPoint ClearPromptAt;
   const char* DescriptionPrompt;
   PixelPoint DescriptionPromptAt;
   PixelPoint DescriptionFieldAt;
-  int DescriptionLimit;      // 20 / 14
+  int DescriptionLimit;      // characters the description field takes
   PixelPoint FillPromptAt;
 
+  // Text field
+  bool FieldEscErasesCursor;    // else Esc leaves the field's cursor line standing
+  bool FieldArrowGivesWord;     // an arrow key ends the field with "North", "West", ...
+  int FieldEraseHeight;         // pixels above the baseline that Backspace clears
+
   // --- Display: title screen, status row, whole-map view, help and gallery ---
-  int TitleSize;                               // Triplex size of the title: 6 / 8
+  int TitleSize;                               // Triplex size of the title
   std::span<const ColouredPoint> TitleDraws;   // every draw of the title, shadows first
   std::span<const ColouredPoint> SubtitleDraws;
   ColouredPoint Credit;                        // left end of the credit line's baseline
@@ -82,6 +104,9 @@ struct EditionProfile {
   PopupRect HelpPopup;
   int HelpFrameColour;                         // set before the popup opens; -1: left as is
   std::span<const HelpLine> HelpLines;         // title, command lines, closing line
+  bool HelpTakesScanCodeBeforeClosing;         // else the popup closes before the scan code goes
+  bool GalleryOnPage1;                         // drawn once on page 1 and shown by flipping; else full screen
+  bool PrintableMapOnPage1;                    // dots on page 1; else a checker in a whole-screen popup
   int GalleryPerRow;
   PixelPoint GalleryImageOrigin, GalleryImageStep;
   PixelPoint GalleryLabelOrigin;               // label point of entry 0; same step as images

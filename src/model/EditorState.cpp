@@ -1,3 +1,4 @@
+// The editor's global state: the map grid, key table, tile images and the editing record.
 #include "model/EditorState.h"
 
 #include <cstring>

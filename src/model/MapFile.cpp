@@ -1,3 +1,4 @@
+// The .map file format: reading it through the key table and writing it, line for line.
 #include "model/MapFile.h"
 
 #include <cstring>

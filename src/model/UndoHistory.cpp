@@ -1,3 +1,4 @@
+// Undo and redo of map changes, kept as the cells each step changed.
 #include "model/UndoHistory.h"
 
 #include <cstring>

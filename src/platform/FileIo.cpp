@@ -1,3 +1,4 @@
+// Reading whole files and the one safe writer every output goes through.
 #include "platform/FileIo.h"
 
 #include <dirent.h>

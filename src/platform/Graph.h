@@ -1,4 +1,4 @@
-// The graphics kit: a software model of the DOS graphics kit the editor was designed on.
+// The graphics kit: a software model of the DOS graphics kit the editor draws with.
 // Pages hold one byte per pixel (a palette index). All state is global, as in the original
 // kit; nothing here knows about windows, SDL or PNG.
 #pragma once
@@ -11,7 +11,7 @@ constexpr int CGAC2 = 2;  // 320x200, 4 colours, palette 0 low intensity
 constexpr int EGA = 3;
 constexpr int EGAHi = 1;  // 640x350, 16 colours, pages 0 and 1
 
-// GraphResult codes (same numbers as the kit the design follows).
+// GraphResult codes; programs test and report them by these numbers.
 constexpr int grOk = 0;
 constexpr int grNoInitGraph = -1;
 constexpr int grNotDetected = -2;

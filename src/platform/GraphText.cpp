@@ -129,13 +129,16 @@ long InkStartColumn(const StrokeGlyph& g, const InkSpan& ink, double scale) {
 struct DesignPoint {
   double x, y;
 };
+using Stroke = std::vector<DesignPoint>;
 
-void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit, double scale, long origin,
-                     long lastColumn, long baselineY, const ClipRect& clip) {
-  const StrokeGlyph& g = GlyphFor(font, c);
-  InkSpan ink = InkOf(font, g);
-  if (!ink.any) return;
-  std::vector<std::vector<DesignPoint>> strokes(1);
+struct Pixel {
+  long x, row;
+};
+using PixelStroke = std::vector<Pixel>;
+
+// The glyph's strokes in design units, a pen lift (x = -128) ending each.
+std::vector<Stroke> StrokesOf(const StrokeFont& font, const StrokeGlyph& g) {
+  std::vector<Stroke> strokes(1);
   for (unsigned i = 0; i < g.count; ++i) {
     int gx = font.points[2 * (g.first + i)], gy = font.points[2 * (g.first + i) + 1];
     if (gx == -128) {
@@ -144,73 +147,102 @@ void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit
       strokes.back().push_back({static_cast<double>(gx), static_cast<double>(gy)});
     }
   }
-  std::erase_if(strokes, [](const std::vector<DesignPoint>& st) { return st.empty(); });
+  std::erase_if(strokes, [](const Stroke& st) { return st.empty(); });
+  return strokes;
+}
 
-  // A dot (a stroke two units across at most) would become a blot of two or three
-  // pixels: it is drawn as one pixel at its centre.
-  std::vector<bool> dot(strokes.size());
-  double top = font.capTop, bottom = font.descent;
-  for (size_t k = 0; k < strokes.size(); ++k) {
-    double x1 = strokes[k][0].x, x2 = x1, y1 = strokes[k][0].y, y2 = y1;
-    for (const DesignPoint& p : strokes[k]) {
+// The strokes with their dots, and how far the glyph reaches up and down.
+struct GlyphStrokes {
+  std::vector<Stroke> Strokes;
+  std::vector<bool> Dot;
+  double Top, Bottom;
+};
+
+// A dot (a stroke two units across at most) would become a blot of two or three
+// pixels: it is drawn as one pixel at its centre.
+GlyphStrokes WithDots(const StrokeFont& font, std::vector<Stroke> strokes) {
+  GlyphStrokes glyph{
+      std::move(strokes), {}, static_cast<double>(font.capTop), static_cast<double>(font.descent)};
+  glyph.Dot.resize(glyph.Strokes.size());
+  for (size_t k = 0; k < glyph.Strokes.size(); ++k) {
+    Stroke& st = glyph.Strokes[k];
+    double x1 = st[0].x, x2 = x1, y1 = st[0].y, y2 = y1;
+    for (const DesignPoint& p : st) {
       x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
       y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
     }
-    top = std::min(top, y1);
-    bottom = std::max(bottom, y2);
-    dot[k] = x2 - x1 <= 2 && y2 - y1 <= 2;
-    if (dot[k]) strokes[k] = {{(x1 + x2) / 2, (y1 + y2) / 2}};
+    glyph.Top = std::min(glyph.Top, y1);
+    glyph.Bottom = std::max(glyph.Bottom, y2);
+    glyph.Dot[k] = x2 - x1 <= 2 && y2 - y1 <= 2;
+    if (glyph.Dot[k]) st = {{(x1 + x2) / 2, (y1 + y2) / 2}};
+  }
+  return glyph;
+}
+
+// Heights in rows above the baseline, interpolated between the zones' rows. Lower case
+// has its own zone up to the x-height. Glyphs taller than the capitals (brackets, braces,
+// the bar) take the line's whole height, capitals' top to descenders' foot, as the lines
+// leave no more room.
+struct RowFit {
+  const StrokeFont& Font;
+  const GridFit& Fit;
+  bool Lower, Tall;
+  double Top, Bottom;
+
+  double Height(double y) const {
+    const double base = Font.baseline, xTop = Font.xHeight;
+    if (Tall) return Fit.capRow - (Fit.capRow + Fit.descentRows) * (y - Top) / (Bottom - Top);
+    if (y >= base) return -static_cast<double>(Fit.descentRows) * (y - base) / (Font.descent - base);
+    if (!Lower) return Fit.capRow * (base - y) / (base - Top);
+    if (y >= xTop) return Fit.xRow * (base - y) / (base - xTop);
+    return Fit.xRow + (Fit.capRow - Fit.xRow) * (xTop - y) / (xTop - Top);
   }
 
-  // Heights in rows above the baseline, interpolated between the zones' rows. Lower
-  // case has its own zone up to the x-height. Glyphs taller than the capitals (brackets,
-  // braces, the bar) take the line's whole height, capitals' top to descenders' foot,
-  // as the lines leave no more room.
-  const bool lower = c >= 'a' && c <= 'z';
-  const bool tall = !lower && top < font.capTop;
-  const double base = font.baseline, xTop = font.xHeight;
-  auto height = [&](double y) {
-    if (tall) return fit.capRow - (fit.capRow + fit.descentRows) * (y - top) / (bottom - top);
-    if (y >= base) return -static_cast<double>(fit.descentRows) * (y - base) / (font.descent - base);
-    if (!lower) return fit.capRow * (base - y) / (base - top);
-    if (y >= xTop) return fit.xRow * (base - y) / (base - xTop);
-    return fit.xRow + (fit.capRow - fit.xRow) * (xTop - y) / (xTop - top);
-  };
+  // A stroke that ends less than a row inside its letter's band (the baseline up to the
+  // x-height, or to the capitals) ends on its edge: otherwise the ends of c, e, s, S, 6
+  // and 9 sit one row in and close the letter.
+  long Row(double y, bool strokeEnd) const {
+    const double h = Height(y);
+    const long band = Lower ? Fit.xRow : Fit.capRow;
+    if (strokeEnd && !Tall && h > 0 && h < band) {
+      if (h < 1) return 0;
+      if (h > band - 1) return band;
+    }
+    return RoundHalfUp(h);
+  }
+};
 
-  // Columns: the ink starts on a whole column and spans its width rounded down, never
-  // past lastColumn, so that neighbouring glyphs keep a free column between them.
-  const long x0 = origin + InkStartColumn(g, ink, scale);
-  const long span = ink.x2 - ink.x1;
-  // A glyph under three columns keeps its rounded width: its curves need the turn.
-  long width = static_cast<long>(std::floor(span * scale));
-  width = std::max(width, std::min(RoundHalfUp(span * scale), 2L));
-  width = std::clamp(width, 0L, std::max(lastColumn - x0, 0L));
-  auto column = [&](double x) { return span ? x0 + RoundHalfDown((x - ink.x1) * width / span) : x0; };
+// Columns: the ink starts on a whole column and spans its width rounded down, never past
+// lastColumn, so that neighbouring glyphs keep a free column between them.
+struct ColumnFit {
+  long X0, Span, Width;
+  int InkLeft;
 
-  struct Pixel {
-    long x, row;
-  };
-  std::vector<std::vector<Pixel>> mapped(strokes.size());
-  for (size_t k = 0; k < strokes.size(); ++k) {
-    const auto& st = strokes[k];
+  ColumnFit(const StrokeGlyph& g, const InkSpan& ink, double scale, long origin, long lastColumn)
+      : X0(origin + InkStartColumn(g, ink, scale)), Span(ink.x2 - ink.x1), InkLeft(ink.x1) {
+    // A glyph under three columns keeps its rounded width: its curves need the turn.
+    Width = static_cast<long>(std::floor(Span * scale));
+    Width = std::max(Width, std::min(RoundHalfUp(Span * scale), 2L));
+    Width = std::clamp(Width, 0L, std::max(lastColumn - X0, 0L));
+  }
+  long Column(double x) const { return Span ? X0 + RoundHalfDown((x - InkLeft) * Width / Span) : X0; }
+};
+
+std::vector<PixelStroke> MapToPixels(const GlyphStrokes& glyph, const RowFit& rows,
+                                     const ColumnFit& columns) {
+  std::vector<PixelStroke> mapped(glyph.Strokes.size());
+  for (size_t k = 0; k < glyph.Strokes.size(); ++k) {
+    const Stroke& st = glyph.Strokes[k];
     for (size_t i = 0; i < st.size(); ++i) {
-      double h = height(st[i].y);
-      long row = RoundHalfUp(h);
-      // A stroke that ends less than a row inside its letter's band (the baseline up to
-      // the x-height, or to the capitals) ends on its edge: otherwise the ends of c, e,
-      // s, S, 6 and 9 sit one row in and close the letter.
-      const bool end = !dot[k] && (i == 0 || i + 1 == st.size());
-      const long band = lower ? fit.xRow : fit.capRow;
-      if (end && !tall && h > 0 && h < band) {
-        if (h < 1)
-          row = 0;
-        else if (h > band - 1)
-          row = band;
-      }
-      mapped[k].push_back({column(st[i].x), row});
+      const bool end = !glyph.Dot[k] && (i == 0 || i + 1 == st.size());
+      mapped[k].push_back({columns.Column(st[i].x), rows.Row(st[i].y, end)});
     }
   }
-  // An empty row between a dot and the strokes next to it, so that i stays apart from l.
+  return mapped;
+}
+
+// An empty row between a dot and the strokes next to it, so that i stays apart from l.
+void KeepDotsApart(std::vector<PixelStroke>& mapped, const std::vector<bool>& dot) {
   for (size_t k = 0; k < mapped.size(); ++k) {
     if (!dot[k]) continue;
     long dotRow = mapped[k][0].row;
@@ -220,27 +252,31 @@ void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit
         if (std::abs(p.row - dotRow) <= 1) p.row = p.row <= dotRow ? dotRow - 2 : dotRow + 2;
     }
   }
-  // Hershey draws some glyphs heavier with strokes that run alongside another one (the
-  // braces); at this size they only blot it: a stroke of three points or more whose
-  // every pixel touches a longer stroke is left out.
-  auto pixelsOf = [](const std::vector<Pixel>& st) {
-    std::vector<Pixel> out;
-    for (size_t i = 0; i < st.size(); ++i) {
-      Pixel a = st[i == 0 ? 0 : i - 1], b = st[i];
-      long dx = std::abs(b.x - a.x), dy = std::abs(b.row - a.row), n = std::max(dx, dy);
-      for (long t = 0; t <= n; ++t)
-        out.push_back({a.x + (n ? RoundHalfUp(static_cast<double>((b.x - a.x) * t) / n) : 0),
-                       a.row + (n ? RoundHalfUp(static_cast<double>((b.row - a.row) * t) / n) : 0)});
-    }
-    return out;
-  };
+}
+
+PixelStroke PixelsAlong(const PixelStroke& st) {
+  PixelStroke out;
+  for (size_t i = 0; i < st.size(); ++i) {
+    Pixel a = st[i == 0 ? 0 : i - 1], b = st[i];
+    long dx = std::abs(b.x - a.x), dy = std::abs(b.row - a.row), n = std::max(dx, dy);
+    for (long t = 0; t <= n; ++t)
+      out.push_back({a.x + (n ? RoundHalfUp(static_cast<double>((b.x - a.x) * t) / n) : 0),
+                     a.row + (n ? RoundHalfUp(static_cast<double>((b.row - a.row) * t) / n) : 0)});
+  }
+  return out;
+}
+
+// Hershey draws some glyphs heavier with strokes that run alongside another one (the
+// braces); at this size they only blot it: a stroke of three points or more whose every
+// pixel touches a longer stroke is left out.
+std::vector<bool> StrokesToKeep(const GlyphStrokes& glyph, const std::vector<PixelStroke>& mapped) {
   std::vector<bool> keep(mapped.size(), true);
   for (size_t k = 0; k < mapped.size(); ++k) {
-    if (dot[k] || strokes[k].size() < 3) continue;
-    const std::vector<Pixel> mine = pixelsOf(mapped[k]);
+    if (glyph.Dot[k] || glyph.Strokes[k].size() < 3) continue;
+    const PixelStroke mine = PixelsAlong(mapped[k]);
     for (size_t j = 0; j < mapped.size() && keep[k]; ++j) {
-      if (j == k || !keep[j] || strokes[j].size() <= strokes[k].size()) continue;
-      const std::vector<Pixel> theirs = pixelsOf(mapped[j]);
+      if (j == k || !keep[j] || glyph.Strokes[j].size() <= glyph.Strokes[k].size()) continue;
+      const PixelStroke theirs = PixelsAlong(mapped[j]);
       keep[k] = !std::all_of(mine.begin(), mine.end(), [&](const Pixel& p) {
         return std::any_of(theirs.begin(), theirs.end(), [&](const Pixel& q) {
           return std::abs(p.x - q.x) <= 1 && std::abs(p.row - q.row) <= 1;
@@ -248,9 +284,24 @@ void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit
       });
     }
   }
+  return keep;
+}
+
+void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit, double scale, long origin,
+                     long lastColumn, long baselineY, const ClipRect& clip) {
+  const StrokeGlyph& g = GlyphFor(font, c);
+  InkSpan ink = InkOf(font, g);
+  if (!ink.any) return;
+  const GlyphStrokes glyph = WithDots(font, StrokesOf(font, g));
+  const bool lower = c >= 'a' && c <= 'z';
+  const bool tall = !lower && glyph.Top < font.capTop;
+  const RowFit rows{font, fit, lower, tall, glyph.Top, glyph.Bottom};
+  std::vector<PixelStroke> mapped = MapToPixels(glyph, rows, ColumnFit(g, ink, scale, origin, lastColumn));
+  KeepDotsApart(mapped, glyph.Dot);
+  const std::vector<bool> keep = StrokesToKeep(glyph, mapped);
   for (size_t k = 0; k < mapped.size(); ++k) {
     if (!keep[k]) continue;
-    const auto& st = mapped[k];
+    const PixelStroke& st = mapped[k];
     for (size_t i = 0; i < st.size(); ++i) {
       const Pixel& from = st[i == 0 ? 0 : i - 1];
       LineAbsolute(from.x, baselineY - from.row, st[i].x, baselineY - st[i].row, Kit.colour, clip);

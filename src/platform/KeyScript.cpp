@@ -1,3 +1,4 @@
+// Key scripts: the keystrokes each named PC key gives and the parser of the script text.
 #include "platform/KeyScript.h"
 
 #include <algorithm>

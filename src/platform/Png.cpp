@@ -1,3 +1,4 @@
+// PNG files of palette-indexed pixels, through libpng: screenshots, renders and tile sheets.
 #include "platform/Png.h"
 
 #include <libdeflate.h>

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,13 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "display/Display.h"
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
 #include "model/MapFile.h"
 #include "model/TextFile.h"
-#include "display/Display.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"
 
@@ -189,7 +190,7 @@ std::string FieldText(Command& c, bool fileName, int limit, bool& escaped, const
     } else {
       code = Chance(85) ? Pick(32, 126) : Pick(1, 255);
       if (code == 13 || code == 27 || code == 8) code = 'z';
-      if (!Run.Edition->IsEga && code == 0) code = 'z';
+      if (Run.Edition->FieldArrowGivesWord && code == 0) code = 'z';
     }
     c.Char(code);
     if (static_cast<int>(text.size()) < limit) text.push_back(static_cast<char>(code));
@@ -203,140 +204,197 @@ std::string MapFileNameFor(const std::string& entry) {
   return entry.find(".map") != std::string::npos ? entry : entry + ".map";
 }
 
+// Esc and the command's letter, in either case.
+void EscCommand(Command& c, char letter) {
+  c.Char(27);
+  c.Char(Chance(50) ? letter : std::toupper(static_cast<unsigned char>(letter)));
+}
+
+// Undo and redo, a few steps either way.
+void MakeUndoRedo(Command& c) {
+  c.Name = "undo/redo";
+  int n = Pick(1, 6);
+  for (int i = 0; i < n; ++i) c.Char(Chance(60) ? 26 : 25);
+}
+
+// Typed characters: placements mostly, also keys without a tile.
+void MakeTyped(Command& c) {
+  c.Name = "typed";
+  int n = Pick(1, 12);
+  for (int i = 0; i < n; ++i) {
+    int code = Chance(85) ? Pick(32, 127) : Pick(1, 255);
+    // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y and Ctrl+Z are commands.
+    if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26) code = ' ';
+    c.Char(code);
+    if (code >= 32 && code <= 127 && KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
+  }
+}
+
+void MakeMoves(Command& c) {
+  c.Name = "moves";
+  c.TogglesCursor = true;
+  int n = Pick(1, 8);
+  for (int i = 0; i < n; ++i) c.Ext(PickOf(MoveScans));
+}
+
+void MakeAltPlacements(Command& c) {
+  c.Name = "alt";
+  c.TogglesCursor = true;
+  int n = Pick(1, 6);
+  for (int i = 0; i < n; ++i) c.Ext(PickOf(AltScans));
+}
+
+// Scrolls, one step at a time where the edition moves the picture.
+void MakeScrolls(Command& c) {
+  c.Name = "scrolls";
+  int n = Pick(1, 6);
+  for (int i = 0; i < n; ++i) c.Ext(PickOf(ScrollScans));
+}
+
+void MakeViewJump(Command& c) {
+  c.Name = "jump";
+  c.TogglesCursor = true;
+  c.Ext(PickOf(JumpScans));
+}
+
+void MakeRepeatCount(Command& c) {
+  const EditionProfile& p = *Run.Edition;
+  c.Name = "count";
+  c.Char(27);
+  int digits = Chance(80) ? Pick(1, 2) : Pick(3, 8);
+  int32_t count = 0;
+  for (int i = 0; i < digits; ++i) {
+    int d = Pick(0, 9);
+    c.Char('0' + d);
+    count = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(count * 10 + d) & 0xFFFF));
+  }
+  int ending = Pick(1, 100);
+  if (ending <= 50) {
+    c.Ext(PickOf(MoveScans));
+  } else if (ending <= 80) {
+    c.Ext(PickOf(ScrollScans));
+    // A one-step scroll refused at the edge leaves the count text standing.
+    if (p.HasOneStepScroll && count < 2) Run.ReadoutMayHoldCount = true;
+  } else if (ending <= 90) {
+    c.Ext(Chance(50) ? PickOf(JumpScans) : PickOf(UnknownScans));  // beep, count dropped
+    if (!p.CountRewritesReadout) Run.ReadoutMayHoldCount = true;
+  } else {
+    int key = Chance(50) ? 27 : Pick(32, 126);
+    c.Char(key >= '0' && key <= '9' ? 'z' : key);  // beep, key consumed
+    if (!p.CountRewritesReadout) Run.ReadoutMayHoldCount = true;
+  }
+}
+
+void MakeViewOrHelp(Command& c) {
+  int which = Pick(0, 3);
+  const char* names[] = {"whole map", "printable map", "gallery", "help"};
+  c.Name = names[which];
+  if (which == 3) {
+    c.Ext(59);
+  } else {
+    c.Char(27);
+    const int letters[] = {'x', 'X', 'y', 'Y', 'v', 'V'};
+    c.Char(letters[which * 2 + Pick(0, 1)]);
+  }
+  DismissKey(c);
+}
+
+void MakeFill(Command& c) {
+  c.Name = "fill";
+  c.TogglesCursor = true;
+  EscCommand(c, 'f');
+  AnyOneKey(c);
+}
+
+void MakeClear(Command& c) {
+  c.Name = "clear";
+  c.TogglesCursor = true;
+  EscCommand(c, 'c');
+  AnyOneKey(c);
+}
+
+void MakeDescription(Command& c) {
+  const EditionProfile& p = *Run.Edition;
+  c.Name = "description";
+  EscCommand(c, 'd');
+  bool escaped;
+  FieldText(c, false, p.DescriptionLimit, escaped);
+}
+
+void MakeSave(Command& c) {
+  const EditionProfile& p = *Run.Edition;
+  EscCommand(c, 's');
+  bool escaped;
+  const char* names[] = {"lake", "pond", "a1", "x.map", "old.map2", "tarn"};
+  std::string entry = FieldText(c, true, p.FileNameLimit, escaped, Chance(70) ? names[Pick(0, 5)] : "");
+  c.Name = "save " + (escaped ? std::string("(Esc)") : "'" + entry + "'");
+  if (!escaped) Run.PendingSave = MapFileNameFor(entry);
+}
+
+// Read: a saved map, a hand-made one, or a missing file.
+void MakeRead(Command& c) {
+  const EditionProfile& p = *Run.Edition;
+  EscCommand(c, 'r');
+  bool escaped;
+  // Saved maps, the hand-made ones of the scratch directory, and names never written.
+  const char* names[] = {"lake", "pond", "a1", "x.map", "old.map2", "tarn", "a", "b", "c", "d", "nothere"};
+  std::string entry = FieldText(c, true, p.FileNameLimit, escaped, Chance(70) ? names[Pick(0, 10)] : "");
+  c.Name = "read " + (escaped ? std::string("(Esc)") : "'" + entry + "'");
+}
+
+// Quit answered with anything but yes.
+void MakeQuitAnsweredNo(Command& c) {
+  c.Name = "quit, no";
+  EscCommand(c, 'q');
+  const int answers[] = {'n', 'N', 27, 13, 'x', ' ', '1'};
+  c.Char(PickOf(answers));
+}
+
+// Esc with something that is no command, and beeping keys.
+void MakeBeeps(Command& c) {
+  c.Name = "beeps";
+  if (Chance(50)) {
+    c.Char(27);
+    int code = Pick(32, 126);
+    const std::string commands = "cdfnqrsvxyCDFNQRSVXY0123456789";
+    if (commands.find(static_cast<char>(code)) != std::string::npos) code = '!';
+    c.Char(code);
+  } else {
+    c.Ext(PickOf(UnknownScans));
+  }
+}
+
+void MakeNewMap(Command& c) {
+  const EditionProfile& p = *Run.Edition;
+  c.Name = "new";
+  c.TogglesCursor = true;
+  EscCommand(c, 'n');
+  bool escaped;
+  FieldText(c, false, p.DescriptionLimit, escaped);
+}
+
+// Each kind of command with the top of its share of a roll from 1 to 1000.
+struct CommandKind {
+  int UpTo;
+  void (*Make)(Command&);
+};
+constexpr CommandKind CommandKinds[] = {
+    {30, MakeUndoRedo}, {300, MakeTyped},          {500, MakeMoves},       {580, MakeAltPlacements},
+    {680, MakeScrolls}, {720, MakeViewJump},       {800, MakeRepeatCount}, {830, MakeViewOrHelp},
+    {860, MakeFill},    {870, MakeClear},          {900, MakeDescription}, {940, MakeSave},
+    {970, MakeRead},    {975, MakeQuitAnsweredNo}, {990, MakeBeeps},       {1000, MakeNewMap},
+};
+
 Command NextCommand() {
   Command c;
-  const EditionProfile& p = *Run.Edition;
   int roll = Pick(1, 1000);
   // The first command makes a map, so the screen checks see tiles from the start.
   if (Run.Commands == 0) roll = 991;
-
-  if (roll <= 30) {  // undo and redo, a few steps either way
-    c.Name = "undo/redo";
-    int n = Pick(1, 6);
-    for (int i = 0; i < n; ++i) c.Char(Chance(60) ? 26 : 25);
-  } else if (roll <= 300) {  // typed characters: placements mostly, also keys without a tile
-    c.Name = "typed";
-    int n = Pick(1, 12);
-    for (int i = 0; i < n; ++i) {
-      int code = Chance(85) ? Pick(32, 127) : Pick(1, 255);
-      // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y and Ctrl+Z are commands.
-      if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26) code = ' ';
-      c.Char(code);
-      if (code >= 32 && code <= 127 && KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
+  for (const CommandKind& kind : CommandKinds) {
+    if (roll <= kind.UpTo) {
+      kind.Make(c);
+      break;
     }
-  } else if (roll <= 500) {  // cursor moves
-    c.Name = "moves";
-    c.TogglesCursor = true;
-    int n = Pick(1, 8);
-    for (int i = 0; i < n; ++i) c.Ext(PickOf(MoveScans));
-  } else if (roll <= 580) {  // Alt placements
-    c.Name = "alt";
-    c.TogglesCursor = true;
-    int n = Pick(1, 6);
-    for (int i = 0; i < n; ++i) c.Ext(PickOf(AltScans));
-  } else if (roll <= 680) {  // scrolls (EGA: one-step)
-    c.Name = "scrolls";
-    int n = Pick(1, 6);
-    for (int i = 0; i < n; ++i) c.Ext(PickOf(ScrollScans));
-  } else if (roll <= 720) {  // view jumps
-    c.Name = "jump";
-    c.TogglesCursor = true;
-    c.Ext(PickOf(JumpScans));
-  } else if (roll <= 800) {  // repeat counts
-    c.Name = "count";
-    c.Char(27);
-    int digits = Chance(80) ? Pick(1, 2) : Pick(3, 8);
-    int32_t count = 0;
-    for (int i = 0; i < digits; ++i) {
-      int d = Pick(0, 9);
-      c.Char('0' + d);
-      count = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(count * 10 + d) & 0xFFFF));
-    }
-    int ending = Pick(1, 100);
-    if (ending <= 50) {
-      c.Ext(PickOf(MoveScans));
-    } else if (ending <= 80) {
-      c.Ext(PickOf(ScrollScans));
-      // A one-step scroll refused at the edge leaves the count text standing (EGA).
-      if (p.IsEga && count < 2) Run.ReadoutMayHoldCount = true;
-    } else if (ending <= 90) {
-      c.Ext(Chance(50) ? PickOf(JumpScans) : PickOf(UnknownScans));  // beep, count dropped
-      if (p.IsEga) Run.ReadoutMayHoldCount = true;
-    } else {
-      int key = Chance(50) ? 27 : Pick(32, 126);
-      c.Char(key >= '0' && key <= '9' ? 'z' : key);  // beep, key consumed
-      if (p.IsEga) Run.ReadoutMayHoldCount = true;
-    }
-  } else if (roll <= 830) {  // views and help
-    int which = Pick(0, 3);
-    const char* names[] = {"whole map", "printable map", "gallery", "help"};
-    c.Name = names[which];
-    if (which == 3) {
-      c.Ext(59);
-    } else {
-      c.Char(27);
-      const int letters[] = {'x', 'X', 'y', 'Y', 'v', 'V'};
-      c.Char(letters[which * 2 + Pick(0, 1)]);
-    }
-    DismissKey(c);
-  } else if (roll <= 860) {  // fill
-    c.Name = "fill";
-    c.TogglesCursor = true;
-    c.Char(27);
-    c.Char(Chance(50) ? 'f' : 'F');
-    AnyOneKey(c);
-  } else if (roll <= 870) {  // clear
-    c.Name = "clear";
-    c.TogglesCursor = true;
-    c.Char(27);
-    c.Char(Chance(50) ? 'c' : 'C');
-    AnyOneKey(c);
-  } else if (roll <= 900) {  // description
-    c.Name = "description";
-    c.Char(27);
-    c.Char(Chance(50) ? 'd' : 'D');
-    bool escaped;
-    FieldText(c, false, p.DescriptionLimit, escaped);
-  } else if (roll <= 940) {  // save
-    c.Char(27);
-    c.Char(Chance(50) ? 's' : 'S');
-    bool escaped;
-    const char* names[] = {"lake", "pond", "a1", "x.map", "old.map2", "tarn"};
-    std::string entry = FieldText(c, true, p.FileNameLimit, escaped, Chance(70) ? names[Pick(0, 5)] : "");
-    c.Name = "save " + (escaped ? std::string("(Esc)") : "'" + entry + "'");
-    if (!escaped) Run.PendingSave = MapFileNameFor(entry);
-  } else if (roll <= 970) {  // read: a saved map, a hand-made one, or a missing file
-    c.Char(27);
-    c.Char(Chance(50) ? 'r' : 'R');
-    bool escaped;
-    // Saved maps, the hand-made ones of the scratch directory, and names never written.
-    const char* names[] = {"lake", "pond", "a1", "x.map", "old.map2", "tarn", "a", "b", "c", "d", "nothere"};
-    std::string entry = FieldText(c, true, p.FileNameLimit, escaped, Chance(70) ? names[Pick(0, 10)] : "");
-    c.Name = "read " + (escaped ? std::string("(Esc)") : "'" + entry + "'");
-  } else if (roll <= 975) {  // quit answered with anything but yes
-    c.Name = "quit, no";
-    c.Char(27);
-    c.Char(Chance(50) ? 'q' : 'Q');
-    const int answers[] = {'n', 'N', 27, 13, 'x', ' ', '1'};
-    c.Char(PickOf(answers));
-  } else if (roll <= 990) {  // Esc with something that is no command, and beeping keys
-    c.Name = "beeps";
-    if (Chance(50)) {
-      c.Char(27);
-      int code = Pick(32, 126);
-      const std::string commands = "cdfnqrsvxyCDFNQRSVXY0123456789";
-      if (commands.find(static_cast<char>(code)) != std::string::npos) code = '!';
-      c.Char(code);
-    } else {
-      c.Ext(PickOf(UnknownScans));
-    }
-  } else {  // new map
-    c.Name = "new";
-    c.TogglesCursor = true;
-    c.Char(27);
-    c.Char(Chance(50) ? 'n' : 'N');
-    bool escaped;
-    FieldText(c, false, p.DescriptionLimit, escaped);
   }
   return c;
 }

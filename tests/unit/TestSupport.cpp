@@ -1,3 +1,4 @@
+// Helpers the unit tests share: headless graphics for an edition, scratch folders, queued keys.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

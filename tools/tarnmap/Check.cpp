@@ -157,16 +157,9 @@ void CheckPictures(Report& report, const std::vector<uint8_t>& bytes) {
   }
 }
 
-void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData* keys) {
-  CheckLineEnds(report, bytes, "take the LF as part of the line");
-  int errorLine = 0;
-  MapFileContent content;
-  static const TileNumber NoKeys[256] = {};
-  if (!ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content, errorLine)) {
-    report.Add(errorLine, "width or height is not a number; the editor's Esc R shows I/O ERROR and keeps the map it has");
-    return;
-  }
-  TextReader reader(bytes);
+// The description line and the width and height lines; false when a blank line shifts
+// every line after it, so nothing further can be judged.
+bool CheckMapHead(Report& report, TextReader& reader, const MapFileContent& content) {
   std::string description = reader.ReadLine(WholeLine);
   if (description.size() > 255) {
     report.Add(1, "the description has " + std::to_string(description.size()) +
@@ -179,7 +172,7 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
       report.Add(line,
                  std::string("blank line where the ") + (which == 0 ? "width" : "height") +
                      " belongs; the editor reads the number from the next line and every row one line late");
-      return;
+      return false;
     }
     int expected = which == 0 ? MapColumns : MapRows;
     int16_t value = which == 0 ? content.Width : content.Height;
@@ -188,12 +181,37 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
                            "; a lake is " + std::to_string(expected) + (which == 0 ? " wide" : " high"));
     }
   }
+  return true;
+}
+
+// Characters of a row that place no tile: how many, and the first with its column.
+void CheckRowKeys(Report& report, int line, const std::string& row, const LakeData& keys) {
+  int bad = 0, firstColumn = 0;
+  uint8_t first = 0;
+  for (size_t x = 0; x < row.size() && x < static_cast<size_t>(MapColumns); ++x) {
+    auto c = static_cast<uint8_t>(row[x]);
+    if (c != 255 && (c < 32 || keys.Keys[c] == 0)) {
+      if (bad++ == 0) {
+        first = c;
+        firstColumn = static_cast<int>(x) + 1;
+      }
+    }
+  }
+  if (bad > 0) {
+    report.Add(line, std::to_string(bad) + (bad == 1 ? " character places" : " characters place") +
+                         " no tile (first " + Shown(first) + " at column " + std::to_string(firstColumn) +
+                         "); such cells read as empty (tile 0)");
+  }
+}
+
+// The 30 rows; false when the file ends before them.
+bool CheckMapRows(Report& report, TextReader& reader, const LakeData* keys) {
   for (int y = 0; y < MapRows; ++y) {
     int line = reader.Line;
     if (reader.AtEnd()) {
       report.Add(line, "the file ends after " + std::to_string(y) +
                            " of 30 rows; the missing rows are empty (tile 0)");
-      return;
+      return false;
     }
     std::string row = reader.ReadLine(WholeLine);
     if (row.size() < static_cast<size_t>(MapColumns)) {
@@ -203,24 +221,12 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
       report.Add(line, "row " + std::to_string(y) + " has " + std::to_string(row.size()) +
                            " characters; those after the 75th are never read");
     }
-    if (!keys) continue;
-    int bad = 0, firstColumn = 0;
-    uint8_t first = 0;
-    for (size_t x = 0; x < row.size() && x < static_cast<size_t>(MapColumns); ++x) {
-      auto c = static_cast<uint8_t>(row[x]);
-      if (c != 255 && (c < 32 || keys->Keys[c] == 0)) {
-        if (bad++ == 0) {
-          first = c;
-          firstColumn = static_cast<int>(x) + 1;
-        }
-      }
-    }
-    if (bad > 0) {
-      report.Add(line, std::to_string(bad) + (bad == 1 ? " character places" : " characters place") +
-                           " no tile (first " + Shown(first) + " at column " + std::to_string(firstColumn) +
-                           "); such cells read as empty (tile 0)");
-    }
+    if (keys) CheckRowKeys(report, line, row, *keys);
   }
+  return true;
+}
+
+void CheckMapTail(Report& report, TextReader& reader) {
   int line = reader.Line;
   while (!reader.AtEnd()) {
     std::string rest = reader.ReadLine(WholeLine);
@@ -230,6 +236,22 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
     }
     line = reader.Line;
   }
+}
+
+void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData* keys) {
+  CheckLineEnds(report, bytes, "take the LF as part of the line");
+  int errorLine = 0;
+  MapFileContent content;
+  static const TileNumber NoKeys[256] = {};
+  if (!ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content, errorLine)) {
+    report.Add(
+        errorLine,
+        "width or height is not a number; the editor's Esc R shows I/O ERROR and keeps the map it has");
+    return;
+  }
+  TextReader reader(bytes);
+  if (CheckMapHead(report, reader, content) && CheckMapRows(report, reader, keys))
+    CheckMapTail(report, reader);
 }
 }  // namespace
 

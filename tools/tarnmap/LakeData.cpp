@@ -1,3 +1,4 @@
+// A lake's data files as tarnmap reads them: the key table, tile pictures and colours.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -86,7 +87,7 @@ bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[1
 }
 
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error) {
-  if (!data.Edition->IsEga) {
+  if (!data.Edition->PaletteFile) {
     data.ColourCount = 4;
     for (int i = 0; i < 4; ++i) data.Colours[i] = CgaPalette0RGB[i];
     return true;

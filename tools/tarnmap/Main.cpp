@@ -1,3 +1,4 @@
+// The tarnmap program: the command line handed to RunTarnmap.
 #include <csignal>
 #include <iostream>
 #include <string>

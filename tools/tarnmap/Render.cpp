@@ -1,3 +1,4 @@
+// `tarnmap render`: a lake drawn cell by cell with its tile images, as one picture.
 #include <cstring>
 
 #include "platform/Png.h"

@@ -47,10 +47,9 @@ bool SaveXml(XMLDocument& doc, const std::string& path, std::string& error) {
 
 // The tileset's file names: one per edition, so every lake exported to a folder shares it.
 std::string TilesetStem(const LakeData& data) { return std::string(data.Edition->TileBaseName) + "-tiles"; }
-}  // namespace
 
-bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
-               std::string& error) {
+// Tiled numbers the tileset's tiles from 1, so a cell above the last slot has no tile to show.
+bool CellsFitTileset(const MapFileContent& map, std::string& error) {
   for (int y = 0; y < MapRows; ++y) {
     for (int x = 0; x < MapColumns; ++x) {
       if (map.Cells[x][y] > TileSlots) {
@@ -60,12 +59,11 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
       }
     }
   }
-  const std::string dir = DirectoryOf(tmxPath);
-  const std::string stem = TilesetStem(data);
-  const std::string sheetName = stem + ".png";
-  const std::string tsxName = stem + ".tsx";
+  return true;
+}
 
-  // The sheet in the tile-sheet converter's layout, in the colours the lake is shown in.
+// The sheet in the tile-sheet converter's layout, in the colours the lake is shown in.
+std::vector<uint8_t> TileSheetPixels(const LakeData& data) {
   std::vector<uint8_t> sheet(static_cast<size_t>(tilesheet::SheetWidth) * tilesheet::SheetHeight, 0);
   for (int tile = 1; tile <= TileSlots && static_cast<size_t>(tile) < data.TilePixels.size(); ++tile) {
     const std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(tile)];
@@ -77,33 +75,62 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
                   &pixels[static_cast<size_t>(y) * CellPixels], CellPixels);
     }
   }
-  if (!WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight, sheet, data,
-                    error))
-    return false;
+  return sheet;
+}
 
-  // A tileset already there is kept: map makers give it terrains and other settings in
-  // Tiled, which a new export must not wipe out. Only the sheet follows the art.
-  const std::string tsxPath = JoinPath(dir, tsxName);
+// A tileset already there is kept: map makers give it terrains and other settings in
+// Tiled, which a new export must not wipe out. Only the sheet follows the art.
+bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, const std::string& sheetName,
+                           std::string& error) {
   struct stat existing;
-  if (stat(tsxPath.c_str(), &existing) != 0) {
-    XMLDocument tsx;
-    tsx.InsertEndChild(tsx.NewDeclaration());
-    XMLElement* tileset = tsx.NewElement("tileset");
-    tileset->SetAttribute("version", "1.8");
-    tileset->SetAttribute("tiledversion", "1.8.2");
-    tileset->SetAttribute("name", stem.c_str());
-    tileset->SetAttribute("tilewidth", CellPixels);
-    tileset->SetAttribute("tileheight", CellPixels);
-    tileset->SetAttribute("tilecount", TileSlots);
-    tileset->SetAttribute("columns", tilesheet::SheetColumns);
-    XMLElement* image = tileset->InsertNewChildElement("image");
-    image->SetAttribute("source", sheetName.c_str());
-    image->SetAttribute("width", tilesheet::SheetWidth);
-    image->SetAttribute("height", tilesheet::SheetHeight);
-    tsx.InsertEndChild(tileset);
-    if (!SaveXml(tsx, tsxPath, error)) return false;
-  }
+  if (stat(tsxPath.c_str(), &existing) == 0) return true;
+  XMLDocument tsx;
+  tsx.InsertEndChild(tsx.NewDeclaration());
+  XMLElement* tileset = tsx.NewElement("tileset");
+  tileset->SetAttribute("version", "1.8");
+  tileset->SetAttribute("tiledversion", "1.8.2");
+  tileset->SetAttribute("name", stem.c_str());
+  tileset->SetAttribute("tilewidth", CellPixels);
+  tileset->SetAttribute("tileheight", CellPixels);
+  tileset->SetAttribute("tilecount", TileSlots);
+  tileset->SetAttribute("columns", tilesheet::SheetColumns);
+  XMLElement* image = tileset->InsertNewChildElement("image");
+  image->SetAttribute("source", sheetName.c_str());
+  image->SetAttribute("width", tilesheet::SheetWidth);
+  image->SetAttribute("height", tilesheet::SheetHeight);
+  tsx.InsertEndChild(tileset);
+  return SaveXml(tsx, tsxPath, error);
+}
 
+// The description and the lake's own size, which the grid does not hold, as map properties.
+void AddMapProperties(XMLElement* root, const MapFileContent& map) {
+  XMLElement* properties = root->InsertNewChildElement("properties");
+  XMLElement* property = properties->InsertNewChildElement("property");
+  property->SetAttribute("name", "description");
+  property->SetAttribute("value", DescriptionToUtf8(map.Description).c_str());
+  for (auto [name, value] : {std::pair{"width", map.Width}, std::pair{"height", map.Height}}) {
+    property = properties->InsertNewChildElement("property");
+    property->SetAttribute("name", name);
+    property->SetAttribute("type", "int");
+    property->SetAttribute("value", static_cast<int>(value));
+  }
+}
+
+// The grid row by row, every row on a line of its own, as Tiled writes it.
+std::string LayerCsv(const MapFileContent& map) {
+  std::string csv = "\n";
+  for (int y = 0; y < MapRows; ++y) {
+    for (int x = 0; x < MapColumns; ++x) {
+      csv += std::to_string(map.Cells[x][y]);
+      if (x < MapColumns - 1 || y < MapRows - 1) csv += ',';
+    }
+    csv += '\n';
+  }
+  return csv;
+}
+
+bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::string& tmxPath,
+              std::string& error) {
   XMLDocument tmx;
   tmx.InsertEndChild(tmx.NewDeclaration());
   XMLElement* root = tmx.NewElement("map");
@@ -118,16 +145,7 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
   root->SetAttribute("infinite", 0);
   root->SetAttribute("nextlayerid", 2);
   root->SetAttribute("nextobjectid", 1);
-  XMLElement* properties = root->InsertNewChildElement("properties");
-  XMLElement* property = properties->InsertNewChildElement("property");
-  property->SetAttribute("name", "description");
-  property->SetAttribute("value", DescriptionToUtf8(map.Description).c_str());
-  for (auto [name, value] : {std::pair{"width", map.Width}, std::pair{"height", map.Height}}) {
-    property = properties->InsertNewChildElement("property");
-    property->SetAttribute("name", name);
-    property->SetAttribute("type", "int");
-    property->SetAttribute("value", static_cast<int>(value));
-  }
+  AddMapProperties(root, map);
   XMLElement* tilesetRef = root->InsertNewChildElement("tileset");
   tilesetRef->SetAttribute("firstgid", 1);
   tilesetRef->SetAttribute("source", tsxName.c_str());
@@ -138,17 +156,23 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
   layer->SetAttribute("height", MapRows);
   XMLElement* layerData = layer->InsertNewChildElement("data");
   layerData->SetAttribute("encoding", "csv");
-  std::string csv = "\n";
-  for (int y = 0; y < MapRows; ++y) {
-    for (int x = 0; x < MapColumns; ++x) {
-      csv += std::to_string(map.Cells[x][y]);
-      if (x < MapColumns - 1 || y < MapRows - 1) csv += ',';
-    }
-    csv += '\n';
-  }
-  layerData->SetText(csv.c_str());
+  layerData->SetText(LayerCsv(map).c_str());
   tmx.InsertEndChild(root);
   return SaveXml(tmx, tmxPath, error);
+}
+}  // namespace
+
+bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+               std::string& error) {
+  if (!CellsFitTileset(map, error)) return false;
+  const std::string dir = DirectoryOf(tmxPath);
+  const std::string stem = TilesetStem(data);
+  const std::string sheetName = stem + ".png";
+  const std::string tsxName = stem + ".tsx";
+  return WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
+                      TileSheetPixels(data), data, error) &&
+         WriteTilesetIfMissing(JoinPath(dir, tsxName), stem, sheetName, error) &&
+         WriteTmx(map, tsxName, tmxPath, error);
 }
 
 namespace {
@@ -271,50 +295,46 @@ bool FindNullReference(const std::string& text, int& line, std::string& element)
   return false;
 }
 
-bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
-  const char* encodingText = data->Attribute("encoding");
-  const char* compressionText = data->Attribute("compression");
-  std::string encoding = encodingText ? encodingText : "";
-  std::string compression = compressionText ? compressionText : "";
-  gids.clear();
-  if (data->FirstChildElement("chunk"))
-    return context.Refuse(data, "chunks of an infinite map cannot be stored");
-  if (encoding.empty()) {
-    if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
-    for (const XMLElement* tile = data->FirstChildElement("tile"); tile;
-         tile = tile->NextSiblingElement("tile")) {
-      // Tiled leaves gid out for an empty cell; one that is there must be a tile id.
-      uint32_t gid = 0;
-      const char* gidText = tile->Attribute("gid");
-      if (gidText && !ParseUnsigned(gidText, gid))
-        return context.Refuse(tile, std::string("gid \"") + gidText + "\" is not a tile id");
+// Tiled leaves gid out for an empty cell; one that is there must be a tile id.
+bool ReadTileElements(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
+  for (const XMLElement* tile = data->FirstChildElement("tile"); tile;
+       tile = tile->NextSiblingElement("tile")) {
+    uint32_t gid = 0;
+    const char* gidText = tile->Attribute("gid");
+    if (gidText && !ParseUnsigned(gidText, gid))
+      return context.Refuse(tile, std::string("gid \"") + gidText + "\" is not a tile id");
+    gids.push_back(gid);
+  }
+  return true;
+}
+
+// Comma-separated ids; one trailing comma (an empty last item) is allowed.
+bool ReadCsvGids(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
+  const char* text = data->GetText();
+  std::string all = text ? text : "";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t comma = all.find(',', start);
+    std::string item =
+        Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    uint32_t gid = 0;
+    if (!(item.empty() && comma == std::string::npos && !gids.empty())) {
+      if (!ParseUnsigned(item, gid)) {
+        return context.Refuse(
+            data, "item " + std::to_string(gids.size() + 1) + " \"" + item + "\" is not a tile id");
+      }
       gids.push_back(gid);
     }
-    return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
   }
+  return true;
+}
+
+// Little-endian 4-byte ids in base64, possibly zlib- or gzip-compressed.
+bool ReadBase64Gids(ImportContext& context, const XMLElement* data, const std::string& compression,
+                    std::vector<uint32_t>& gids) {
   const char* text = data->GetText();
-  if (encoding == "csv") {
-    if (!compression.empty()) return context.Refuse(data, "CSV data cannot be compressed");
-    std::string all = text ? text : "";
-    size_t start = 0;
-    while (start <= all.size()) {
-      size_t comma = all.find(',', start);
-      std::string item =
-          Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      uint32_t gid = 0;
-      if (!(item.empty() && comma == std::string::npos && !gids.empty())) {
-        if (!ParseUnsigned(item, gid)) {
-          return context.Refuse(
-              data, "item " + std::to_string(gids.size() + 1) + " \"" + item + "\" is not a tile id");
-        }
-        gids.push_back(gid);
-      }
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    return true;
-  }
-  if (encoding != "base64") return context.Refuse(data, "unknown encoding \"" + encoding + "\"");
   std::vector<uint8_t> bytes;
   if (!DecodeBase64(text ? text : "", bytes))
     return context.Refuse(data, "the base64 text is damaged (a stray, missing or misplaced character)");
@@ -336,6 +356,26 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
                    static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
   }
   return true;
+}
+
+bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
+  const char* encodingText = data->Attribute("encoding");
+  const char* compressionText = data->Attribute("compression");
+  std::string encoding = encodingText ? encodingText : "";
+  std::string compression = compressionText ? compressionText : "";
+  gids.clear();
+  if (data->FirstChildElement("chunk"))
+    return context.Refuse(data, "chunks of an infinite map cannot be stored");
+  if (encoding.empty()) {
+    if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
+    return ReadTileElements(context, data, gids);
+  }
+  if (encoding == "csv") {
+    if (!compression.empty()) return context.Refuse(data, "CSV data cannot be compressed");
+    return ReadCsvGids(context, data, gids);
+  }
+  if (encoding != "base64") return context.Refuse(data, "unknown encoding \"" + encoding + "\"");
+  return ReadBase64Gids(context, data, compression, gids);
 }
 
 bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileContent& map) {
@@ -391,7 +431,10 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
 }
 }  // namespace
 
-bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
+namespace {
+// Reads and parses the file; a reference to character 0 is refused first, as the parser
+// would take it without a word.
+bool ParseTmxFile(const std::string& tmxPath, XMLDocument& doc, std::string& error) {
   std::optional<std::vector<uint8_t>> raw = ReadWholeFile(tmxPath, TmxFileCap, &error);
   if (!raw) return false;
   const std::string text(raw->begin(), raw->end());
@@ -402,17 +445,15 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
             ">: a reference to character 0, which XML does not have and a map file cannot hold";
     return false;
   }
-  XMLDocument doc;
   if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
     error = tmxPath + ": " + (doc.ErrorStr() ? doc.ErrorStr() : "cannot be read");
     return false;
   }
-  ImportContext context{tmxPath, error};
-  const XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), "map") != 0) {
-    error = tmxPath + ": not a Tiled map (no <map> element)";
-    return false;
-  }
+  return true;
+}
+
+// A finite map of exactly the lake's size.
+bool CheckMapSize(ImportContext& context, const XMLElement* root) {
   long infinite = 0, width = 0, height = 0;
   if (!StrictIntAttribute(context, root, "infinite", 0, infinite) ||
       !StrictIntAttribute(context, root, "width", 0, width) || !StrictIntAttribute(context, root, "height", 0, height))
@@ -422,13 +463,18 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     return context.Refuse(root, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
                                     " tiles; a lake is 75x30");
   }
+  return true;
+}
 
-  struct TilesetRef {
-    uint32_t FirstGid;
-    std::string Label;
-  };
-  std::vector<TilesetRef> tilesets;
-  const XMLElement* layer = nullptr;
+struct TilesetRef {
+  uint32_t FirstGid;
+  std::string Label;
+};
+
+// The tilesets the map refers to and its one tile layer; any other layer is refused.
+bool ReadMapChildren(ImportContext& context, const XMLElement* root, std::vector<TilesetRef>& tilesets,
+                     const XMLElement*& layer) {
+  layer = nullptr;
   for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
     std::string kind = child->Name();
     if (kind == "tileset") {
@@ -448,6 +494,11 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     }
   }
   if (!layer) return context.Refuse(root, "no tile layer");
+  return true;
+}
+
+// The layer's gids, one for every cell of the lake.
+bool ReadLayerGids(ImportContext& context, const XMLElement* layer, std::vector<uint32_t>& gids) {
   long layerWidth = 0, layerHeight = 0;
   if (!StrictIntAttribute(context, layer, "width", MapColumns, layerWidth) ||
       !StrictIntAttribute(context, layer, "height", MapRows, layerHeight))
@@ -458,48 +509,62 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
   }
   const XMLElement* layerData = layer->FirstChildElement("data");
   if (!layerData) return context.Refuse(layer, "no <data>");
-  std::vector<uint32_t> gids;
   if (!ReadLayerData(context, layerData, gids)) return false;
   if (gids.size() != static_cast<size_t>(CellCount)) {
     return context.Refuse(layerData, std::to_string(gids.size()) + " tiles; a lake has 75x30 = 2250");
   }
+  return true;
+}
 
-  // The lake's own tileset starts at gid 1; a gid belongs to the tileset with the highest
-  // first gid not above it.
-  uint32_t ownEnd = 0;
-  bool haveOwn = false;
-  for (const TilesetRef& tileset : tilesets) haveOwn = haveOwn || tileset.FirstGid == 1;
-  if (haveOwn) {
-    ownEnd = TileSlots;
+// The lake's own tileset starts at gid 1; a gid belongs to the tileset with the highest
+// first gid not above it.
+class GidOwners {
+ public:
+  explicit GidOwners(const std::vector<TilesetRef>& tilesets) : tilesets_(tilesets) {
+    for (const TilesetRef& tileset : tilesets) haveOwn_ = haveOwn_ || tileset.FirstGid == 1;
+    if (!haveOwn_) return;
+    ownEnd_ = TileSlots;
     for (const TilesetRef& tileset : tilesets) {
-      if (tileset.FirstGid > 1) ownEnd = std::min(ownEnd, tileset.FirstGid - 1);
+      if (tileset.FirstGid > 1) ownEnd_ = std::min(ownEnd_, tileset.FirstGid - 1);
     }
   }
-  MapFileContent result;
+
+  // Why the cell's gid cannot stand in a map file; empty when it can.
+  std::string Problem(uint32_t gid, const LakeData& data) const {
+    if (gid & FlipBits)
+      return "tile " + std::to_string(gid & ~FlipBits) +
+             " is flipped or rotated; the editor draws tiles only upright";
+    if (gid == 0) return "";
+    const TilesetRef* owner = nullptr;
+    for (const TilesetRef& tileset : tilesets_) {
+      if (tileset.FirstGid <= gid && (!owner || tileset.FirstGid > owner->FirstGid)) owner = &tileset;
+    }
+    if (owner && owner->FirstGid != 1)
+      return "gid " + std::to_string(gid) + " is a tile of another tileset (" + owner->Label + ")";
+    if (!haveOwn_ || gid > ownEnd_) {
+      return "gid " + std::to_string(gid) + " is outside the lake tileset (tiles 1 to " +
+             std::to_string(haveOwn_ ? ownEnd_ : TileSlots) +
+             (haveOwn_ ? "" : "; no tileset starts at gid 1") + ")";
+    }
+    if (!data.Placed[gid])
+      return "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
+    return "";
+  }
+
+ private:
+  const std::vector<TilesetRef>& tilesets_;
+  bool haveOwn_ = false;
+  uint32_t ownEnd_ = 0;
+};
+
+// Every cell's tile; the first cell that cannot be stored is named, with how many more.
+bool CellsFromGids(ImportContext& context, const XMLElement* layer, const std::vector<uint32_t>& gids,
+                   const GidOwners& owners, const LakeData& data, MapFileContent& result) {
   int firstBad = -1, badCount = 0;
   std::string firstProblem;
   for (int i = 0; i < CellCount; ++i) {
     uint32_t gid = gids[static_cast<size_t>(i)];
-    std::string problem;
-    if (gid & FlipBits) {
-      problem = "tile " + std::to_string(gid & ~FlipBits) +
-                " is flipped or rotated; the editor draws tiles only upright";
-    } else if (gid != 0) {
-      const TilesetRef* owner = nullptr;
-      for (const TilesetRef& tileset : tilesets) {
-        if (tileset.FirstGid <= gid && (!owner || tileset.FirstGid > owner->FirstGid)) owner = &tileset;
-      }
-      if (owner && owner->FirstGid != 1) {
-        problem = "gid " + std::to_string(gid) + " is a tile of another tileset (" + owner->Label + ")";
-      } else if (!haveOwn || gid > ownEnd) {
-        problem = "gid " + std::to_string(gid) + " is outside the lake tileset (tiles 1 to " +
-                  std::to_string(haveOwn ? ownEnd : TileSlots) +
-                  (haveOwn ? "" : "; no tileset starts at gid 1") + ")";
-      } else if (!data.Placed[gid]) {
-        problem =
-            "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
-      }
-    }
+    std::string problem = owners.Problem(gid, data);
     if (!problem.empty()) {
       if (firstBad < 0) {
         firstBad = i;
@@ -514,6 +579,27 @@ bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent&
     std::string more = badCount > 1 ? " (and " + std::to_string(badCount - 1) + " more cells)" : "";
     return context.Refuse(layer, CellName(firstBad) + ": " + firstProblem + more);
   }
+  return true;
+}
+}  // namespace
+
+bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
+  XMLDocument doc;
+  if (!ParseTmxFile(tmxPath, doc, error)) return false;
+  ImportContext context{tmxPath, error};
+  const XMLElement* root = doc.RootElement();
+  if (!root || std::strcmp(root->Name(), "map") != 0) {
+    error = tmxPath + ": not a Tiled map (no <map> element)";
+    return false;
+  }
+  if (!CheckMapSize(context, root)) return false;
+  std::vector<TilesetRef> tilesets;
+  const XMLElement* layer = nullptr;
+  if (!ReadMapChildren(context, root, tilesets, layer)) return false;
+  std::vector<uint32_t> gids;
+  if (!ReadLayerGids(context, layer, gids)) return false;
+  MapFileContent result;
+  if (!CellsFromGids(context, layer, gids, GidOwners(tilesets), data, result)) return false;
   if (!ReadProperties(context, root, result)) return false;
   map = result;
   return true;

@@ -1,3 +1,4 @@
+// The tile-sheet converter: a tile picture file to a PNG sheet and back.
 #include "tilesheet/TileSheet.h"
 
 #include <cctype>

@@ -17,9 +17,9 @@ enum class Edition { Cga, Ega };
 constexpr int TilePixels = 16;
 constexpr int SheetColumns = 16;
 constexpr int SheetRows = 8;
-constexpr int SheetWidth = SheetColumns * TilePixels;   // 256
-constexpr int SheetHeight = SheetRows * TilePixels;     // 128
-constexpr int TileCount = 120;                          // records written to a picture file
+constexpr int SheetWidth = SheetColumns * TilePixels;
+constexpr int SheetHeight = SheetRows * TilePixels;
+constexpr int TileCount = 120;  // records written to a picture file
 constexpr int RecordBytes = 134;                        // both editions
 constexpr unsigned CgaImageBytes = 70;                  // the CGA image inside its record
 

@@ -1,4 +1,6 @@
+// The CGA edition's constants: 320x200 in four colours, its screens' texts and places.
 #include "model/EditionProfile.h"
+#include "platform/Graph.h"
 
 namespace {
 // Title shadow first, then the face drawn over a 2x2 block of offsets.
@@ -8,6 +10,7 @@ constexpr ColouredPoint CgaTitleDraws[] = {
 constexpr ColouredPoint CgaSubtitleDraws[] = {{1, {160, 108}}};
 constexpr StatusItem CgaStatusItems[] = {{"Lake Pad", 15, 1}, {"F1 = Help", 1, 3}};
 constexpr StatusItem CgaGalleryStatusItems[] = {{"Map Editor", 16, 1}, {"F1 = Help", 1, 3}};
+constexpr LinkedFont CgaLinkedFonts[] = {{SmallFont, "Small"}, {TriplexFont, "Triplex"}};
 constexpr HelpLine CgaHelpLines[] = {
     {{46, 11}, 1, "COMMAND SUMMARY"},
     {{9, 23}, 0, "Esc R: Read .map file"},
@@ -36,8 +39,10 @@ const EditionProfile CgaProfile = {
     .WindowTitle = "CGA Tarnview",
     .BannerName = "CGA Tarnview v1.0",
     .IsEga = false,
-    .GraphDriver = 1,
-    .GraphMode = 2,
+    .GraphDriver = CGA,
+    .GraphMode = CGAC2,
+    .LinkedDriverName = "CGA",
+    .LinkedFonts = CgaLinkedFonts,
     .ScreenWidth = 320,
     .ScreenHeight = 200,
     .Colours = 4,
@@ -56,6 +61,10 @@ const EditionProfile CgaProfile = {
     .ReadoutColumn = 30,
     .EditTextColour = 3,
     .AdvanceDiagonals = false,
+    .TypedTileTakesBoxOffFirst = true,
+    .HasOneStepScroll = false,
+    .CountPrefix = "",
+    .CountRewritesReadout = true,
     .WorkingFont = 2,
     .WorkingSize = 4,
     .TilePictureFile = "cgamap.pic",
@@ -65,6 +74,7 @@ const EditionProfile CgaProfile = {
     .HasNameField = false,
     .NameFieldColumn = 0,
     .NameFieldColour = 0,
+    .Popups = PopupStyle::BorderBelowFill,
     .QuitPopup = {10, 10, 150, 50, 3},
     .QuitFrameColour = 2,
     .QuitPromptColour = 0,
@@ -81,6 +91,9 @@ const EditionProfile CgaProfile = {
     .DescriptionFieldAt = {10, 37},
     .DescriptionLimit = 20,
     .FillPromptAt = {10, 30},
+    .FieldEscErasesCursor = true,
+    .FieldArrowGivesWord = true,
+    .FieldEraseHeight = 8,
     .TitleSize = 6,
     .TitleDraws = CgaTitleDraws,
     .SubtitleDraws = CgaSubtitleDraws,
@@ -94,6 +107,9 @@ const EditionProfile CgaProfile = {
     .HelpPopup = {20, 2, 200, 197, 3},
     .HelpFrameColour = -1,
     .HelpLines = CgaHelpLines,
+    .HelpTakesScanCodeBeforeClosing = false,
+    .GalleryOnPage1 = false,
+    .PrintableMapOnPage1 = false,
     .GalleryPerRow = 14,
     .GalleryImageOrigin = {0, 0},
     .GalleryImageStep = {23, 26},

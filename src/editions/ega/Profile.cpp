@@ -1,4 +1,7 @@
+// The EGA edition's constants: 640x350 in sixteen colours on two pages, its screens'
+// texts and places.
 #include "model/EditionProfile.h"
+#include "platform/Graph.h"
 
 namespace {
 // Two-step shadow first, then the face drawn over a 3x3 block of offsets.
@@ -13,6 +16,7 @@ constexpr ColouredPoint EgaTitleDraws[] = {
 constexpr ColouredPoint EgaSubtitleDraws[] = {{1, {319, 169}}, {3, {320, 168}}};
 constexpr StatusItem EgaStatusItems[] = {
     {"Lake Pad v1.0", 18, 10}, {"F1 = Help", 3, 2}, {"Name:  <none>              ", 39, 6}};
+constexpr LinkedFont EgaLinkedFonts[] = {{TriplexFont, "Triplex"}};
 constexpr HelpLine EgaHelpLines[] = {
     {{72, 14}, 4, "COMMAND SUMMARY"},
     {{10, 30}, 1, "Esc R:  Read .map file"},
@@ -41,8 +45,10 @@ const EditionProfile EgaProfile = {
     .WindowTitle = "EGA Tarnview",
     .BannerName = "EGA Tarnview v1.0",
     .IsEga = true,
-    .GraphDriver = 3,
-    .GraphMode = 1,
+    .GraphDriver = EGA,
+    .GraphMode = EGAHi,
+    .LinkedDriverName = "EGA/VGA",
+    .LinkedFonts = EgaLinkedFonts,
     .ScreenWidth = 640,
     .ScreenHeight = 350,
     .Colours = 16,
@@ -61,6 +67,10 @@ const EditionProfile EgaProfile = {
     .ReadoutColumn = 68,
     .EditTextColour = 6,
     .AdvanceDiagonals = true,
+    .TypedTileTakesBoxOffFirst = false,
+    .HasOneStepScroll = true,
+    .CountPrefix = "Count:",
+    .CountRewritesReadout = false,
     .WorkingFont = 0,
     .WorkingSize = 1,
     .TilePictureFile = "map.pic",
@@ -70,6 +80,7 @@ const EditionProfile EgaProfile = {
     .HasNameField = true,
     .NameFieldColumn = 39,
     .NameFieldColour = 6,
+    .Popups = PopupStyle::InsetFrameInDrawingColour,
     .QuitPopup = {50, 250, 250, 300, 7},
     .QuitFrameColour = 4,
     .QuitPromptColour = 4,
@@ -86,6 +97,9 @@ const EditionProfile EgaProfile = {
     .DescriptionFieldAt = {10, 40},
     .DescriptionLimit = 14,
     .FillPromptAt = {10, 30},
+    .FieldEscErasesCursor = false,
+    .FieldArrowGivesWord = false,
+    .FieldEraseHeight = 11,
     .TitleSize = 8,
     .TitleDraws = EgaTitleDraws,
     .SubtitleDraws = EgaSubtitleDraws,
@@ -99,6 +113,9 @@ const EditionProfile EgaProfile = {
     .HelpPopup = {100, 50, 365, 280, 7},
     .HelpFrameColour = 1,
     .HelpLines = EgaHelpLines,
+    .HelpTakesScanCodeBeforeClosing = true,
+    .GalleryOnPage1 = true,
+    .PrintableMapOnPage1 = true,
     .GalleryPerRow = 16,
     .GalleryImageOrigin = {64, 28},
     .GalleryImageStep = {32, 40},

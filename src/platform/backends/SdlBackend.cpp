@@ -13,80 +13,50 @@
 
 namespace {
 
-// SDL key to PC key; keypad keys give the PC's keypad keys only with Num Lock off
-// (with it on, their digits arrive as text).
+template <class SdlKey>
+struct KeyPair {
+  SdlKey From;
+  PcKey Key;
+};
+
+// Keypad keys give the PC's keypad keys only with Num Lock off (with it on, their digits
+// arrive as text); keypad Enter is Enter either way.
+constexpr KeyPair<SDL_Scancode> KeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, PcKey::Up},      {SDL_SCANCODE_KP_2, PcKey::Down},
+    {SDL_SCANCODE_KP_4, PcKey::Left},    {SDL_SCANCODE_KP_6, PcKey::Right},
+    {SDL_SCANCODE_KP_7, PcKey::Home},    {SDL_SCANCODE_KP_1, PcKey::End},
+    {SDL_SCANCODE_KP_9, PcKey::PgUp},    {SDL_SCANCODE_KP_3, PcKey::PgDn},
+    {SDL_SCANCODE_KP_0, PcKey::Ins},     {SDL_SCANCODE_KP_PERIOD, PcKey::Del},
+    {SDL_SCANCODE_KP_5, PcKey::Keypad5},
+};
+
+// Keys outside the keypad that are neither letters, digits nor function keys.
+constexpr KeyPair<SDL_Keycode> NamedKeys[] = {
+    {SDLK_ESCAPE, PcKey::Esc},          {SDLK_RETURN, PcKey::Enter}, {SDLK_TAB, PcKey::Tab},
+    {SDLK_BACKSPACE, PcKey::Backspace}, {SDLK_SPACE, PcKey::Space},  {SDLK_UP, PcKey::Up},
+    {SDLK_DOWN, PcKey::Down},           {SDLK_LEFT, PcKey::Left},    {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home},           {SDLK_END, PcKey::End},      {SDLK_PAGEUP, PcKey::PgUp},
+    {SDLK_PAGEDOWN, PcKey::PgDn},       {SDLK_INSERT, PcKey::Ins},   {SDLK_DELETE, PcKey::Del},
+    {SDLK_PRINTSCREEN, PcKey::PrtSc},
+};
+
+// The key `first` plus the offset of `sym` in the run [low, high], or None outside it.
+PcKey InRun(SDL_Keycode sym, SDL_Keycode low, SDL_Keycode high, PcKey first) {
+  if (sym < low || sym > high) return PcKey::None;
+  return static_cast<PcKey>(static_cast<int>(first) + (sym - low));
+}
+
 PcKey PcKeyFor(const SDL_Keysym& key) {
-  bool numLock = (key.mod & KMOD_NUM) != 0;
-  switch (key.scancode) {
-    case SDL_SCANCODE_KP_8:
-      return numLock ? PcKey::None : PcKey::Up;
-    case SDL_SCANCODE_KP_2:
-      return numLock ? PcKey::None : PcKey::Down;
-    case SDL_SCANCODE_KP_4:
-      return numLock ? PcKey::None : PcKey::Left;
-    case SDL_SCANCODE_KP_6:
-      return numLock ? PcKey::None : PcKey::Right;
-    case SDL_SCANCODE_KP_7:
-      return numLock ? PcKey::None : PcKey::Home;
-    case SDL_SCANCODE_KP_1:
-      return numLock ? PcKey::None : PcKey::End;
-    case SDL_SCANCODE_KP_9:
-      return numLock ? PcKey::None : PcKey::PgUp;
-    case SDL_SCANCODE_KP_3:
-      return numLock ? PcKey::None : PcKey::PgDn;
-    case SDL_SCANCODE_KP_0:
-      return numLock ? PcKey::None : PcKey::Ins;
-    case SDL_SCANCODE_KP_PERIOD:
-      return numLock ? PcKey::None : PcKey::Del;
-    case SDL_SCANCODE_KP_5:
-      return numLock ? PcKey::None : PcKey::Keypad5;
-    case SDL_SCANCODE_KP_ENTER:
-      return PcKey::Enter;
-    default:
-      break;
-  }
-  SDL_Keycode sym = key.sym;
-  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<PcKey>(static_cast<int>(PcKey::A) + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9)
-    return static_cast<PcKey>(static_cast<int>(PcKey::Digit0) + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12)
-    return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (sym - SDLK_F1));
-  switch (sym) {
-    case SDLK_ESCAPE:
-      return PcKey::Esc;
-    case SDLK_RETURN:
-      return PcKey::Enter;
-    case SDLK_TAB:
-      return PcKey::Tab;
-    case SDLK_BACKSPACE:
-      return PcKey::Backspace;
-    case SDLK_SPACE:
-      return PcKey::Space;
-    case SDLK_UP:
-      return PcKey::Up;
-    case SDLK_DOWN:
-      return PcKey::Down;
-    case SDLK_LEFT:
-      return PcKey::Left;
-    case SDLK_RIGHT:
-      return PcKey::Right;
-    case SDLK_HOME:
-      return PcKey::Home;
-    case SDLK_END:
-      return PcKey::End;
-    case SDLK_PAGEUP:
-      return PcKey::PgUp;
-    case SDLK_PAGEDOWN:
-      return PcKey::PgDn;
-    case SDLK_INSERT:
-      return PcKey::Ins;
-    case SDLK_DELETE:
-      return PcKey::Del;
-    case SDLK_PRINTSCREEN:
-      return PcKey::PrtSc;
-    default:
-      return PcKey::None;
-  }
+  if (key.scancode == SDL_SCANCODE_KP_ENTER) return PcKey::Enter;
+  for (const auto& k : KeypadKeys)
+    if (k.From == key.scancode) return (key.mod & KMOD_NUM) != 0 ? PcKey::None : k.Key;
+  const SDL_Keycode sym = key.sym;
+  for (PcKey run : {InRun(sym, SDLK_a, SDLK_z, PcKey::A), InRun(sym, SDLK_0, SDLK_9, PcKey::Digit0),
+                    InRun(sym, SDLK_F1, SDLK_F12, PcKey::F1)})
+    if (run != PcKey::None) return run;
+  for (const auto& k : NamedKeys)
+    if (k.From == sym) return k.Key;
+  return PcKey::None;
 }
 
 bool IsTextKey(PcKey key) {

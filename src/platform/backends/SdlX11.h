@@ -1,3 +1,4 @@
+// What the SDL backend asks of X11 that SDL itself cannot tell.
 #pragma once
 #include <SDL.h>
 

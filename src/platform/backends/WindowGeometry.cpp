@@ -1,3 +1,5 @@
+// Where the mode's picture sits in the window: the opening size, the letterbox and the
+// pixel under the pointer.
 #include "platform/backends/WindowGeometry.h"
 
 int OpeningScale(int usableWidth, int usableHeight) {

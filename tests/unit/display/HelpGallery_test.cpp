@@ -1,3 +1,4 @@
+// The command summary and the gallery of tile images in both editions.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The EGA palette: power-on colours, waves.pal and the colour cycling on the timer tick.
 #include <gtest/gtest.h>
 #include "editor/Startup.h"
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Popups (framing and the screen put back) and the text field of the prompts.
 #include "display/Popup.h"
 
 #include <gtest/gtest.h>

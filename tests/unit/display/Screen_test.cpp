@@ -1,3 +1,4 @@
+// The title screen, the status row and the name field.
 #include <gtest/gtest.h>
 
 #include <string>

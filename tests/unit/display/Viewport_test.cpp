@@ -1,3 +1,4 @@
+// The viewport: the cursor box, the readout and the full redraw.
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"

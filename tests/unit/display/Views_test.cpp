@@ -1,3 +1,4 @@
+// The whole-map and printable-map views against fixed tables of colours and patterns.
 #include <gtest/gtest.h>
 
 #include <functional>

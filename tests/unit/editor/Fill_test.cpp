@@ -1,3 +1,4 @@
+// Esc F: the fill from the cursor and what it draws.
 #include <gtest/gtest.h>
 
 #include <string>

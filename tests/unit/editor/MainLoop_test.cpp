@@ -1,3 +1,4 @@
+// The main loop: how keys are dispatched and the quit confirmation.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading, saving, clearing and new maps, and the descriptions and file names they ask for.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Cursor moves, scrolls, view jumps and repeat counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
 #include "platform/Crt.h"
+#include "platform/Fonts.h"
 #include "platform/Program.h"
 
 namespace {
@@ -249,30 +251,61 @@ TEST_P(RepeatCountTest, PlainExtendedKeysTakeOneStepAfterACount) {
   EXPECT_EQ(EditorState.Cursor.x, 3);
 }
 
-// Writes what the count display should leave on the status row over the current row.
-std::vector<uint8_t> ExpectedRow(const std::string& text, bool readoutAfter) {
+// The status row from the readout's column to the row's end, read back cell by cell
+// against the console font: a cell must hold a character's glyph in `colour` on colour 0,
+// else it reads as '?'.
+std::string ReadoutText(int colour) {
   const EditionProfile& p = Profile();
-  GotoXY(p.ReadoutColumn, 25);
-  WriteText(std::string(11, ' '));
-  GotoXY(p.ReadoutColumn, 25);
-  WriteText(text);
-  if (readoutAfter) WriteReadout();
-  return StatusRowPixels();
+  const std::vector<uint8_t> screen = ScreenPixels();
+  const int height = p.TextCellHeight, top = 24 * height;
+  auto glyphRow = [&](int code, int row) { return height == 8 ? Font8x8[code][row] : Font8x14[code][row]; };
+  std::string text;
+  for (int column = p.ReadoutColumn; column <= p.TextColumns; ++column) {
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; ++code) {
+      bool same = true;
+      for (int row = 0; row < height && same; ++row) {
+        for (int bit = 0; bit < 8 && same; ++bit) {
+          const size_t at =
+              static_cast<size_t>(top + row) * ScreenWidth() + static_cast<size_t>((column - 1) * 8 + bit);
+          same = screen[at] == ((glyphRow(code, row) & (0x80 >> bit)) ? colour : 0);
+        }
+      }
+      if (same) found = static_cast<char>(code);
+    }
+    text += found;
+  }
+  return text;
+}
+
+// The status row left of the readout.
+std::vector<uint8_t> LeftOfReadout() {
+  const std::vector<uint8_t> row = StatusRowPixels();
+  const size_t width = static_cast<size_t>(ScreenWidth()),
+               left = static_cast<size_t>(Profile().ReadoutColumn - 1) * 8;
+  std::vector<uint8_t> part;
+  for (size_t y = 0; y < row.size() / width; ++y)
+    part.insert(part.end(), row.begin() + static_cast<long>(y * width),
+                row.begin() + static_cast<long>(y * width + left));
+  return part;
 }
 
 TEST_P(RepeatCountTest, CountDisplayThenReadoutAfterABeep) {
+  TextColor(GetParam()->EditTextColour);  // as the status row leaves it
   const std::vector<uint8_t> viewport = AboveStatusRowPixels();
+  const std::vector<uint8_t> statusLeft = LeftOfReadout();
   EXPECT_EQ(Run("Esc 1 2 3 Keypad5"), 1);
-  const std::vector<uint8_t> shown = StatusRowPixels();
-  // CGA writes the readout back over the count; EGA leaves the count until the next box.
-  const std::vector<uint8_t> expected = ExpectedRow(Ega() ? "Count:123" : "123", !Ega());
-  EXPECT_EQ(shown, expected);
+  // CGA writes the readout (map cell 7, 8) back over the count; EGA leaves the count until
+  // the next box.
+  EXPECT_EQ(ReadoutText(GetParam()->EditTextColour), Ega() ? "Count:123    " : "X: 7 Y: 8  ");
+  EXPECT_EQ(LeftOfReadout(), statusLeft);
   EXPECT_EQ(AboveStatusRowPixels(), viewport) << "the box is not touched";
 }
 
 TEST_P(RepeatCountTest, OverlongCountsKeepCountingButStayOnTheRow) {
-  const EditionProfile& p = *GetParam();
+  TextColor(GetParam()->EditTextColour);  // as the status row leaves it
   const std::vector<uint8_t> viewport = AboveStatusRowPixels();
+  const std::vector<uint8_t> statusLeft = LeftOfReadout();
   // Fifteen ones; the count wraps at every step past 32767.
   int32_t wrapped = 0;
   std::string keys = "Esc";
@@ -283,10 +316,10 @@ TEST_P(RepeatCountTest, OverlongCountsKeepCountingButStayOnTheRow) {
   EXPECT_EQ(Run(keys + " Keypad5"), 1);
   EXPECT_EQ(EditorState.RepeatCount, wrapped);
   EXPECT_EQ(AboveStatusRowPixels(), viewport);
-  // The digits shown end at the row's last column: 11 on CGA (columns 30 to 40), 7 on EGA.
-  const std::string shownDigits(p.IsEga ? 7 : 11, '1');
-  const std::vector<uint8_t> shown = StatusRowPixels();
-  EXPECT_EQ(shown, ExpectedRow(p.IsEga ? "Count:" + shownDigits : shownDigits, !p.IsEga));
+  // The digits shown end at the row's last column: 11 on CGA (columns 30 to 40, the
+  // readout then over the first ten), 7 on EGA.
+  EXPECT_EQ(ReadoutText(GetParam()->EditTextColour), Ega() ? "Count:1111111" : "X: 7 Y: 8 1");
+  EXPECT_EQ(LeftOfReadout(), statusLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, RepeatCountTest, ::testing::Values(&CgaProfile, &EgaProfile),

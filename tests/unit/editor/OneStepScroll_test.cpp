@@ -1,3 +1,4 @@
+// The one-step scroll must leave the picture a full redraw would give.
 #include <gtest/gtest.h>
 
 #include <random>

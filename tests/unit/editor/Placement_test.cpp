@@ -1,3 +1,4 @@
+// Typed and Alt placements: the tile stored and drawn, and where the cursor goes next.
 #include <gtest/gtest.h>
 
 #include <string>

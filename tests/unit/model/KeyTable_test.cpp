@@ -1,3 +1,4 @@
+// The key table file map.trn: its number rules and the shipped table.
 #include "model/KeyTable.h"
 
 #include <gtest/gtest.h>

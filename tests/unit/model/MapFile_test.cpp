@@ -1,3 +1,4 @@
+// The .map file format: byte-exact writing, round trips and the line rules of reading.
 #include "model/MapFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The text-file reader: line ends, capacities, Ctrl+Z and number forms.
 #include "model/TextFile.h"
 
 #include <gtest/gtest.h>

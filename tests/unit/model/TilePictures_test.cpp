@@ -1,3 +1,4 @@
+// The tile picture file: its records split into slots, and what a short or missing file does.
 #include "model/TilePictures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Undo and redo of map changes, and the limit on how many steps are kept.
 #include "model/UndoHistory.h"
 
 #include <gtest/gtest.h>

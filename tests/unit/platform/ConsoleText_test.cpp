@@ -1,3 +1,4 @@
+// Console text on the graphics screen: cells, rows and numbers in both modes.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The order in which data folders are searched and the folder of the program.
 #include "platform/DataFiles.h"
 
 #include <gtest/gtest.h>

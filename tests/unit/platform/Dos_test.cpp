@@ -1,3 +1,4 @@
+// The run-time services: interrupt vectors, the exit-handler chain and run-time errors.
 #include "platform/Dos.h"
 
 #include <gtest/gtest.h>

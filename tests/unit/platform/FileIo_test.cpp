@@ -1,3 +1,4 @@
+// The safe writer: what it keeps, what it never damages and what it leaves on failure.
 #include "platform/FileIo.h"
 
 #include <fcntl.h>

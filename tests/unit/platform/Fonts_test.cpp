@@ -1,3 +1,4 @@
+// The linked fonts and the graphics text drawn with them.
 #include "platform/Fonts.h"
 
 #include <gtest/gtest.h>

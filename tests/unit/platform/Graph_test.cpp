@@ -1,3 +1,4 @@
+// The graphics kit: image layouts, drawing, clipping, pages and the palette.
 #include "platform/Graph.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Key scripts: the keystrokes of each token, repeats and errors with their line.
 #include "platform/KeyScript.h"
 
 #include <gtest/gtest.h>

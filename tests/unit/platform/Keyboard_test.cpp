@@ -1,3 +1,4 @@
+// The headless keyboard: scripted keys, typed-ahead keys and virtual time.
 #include <gtest/gtest.h>
 
 #include <deque>

@@ -1,3 +1,4 @@
+// PNG writing and reading: round trips, bit depths and files that cannot be written.
 #include "platform/Png.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The command line and a headless run with its trace and screenshots.
 #include "platform/Program.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The browser backend's key translation.
 #include "platform/backends/WebKeys.h"
 
 #include <gtest/gtest.h>

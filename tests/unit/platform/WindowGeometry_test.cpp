@@ -1,3 +1,4 @@
+// Where the picture sits in the window and which mode pixel is under the pointer.
 #include "platform/backends/WindowGeometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tarnmap: Tiled export and import, checks, renders and the command line.
 #include "tarnmap/Tarnmap.h"
 
 #include <gtest/gtest.h>
