@@ -25,22 +25,18 @@ void ShowDocument() {
   if (p.HasNameField) ShowNameField();
 }
 
+// With no step left to take the key only beeps.
+void ShowStepTaken(bool taken) {
+  if (!taken) {
+    Beep();
+    return;
+  }
+  ShowDocument();
+  CountChange();
+}
+
 }  // namespace
 
-void UndoCommand() {
-  if (!UndoMapChange()) {
-    Beep();
-    return;
-  }
-  ShowDocument();
-  CountChange();
-}
+void UndoCommand() { ShowStepTaken(UndoMapChange()); }
 
-void RedoCommand() {
-  if (!RedoMapChange()) {
-    Beep();
-    return;
-  }
-  ShowDocument();
-  CountChange();
-}
+void RedoCommand() { ShowStepTaken(RedoMapChange()); }

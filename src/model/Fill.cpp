@@ -4,6 +4,8 @@
 // flooding the lake.
 #include "model/Fill.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LastColumn = MapColumns - 1;
@@ -14,55 +16,44 @@ void Record(std::vector<FillRun>& runs, int pass, int row, int left, int right) 
   runs.push_back({pass, row, left, right});
 }
 
-void FillPasses(int sx, int sy, TileNumber fill, std::vector<FillRun>& runs) {
-  if (sx < 0 || sx > LastColumn || sy < 0 || sy >= MapRows) return;
-  const TileNumber target = MapGrid[sx][sy];
-
-  // Pass 1: target cells only; extend left, fill right, climb from the rightmost match.
-  int x = sx;
-  int y = sy;
+// One pass: from (x, y) it runs along the row toward `toward` (-1 left, +1 right) while
+// cells are passable, fills back from there to the row's other end, and climbs to the row
+// above from the passable cell farthest back.
+template <class Passable>
+void FillPass(int pass, int x, int y, int toward, TileNumber fill, Passable passable,
+              std::vector<FillRun>& runs) {
+  auto inside = [](int column) { return column >= 0 && column <= LastColumn; };
   for (;;) {
-    while (x > 0 && MapGrid[x - 1][y] == target) --x;
-    const int left = x;
+    while (inside(x + toward) && passable(x + toward, y)) x += toward;
+    const int start = x;
     FillCell(x, y, fill);
-    while (x < LastColumn && MapGrid[x + 1][y] == target) {
-      ++x;
+    while (inside(x - toward) && passable(x - toward, y)) {
+      x -= toward;
       FillCell(x, y, fill);
     }
-    const int right = x;
-    Record(runs, 1, y, left, right);
+    const int end = x;
+    Record(runs, pass, y, std::min(start, end), std::max(start, end));
     if (y == 0) break;
     --y;
     int candidate = -1;
-    for (int c = left; c <= right; ++c)
-      if (MapGrid[c][y] == target) candidate = c;
-    if (candidate < 0) break;
-    x = candidate;
-  }
-
-  // Pass 2: target or fill cells, so it can cross what pass 1 filled; extend right,
-  // fill left, climb from the leftmost match.
-  auto passable = [&](int cx, int cy) { return MapGrid[cx][cy] == target || MapGrid[cx][cy] == fill; };
-  x = sx;
-  y = sy;
-  for (;;) {
-    while (x < LastColumn && passable(x + 1, y)) ++x;
-    const int right = x;
-    FillCell(x, y, fill);
-    while (x > 0 && passable(x - 1, y)) {
-      --x;
-      FillCell(x, y, fill);
-    }
-    const int left = x;
-    Record(runs, 2, y, left, right);
-    if (y == 0) break;
-    --y;
-    int candidate = -1;
-    for (int c = right; c >= left; --c)
+    for (int c = start; c != end - toward; c -= toward)
       if (passable(c, y)) candidate = c;
     if (candidate < 0) break;
     x = candidate;
   }
+}
+
+void FillPasses(int sx, int sy, TileNumber fill, std::vector<FillRun>& runs) {
+  if (sx < 0 || sx > LastColumn || sy < 0 || sy >= MapRows) return;
+  const TileNumber target = MapGrid[sx][sy];
+  // Pass 1: target cells only; extend left, fill right, climb from the rightmost match.
+  FillPass(
+      1, sx, sy, -1, fill, [&](int cx, int cy) { return MapGrid[cx][cy] == target; }, runs);
+  // Pass 2: target or fill cells, so it can cross what pass 1 filled; extend right,
+  // fill left, climb from the leftmost match.
+  FillPass(
+      2, sx, sy, +1, fill,
+      [&](int cx, int cy) { return MapGrid[cx][cy] == target || MapGrid[cx][cy] == fill; }, runs);
 }
 
 }  // namespace

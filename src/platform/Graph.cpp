@@ -435,22 +435,21 @@ void ClearDevice() {
   Kit.cpX = Kit.cpY = 0;
 }
 
+namespace {
+// A page number the mode has; any other is refused with grError and changes nothing.
+bool IsPageOfMode(int page) {
+  if (page >= 0 && page < PageCount()) return true;
+  LastResult = grError;
+  return false;
+}
+}  // namespace
+
 void SetActivePage(int page) {
-  if (!Kit.active) return;
-  if (page < 0 || page >= PageCount()) {
-    LastResult = grError;
-    return;
-  }
-  Kit.activePage = page;
+  if (Kit.active && IsPageOfMode(page)) Kit.activePage = page;
 }
 
 void SetVisualPage(int page) {
-  if (!Kit.active) return;
-  if (page < 0 || page >= PageCount()) {
-    LastResult = grError;
-    return;
-  }
-  Kit.visualPage = page;
+  if (Kit.active && IsPageOfMode(page)) Kit.visualPage = page;
 }
 
 int GetActivePage() { return Kit.activePage; }

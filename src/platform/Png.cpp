@@ -170,24 +170,15 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
   return false;
 }
 
-bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
-                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
-  png.clear();
-  constexpr size_t MaxSide = 1u << 24;
-  const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
-  if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
-      static_cast<size_t>(height) > MaxSide || !depthKnown || colours > (1 << bitDepth)) {
-    error = "bad image size, palette or bit depth";
-    return false;
-  }
-  // Each row is the filter byte 0 (none) and the packed pixels: on pictures of a few
-  // colours made of repeated tiles, filters only hide the repeats from the matcher. The
-  // buffers are left uninitialised, as every byte of them is written before it is read.
-  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-  const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
-  const size_t rawBytes = rowBytes * h;
-  std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rawBytes);
-  uint8_t used = 0;  // every pixel value or'ed together, to see that all fit the depth
+namespace {
+// Each row is the filter byte 0 (none) and the packed pixels: on pictures of a few colours
+// made of repeated tiles, filters only hide the repeats from the matcher. The buffer is left
+// uninitialised, as every byte of it is written before it is read. `used` gets every pixel
+// value or'ed together, to see that all fit the depth.
+std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h, int bitDepth,
+                                      size_t rowBytes, uint8_t& used) {
+  std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * h);
+  used = 0;
   for (size_t y = 0; y < h; ++y) {
     uint8_t* out = &rows[y * rowBytes];
     const uint8_t* in = pixels + y * w;
@@ -207,23 +198,27 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
         break;
     }
   }
-  if (bitDepth < 8 && (used >> bitDepth) != 0) {
-    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
-    return false;
-  }
+  return rows;
+}
+
+// The zlib stream of the IDAT chunk; its size in `packed`, 0 on failure with `error` set.
+std::unique_ptr<uint8_t[]> Compressed(const uint8_t* raw, size_t rawBytes, size_t& packed,
+                                      std::string& error) {
+  packed = 0;
   std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(PngCompressionLevel));
   if (!compressor) {
     error = "out of memory";
-    return false;
+    return nullptr;
   }
   const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
   std::unique_ptr<uint8_t[]> idat = std::make_unique_for_overwrite<uint8_t[]>(bound);
-  const size_t packed = libdeflate_zlib_compress(compressor.get(), rows.get(), rawBytes, idat.get(), bound);
-  if (packed == 0) {
-    error = "image does not compress into its bound";
-    return false;
-  }
+  packed = libdeflate_zlib_compress(compressor.get(), raw, rawBytes, idat.get(), bound);
+  if (packed == 0) error = "image does not compress into its bound";
+  return idat;
+}
 
+void PutPngFile(std::vector<uint8_t>& png, int width, int height, int bitDepth, const uint32_t* rgb,
+                int colours, const uint8_t* idat, size_t packed) {
   static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + packed + 12);
   png.insert(png.end(), Signature, Signature + 8);
@@ -238,8 +233,33 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
     palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
                                    static_cast<uint8_t>(rgb[i])});
   PutChunk(png, "PLTE", palette.data(), palette.size());
-  PutChunk(png, "IDAT", idat.get(), packed);
+  PutChunk(png, "IDAT", idat, packed);
   PutChunk(png, "IEND", nullptr, 0);
+}
+}  // namespace
+
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
+  png.clear();
+  constexpr size_t MaxSide = 1u << 24;
+  const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+  if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
+      static_cast<size_t>(height) > MaxSide || !depthKnown || colours > (1 << bitDepth)) {
+    error = "bad image size, palette or bit depth";
+    return false;
+  }
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
+  uint8_t used = 0;
+  const std::unique_ptr<uint8_t[]> rows = PackedRows(pixels, w, h, bitDepth, rowBytes, used);
+  if (bitDepth < 8 && (used >> bitDepth) != 0) {
+    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
+    return false;
+  }
+  size_t packed = 0;
+  const std::unique_ptr<uint8_t[]> idat = Compressed(rows.get(), rowBytes * h, packed, error);
+  if (packed == 0) return false;
+  PutPngFile(png, width, height, bitDepth, rgb, colours, idat.get(), packed);
   return true;
 }
 

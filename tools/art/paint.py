@@ -149,34 +149,40 @@ def _crest_at(crests, x, y):
     return None
 
 
-def _render_pixel(mat, x, y, tile, ed, grid):
-    h = hash01(tile, x, y, 7)
-    e = ed == "ega"
-    if isinstance(mat, tuple):
-        return mat[0] if e else mat[1]
-    if mat == "water" or mat == "weedwater":
-        c = _crest_at(CRESTS, x, y)
-        if e:
-            return 9 if c == "top" else 1
-        return 1 if c == "top" and (x + y) % 2 == 0 else 0
-    if mat == "deep":
-        c = _crest_at(DEEP_CRESTS, x, y)
-        if e:
-            if c == "top":
-                return 9
-            return 0 if (y % 2 == 0 and (x + 3 * (y // 2)) % 5 == 0) else 1
-        return 0
-    if mat == "shallow":
-        c = _crest_at(CRESTS, x, y)
-        if e:
-            if c == "top":
-                return 9
-            return 6 if (x + 2 * y) % 5 == 0 and y % 2 == 0 else (3 if h < 0.12 else 1)
-        return 3 if (x + 2 * y) % 5 == 0 and y % 2 == 0 else 0
-    if mat == "foam":
-        if e:
-            return 3 if (x + y) % 2 == 0 or h < 0.3 else 1
-        return 0
+# Each painter takes the material, the pixel, its pseudo-random number h, whether the
+# edition is EGA and the grid, and gives the pixel's colour.
+def _paint_water(mat, x, y, h, e, grid):
+    c = _crest_at(CRESTS, x, y)
+    if e:
+        return 9 if c == "top" else 1
+    return 1 if c == "top" and (x + y) % 2 == 0 else 0
+
+
+def _paint_deep(mat, x, y, h, e, grid):
+    c = _crest_at(DEEP_CRESTS, x, y)
+    if e:
+        if c == "top":
+            return 9
+        return 0 if (y % 2 == 0 and (x + 3 * (y // 2)) % 5 == 0) else 1
+    return 0
+
+
+def _paint_shallow(mat, x, y, h, e, grid):
+    c = _crest_at(CRESTS, x, y)
+    if e:
+        if c == "top":
+            return 9
+        return 6 if (x + 2 * y) % 5 == 0 and y % 2 == 0 else (3 if h < 0.12 else 1)
+    return 3 if (x + 2 * y) % 5 == 0 and y % 2 == 0 else 0
+
+
+def _paint_foam(mat, x, y, h, e, grid):
+    if e:
+        return 3 if (x + y) % 2 == 0 or h < 0.3 else 1
+    return 0
+
+
+def _paint_ground(mat, x, y, h, e, grid):
     if mat == "sand":
         if e:
             return 14 if h < 0.05 else (8 if h > 0.985 else 6)
@@ -189,10 +195,13 @@ def _render_pixel(mat, x, y, tile, ed, grid):
         if e:
             return 8 if h < 0.12 else (14 if h > 0.97 else 6)
         return 2 if h < 0.15 else 3
-    if mat == "mud":
-        if e:
-            return 8 if (h < 0.25) else 6
-        return 2 if h < 0.3 else 3
+    # mud
+    if e:
+        return 8 if (h < 0.25) else 6
+    return 2 if h < 0.3 else 3
+
+
+def _paint_grass(mat, x, y, h, e, grid):
     if mat == "grass":
         if e:
             if h < 0.16:
@@ -201,45 +210,67 @@ def _render_pixel(mat, x, y, tile, ed, grid):
                 return 0
             return 2
         return 0 if h < 0.1 else (3 if h > 0.97 else 1)
-    if mat == "lawn":
+    # lawn
+    if e:
+        return 2 if h < 0.14 else 10
+    return 0 if h < 0.05 else 1
+
+
+def _paint_shade(mat, x, y, h, e, grid):
+    below = grid.shade_under.get((x, y), "water")
+    if e:
+        return {"sand": 8, "earth": 8, "mud": 8, "beach": 8, "grass": 0, "lawn": 2}.get(below, 0)
+    return {"sand": 2, "earth": 2, "mud": 2, "beach": 2, "grass": 0, "lawn": 0}.get(below, 0)
+
+
+def _paint_rock(mat, x, y, h, e, grid):
+    # Lit from the top left: a bright rim where the stone ends up or left, a dark rim
+    # where it ends down or right.
+    up = grid.get(x, y - 1) == mat and grid.get(x - 1, y) == mat and grid.get(x - 1, y - 1) == mat
+    down = grid.get(x, y + 1) == mat and grid.get(x + 1, y) == mat and grid.get(x + 1, y + 1) == mat
+    if mat == "rock":
         if e:
-            return 2 if h < 0.14 else 10
-        return 0 if h < 0.05 else 1
-    if mat == "shade":
-        below = grid.shade_under.get((x, y), "water")
+            return 15 if not up else (8 if not down else (8 if h < 0.1 else 7))
+        return 3 if not up else (0 if not down else 2)
+    if mat == "rockd":
         if e:
-            return {"sand": 8, "earth": 8, "mud": 8, "beach": 8, "grass": 0, "lawn": 2}.get(below, 0)
-        return {"sand": 2, "earth": 2, "mud": 2, "beach": 2, "grass": 0, "lawn": 0}.get(below, 0)
-    if mat in ("rock", "rockd", "boulder"):
-        # Lit from the top left: a bright rim where the stone ends up or left, a dark rim
-        # where it ends down or right.
-        up = grid.get(x, y - 1) == mat and grid.get(x - 1, y) == mat and grid.get(x - 1, y - 1) == mat
-        down = grid.get(x, y + 1) == mat and grid.get(x + 1, y) == mat and grid.get(x + 1, y + 1) == mat
-        if mat == "rock":
-            if e:
-                return 15 if not up else (8 if not down else (8 if h < 0.1 else 7))
-            return 3 if not up else (0 if not down else 2)
-        if mat == "rockd":
-            if e:
-                return 7 if not up else (0 if not down else (7 if h < 0.08 else 8))
-            return 3 if not up else (0 if not down else 2)
-        if e:
-            return 15 if not up else (8 if not down else 7)
-        return 3 if not up else (0 if not down else 3)
-    simple = {
-        # name: (ega, cga)
-        "wood": (6, 3), "woodhi": (14, 3), "woodgap": (0, 2), "post": (8, 2),
-        "concrete": (7, 3), "concrete2": (8, 2),
-        "weed": (2, 1), "weedtip": (10, 1), "reed": (2, 3), "reedtip": (6, 2),
-        "lily": (10, 1), "lilyd": (2, 1), "flower": (15, 3), "flowerc": (14, 2),
-        "tree": (2, 1), "treehi": (10, 1), "treedk": (0, 0), "trunk": (6, 3),
-        "roof": (4, 2), "roofhi": (12, 2), "roofdk": (0, 0), "wall": (15, 3), "wallsh": (7, 2),
-        "window": (8, 0), "door": (6, 0),
-        "black": (0, 0), "white": (15, 3), "grey": (7, 3), "dgrey": (8, 2), "red": (4, 2),
-        "lred": (12, 2), "yellow": (14, 3), "brown": (6, 3), "blue": (1, 0), "green": (2, 1),
-        "lgreen": (10, 1), "cyan": (3, 1), "channel": (0, 2),
-    }
-    pair = simple[mat]
+            return 7 if not up else (0 if not down else (7 if h < 0.08 else 8))
+        return 3 if not up else (0 if not down else 2)
+    if e:
+        return 15 if not up else (8 if not down else 7)
+    return 3 if not up else (0 if not down else 3)
+
+
+PAINTERS = {
+    "water": _paint_water, "weedwater": _paint_water, "deep": _paint_deep, "shallow": _paint_shallow,
+    "foam": _paint_foam, "sand": _paint_ground, "beach": _paint_ground, "earth": _paint_ground,
+    "mud": _paint_ground, "grass": _paint_grass, "lawn": _paint_grass, "shade": _paint_shade,
+    "rock": _paint_rock, "rockd": _paint_rock, "boulder": _paint_rock,
+}
+
+# Materials of one colour: name: (ega, cga).
+PLAIN_COLOURS = {
+    "wood": (6, 3), "woodhi": (14, 3), "woodgap": (0, 2), "post": (8, 2),
+    "concrete": (7, 3), "concrete2": (8, 2),
+    "weed": (2, 1), "weedtip": (10, 1), "reed": (2, 3), "reedtip": (6, 2),
+    "lily": (10, 1), "lilyd": (2, 1), "flower": (15, 3), "flowerc": (14, 2),
+    "tree": (2, 1), "treehi": (10, 1), "treedk": (0, 0), "trunk": (6, 3),
+    "roof": (4, 2), "roofhi": (12, 2), "roofdk": (0, 0), "wall": (15, 3), "wallsh": (7, 2),
+    "window": (8, 0), "door": (6, 0),
+    "black": (0, 0), "white": (15, 3), "grey": (7, 3), "dgrey": (8, 2), "red": (4, 2),
+    "lred": (12, 2), "yellow": (14, 3), "brown": (6, 3), "blue": (1, 0), "green": (2, 1),
+    "lgreen": (10, 1), "cyan": (3, 1), "channel": (0, 2),
+}
+
+
+def _render_pixel(mat, x, y, tile, ed, grid):
+    e = ed == "ega"
+    if isinstance(mat, tuple):  # a colour pair given directly
+        return mat[0] if e else mat[1]
+    painter = PAINTERS.get(mat)
+    if painter:
+        return painter(mat, x, y, hash01(tile, x, y, 7), e, grid)
+    pair = PLAIN_COLOURS[mat]
     return pair[0] if e else pair[1]
 
 

@@ -1,15 +1,4 @@
 // The CGA edition's program: its profile and the window backend, then the editor.
-#include "editor/Commands.h"
-#include "model/EditionProfile.h"
-#include "platform/Program.h"
-#include "platform/backends/Backend.h"
+#include "editions/EditionMain.h"
 
-int main(int argc, char** argv) {
-  SelectEdition(CgaProfile);
-#ifdef __EMSCRIPTEN__
-  SetWindowBackendFactory(MakeWebBackend);
-#else
-  SetWindowBackendFactory(MakeSdlBackend);
-#endif
-  return RunEditor(argc, argv);
-}
+int main(int argc, char** argv) { return RunEdition(CgaProfile, argc, argv); }

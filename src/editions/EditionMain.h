@@ -1,0 +1,17 @@
+// What each edition's main() does once it names its profile: the window backend of the
+// build (desktop or browser), then the editor.
+#pragma once
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "platform/Program.h"
+#include "platform/backends/Backend.h"
+
+inline int RunEdition(const EditionProfile& profile, int argc, char** argv) {
+  SelectEdition(profile);
+#ifdef __EMSCRIPTEN__
+  SetWindowBackendFactory(MakeWebBackend);
+#else
+  SetWindowBackendFactory(MakeSdlBackend);
+#endif
+  return RunEditor(argc, argv);
+}
