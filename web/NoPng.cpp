@@ -3,7 +3,7 @@
 #include "platform/Png.h"
 
 bool WriteIndexedPng(const std::string&, int, int, const uint8_t*, const uint32_t*, int, std::string& error,
-                     const SafeWriteOptions&) {
+                     const SafeWriteOptions&, int) {
   error = "no PNG files in the browser";
   return false;
 }
