@@ -107,10 +107,6 @@ var Module = {
   },
 };
 
-// The program's exit unwinds through the promise that woke it; that is no error.
-window.addEventListener('unhandledrejection', event => {
-  if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
-});
 restart.addEventListener('click', () => location.reload());
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
 document.getElementById('open').addEventListener('change', event => addMaps(event.target.files));
