@@ -88,6 +88,8 @@ async function addMaps(files) {
   canvas.focus();
 }
 
+let running = false;  // the program has started and not yet ended
+
 var Module = {
   canvas,
   arguments: [],
@@ -99,14 +101,25 @@ var Module = {
   },
   tvToggleFullScreen: toggleFullScreen,
   tvMapsChanged: listMaps,
-  onRuntimeInitialized: listMaps,
+  onRuntimeInitialized() {
+    running = true;
+    listMaps();
+  },
   onExit() {
+    running = false;
     showTextScreen(true);
     restart.hidden = false;
     restart.focus();
   },
 };
 
+// Closing the tab (or reloading it) while the map has unsaved changes asks the browser's
+// standard question. Once the program has ended, its autosave has kept them.
+window.addEventListener('beforeunload', event => {
+  if (!running || !Module._TvUnsavedChanges()) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
 restart.addEventListener('click', () => location.reload());
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
 document.getElementById('open').addEventListener('change', event => addMaps(event.target.files));

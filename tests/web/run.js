@@ -178,6 +178,47 @@ async function openFromComputer(browser, url) {
   fs.rmSync(path.dirname(upload), {recursive: true, force: true});
 }
 
+// Tries to close the page as a person closes the tab: true when the browser asked its
+// standard question (answered "stay", so the page is still open), false when it closed.
+function closeAsks(page) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the page neither asked nor closed')), 10000);
+    const settle = asked => {
+      clearTimeout(timer);
+      page.off('dialog', onDialog);
+      resolve(asked);
+    };
+    const onDialog = dialog => {
+      const asked = dialog.type() === 'beforeunload';
+      dialog.dismiss().then(() => settle(asked), reject);
+    };
+    page.on('dialog', onDialog);
+    page.once('close', () => settle(false));
+    page.close({runBeforeUnload: true}).catch(reject);
+  });
+}
+
+// Closing the tab asks first only while the map has changes that no save has kept.
+async function closeWithUnsavedChanges(browser, url) {
+  console.log('closing the tab with unsaved changes');
+  const type = async (page, keys) => {
+    for (const step of b.parseScript(keys)) await b.typeStep(page, step);
+  };
+  let page = await b.openEditor(browser, url, 'ega');
+  check(!(await closeAsks(page)), 'closing: the page asked with nothing changed');
+  page = await b.openEditor(browser, url, 'ega');
+  await type(page, 'Esc r "pond" Enter Esc s "closing" Enter');
+  check(!(await closeAsks(page)), 'closing: the page asked after a read and a save');
+  page = await b.openEditor(browser, url, 'ega');
+  await type(page, 'Esc r "closing" Enter "~"');
+  const asked = await closeAsks(page);
+  check(asked, 'closing: the page did not ask after a placement');
+  if (!asked) return;
+  await type(page, 'Ctrl+S');
+  check(!(await closeAsks(page)), 'closing: the page asked after Ctrl+S');
+  if (!page.isClosed()) await page.close();
+}
+
 (async () => {
   if (!fs.existsSync(path.join(pageDir, 'tarnview-ega.wasm'))) {
     console.log(`no page in ${pageDir}: run make web first`);
@@ -190,6 +231,7 @@ async function openFromComputer(browser, url) {
     await scenarioScreens(browser, server.url);
     await saveDownloadReload(browser, server.url);
     await openFromComputer(browser, server.url);
+    await closeWithUnsavedChanges(browser, server.url);
   } finally {
     await browser.close();
     await server.close();
