@@ -77,12 +77,14 @@ function downloadMap(name) {
 }
 
 // Only a plain file name that ends in .map enters the folder; the editor reads it by
-// that name.
-async function addMaps(files) {
+// that name. Dropped on the picture, each file is also handed to the editor, which reads
+// a map as the window reads a dropped one (and refuses anything else).
+async function addMaps(files, dropped) {
   for (const file of files) {
     const name = file.name.split(/[\\/]/).pop();
-    if (!/^[^\s]+\.map$/i.test(name)) continue;
-    Module.tvAddMap(name, new Uint8Array(await file.arrayBuffer()));
+    const map = /^[^\s]+\.map$/i.test(name);
+    if (map) Module.tvAddMap(name, new Uint8Array(await file.arrayBuffer()));
+    if (dropped && running && Module.tvDropped && (map || !/\.map$/i.test(name))) Module.tvDropped(name);
   }
   listMaps();
   canvas.focus();
@@ -132,7 +134,7 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', event => {
   event.preventDefault();
   document.body.classList.remove('dropping');
-  addMaps(event.dataTransfer.files);
+  addMaps(event.dataTransfer.files, event.target === canvas);
 });
 
 const program = document.createElement('script');

@@ -124,6 +124,42 @@ async function typeStep(page, step) {
     {timeout: 10000}, before);
 }
 
+// --- The mouse, as real input events on the canvas ---
+
+// Where the centre of mode pixel (x, y) is on the page, through the canvas's scaling.
+async function pagePointOf(page, x, y) {
+  return page.evaluate((x, y) => {
+    const c = document.getElementById('canvas');
+    const box = c.getBoundingClientRect();
+    return {x: box.left + (x + 0.5) * box.width / c.width, y: box.top + (y + 0.5) * box.height / c.height};
+  }, x, y);
+}
+
+// Runs `act`, which gives the program `events` mouse events, and waits until the program
+// has taken each of them and waits again (each takes one wait for a command).
+async function mouseStep(page, events, act) {
+  const before = await page.evaluate(() => Module.tvKeyWaits);
+  await act();
+  await page.waitForFunction((n, events) => Module.tvKeyWaits >= n + events, {timeout: 10000}, before, events);
+}
+
+// A click of the left button on mode pixel (x, y).
+async function clickModePixel(page, x, y) {
+  const point = await pagePointOf(page, x, y);
+  await mouseStep(page, 2, () => page.mouse.click(point.x, point.y));
+}
+
+// One notch of the wheel towards the user over the middle of the picture, with Shift
+// held when `shift`.
+async function wheelNotch(page, shift) {
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const point = await pagePointOf(page, size[0] / 2, size[1] / 2);
+  await page.mouse.move(point.x, point.y);
+  if (shift) await page.keyboard.down('Shift');
+  await mouseStep(page, 1, () => page.mouse.wheel({deltaY: 100}));
+  if (shift) await page.keyboard.up('Shift');
+}
+
 // The canvas as palette-free RGB, at the mode's own size.
 async function canvasRgb(page) {
   return page.evaluate(() => {
@@ -172,5 +208,5 @@ function runHeadless(bin, source, edition, script, extraFiles = {}) {
   return {dir, status: run.status, stdout: run.stdout, stderr: run.stderr};
 }
 
-module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, canvasRgb, pngRgb, compareImages,
-  runHeadless};
+module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, mouseStep, clickModePixel, wheelNotch,
+  canvasRgb, pngRgb, compareImages, runHeadless};
