@@ -160,15 +160,42 @@ async function wheelNotch(page, shift) {
   if (shift) await page.keyboard.up('Shift');
 }
 
-// The canvas as palette-free RGB, at the mode's own size.
+// The canvas as palette-free RGB, at the mode's own size. Its bytes cross from the page
+// as one base64 string: a list of numbers takes ten times as long, on every keystroke.
 async function canvasRgb(page) {
-  return page.evaluate(() => {
+  const {width, height, data} = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Array(c.width * c.height);
-    for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
-    return {width: c.width, height: c.height, rgb};
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 0x8000) text += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
+    return {width: c.width, height: c.height, data: btoa(text)};
   });
+  const rgba = Buffer.from(data, 'base64');
+  const rgb = new Array(width * height);
+  for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+  return {width, height, rgb};
+}
+
+// FNV-1a over the pixels' RGB values; the page computes it from this very source.
+function rgbDigest(rgb) {
+  let hash = 2166136261;
+  for (const value of rgb) hash = Math.imul(hash ^ value, 16777619) >>> 0;
+  return hash;
+}
+
+// Empty when the canvas shows `expected` (RGB at the mode's size), else where they first
+// differ. Most pictures match, so the page first sends a digest only.
+async function compareCanvas(page, expected) {
+  const shown = await page.evaluate(digestSource => {
+    const c = document.getElementById('canvas');
+    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint32Array(c.width * c.height);
+    for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+    return {width: c.width, height: c.height, digest: new Function(`return ${digestSource}`)()(rgb)};
+  }, rgbDigest.toString());
+  if (shown.width === expected.width && shown.height === expected.height && shown.digest === rgbDigest(expected.rgb))
+    return '';
+  return compareImages(await canvasRgb(page), expected);
 }
 
 // A screenshot of the headless program as RGB (its pixels are palette indices).
@@ -209,4 +236,4 @@ function runHeadless(bin, source, edition, script, extraFiles = {}) {
 }
 
 module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, mouseStep, clickModePixel, wheelNotch,
-  canvasRgb, pngRgb, compareImages, runHeadless};
+  canvasRgb, compareCanvas, pngRgb, compareImages, runHeadless};

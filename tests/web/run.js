@@ -74,7 +74,7 @@ async function typeAndCompare(page, steps, referenceDir, label) {
     }
     check(!ended, `${label}: the page ended before ${snap}`);
     if (ended) return compared;
-    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(reference));
+    const difference = await b.compareCanvas(page, b.pngRgb(reference));
     check(!difference, `${label}: ${snap}: ${difference}`);
     compared++;
   }
@@ -161,7 +161,7 @@ async function droppedOnPicture(browser, url, edition, map) {
     files.items.add(new File([new Uint8Array(bytes)], 'dropped.map'));
     document.getElementById('canvas').dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
   }, Array.from(map)));
-  const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(path.join(headless.dir, 'opened.png')));
+  const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, 'opened.png')));
   check(!difference, `${label}: the dropped map looks different: ${difference}`);
   const listed = await page.$$eval('#maps button', buttons => buttons.map(button => button.dataset.map));
   check(listed.includes('dropped.map'), `${label}: the maps listed are ${listed}`);
@@ -189,7 +189,7 @@ async function openFromComputer(browser, url) {
     await page.waitForSelector('#maps button[data-map="visitor.map"]');
     await page.focus('#canvas');
     for (const step of b.parseScript(keys)) await b.typeStep(page, step);
-    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(path.join(headless.dir, 'opened.png')));
+    const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, 'opened.png')));
     check(!difference, `${label}: the opened map looks different: ${difference}`);
     await page.close();
     fs.rmSync(headless.dir, {recursive: true, force: true});
@@ -220,7 +220,7 @@ async function mouse(browser, url) {
     const page = await b.openEditor(browser, url, edition);
     await page.evaluate(bytes => Module.tvAddMap('mouse.map', new Uint8Array(bytes)), Array.from(lake));
     const compare = async (snap, what) => {
-      const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(path.join(headless.dir, snap)));
+      const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, snap)));
       check(!difference, `${label}: ${what}: ${difference}`);
     };
     for (const step of b.parseScript(read)) await b.typeStep(page, step);
