@@ -418,7 +418,8 @@ void CheckSavedFile(const std::string& name) {
   if (saved.Width != EditorState.MapWidth || saved.Height != EditorState.MapHeight)
     Fail("saved " + name + " reads back other map sizes");
   const std::string& description = EditorState.MapDescription;
-  std::string expected = description.substr(0, description.find_first_of(std::string("\r\x1a", 2)));
+  // A line end or Ctrl-Z in the description cannot be in the file: the text before it is.
+  std::string expected = description.substr(0, description.find_first_of(std::string("\r\n\x1a", 3)));
   if (saved.Description != expected.substr(0, 255)) Fail("saved " + name + " reads back another description");
   ++Run.SavesChecked;
 }
