@@ -77,16 +77,20 @@ function downloadMap(name) {
 }
 
 // Only a plain file name that ends in .map enters the folder; the editor reads it by
-// that name.
-async function addMaps(files) {
+// that name. Dropped on the picture, each file is also handed to the editor, which reads
+// a map as the window reads a dropped one (and refuses anything else).
+async function addMaps(files, dropped) {
   for (const file of files) {
     const name = file.name.split(/[\\/]/).pop();
-    if (!/^[^\s]+\.map$/i.test(name)) continue;
-    Module.tvAddMap(name, new Uint8Array(await file.arrayBuffer()));
+    const map = /^[^\s]+\.map$/i.test(name);
+    if (map) Module.tvAddMap(name, new Uint8Array(await file.arrayBuffer()));
+    if (dropped && running && Module.tvDropped && (map || !/\.map$/i.test(name))) Module.tvDropped(name);
   }
   listMaps();
   canvas.focus();
 }
+
+let running = false;  // the program has started and not yet ended
 
 var Module = {
   canvas,
@@ -99,17 +103,24 @@ var Module = {
   },
   tvToggleFullScreen: toggleFullScreen,
   tvMapsChanged: listMaps,
-  onRuntimeInitialized: listMaps,
+  onRuntimeInitialized() {
+    running = true;
+    listMaps();
+  },
   onExit() {
+    running = false;
     showTextScreen(true);
     restart.hidden = false;
     restart.focus();
   },
 };
 
-// The program's exit unwinds through the promise that woke it; that is no error.
-window.addEventListener('unhandledrejection', event => {
-  if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+// Closing the tab (or reloading it) while the map has unsaved changes asks the browser's
+// standard question. Once the program has ended, its autosave has kept them.
+window.addEventListener('beforeunload', event => {
+  if (!running || !Module._TvUnsavedChanges()) return;
+  event.preventDefault();
+  event.returnValue = '';
 });
 restart.addEventListener('click', () => location.reload());
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
@@ -123,7 +134,7 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', event => {
   event.preventDefault();
   document.body.classList.remove('dropping');
-  addMaps(event.dataTransfer.files);
+  addMaps(event.dataTransfer.files, event.target === canvas);
 });
 
 const program = document.createElement('script');

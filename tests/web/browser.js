@@ -124,15 +124,78 @@ async function typeStep(page, step) {
     {timeout: 10000}, before);
 }
 
-// The canvas as palette-free RGB, at the mode's own size.
+// --- The mouse, as real input events on the canvas ---
+
+// Where the centre of mode pixel (x, y) is on the page, through the canvas's scaling.
+async function pagePointOf(page, x, y) {
+  return page.evaluate((x, y) => {
+    const c = document.getElementById('canvas');
+    const box = c.getBoundingClientRect();
+    return {x: box.left + (x + 0.5) * box.width / c.width, y: box.top + (y + 0.5) * box.height / c.height};
+  }, x, y);
+}
+
+// Runs `act`, which gives the program `events` mouse events, and waits until the program
+// has taken each of them and waits again (each takes one wait for a command).
+async function mouseStep(page, events, act) {
+  const before = await page.evaluate(() => Module.tvKeyWaits);
+  await act();
+  await page.waitForFunction((n, events) => Module.tvKeyWaits >= n + events, {timeout: 10000}, before, events);
+}
+
+// A click of the left button on mode pixel (x, y).
+async function clickModePixel(page, x, y) {
+  const point = await pagePointOf(page, x, y);
+  await mouseStep(page, 2, () => page.mouse.click(point.x, point.y));
+}
+
+// One notch of the wheel towards the user over the middle of the picture, with Shift
+// held when `shift`.
+async function wheelNotch(page, shift) {
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const point = await pagePointOf(page, size[0] / 2, size[1] / 2);
+  await page.mouse.move(point.x, point.y);
+  if (shift) await page.keyboard.down('Shift');
+  await mouseStep(page, 1, () => page.mouse.wheel({deltaY: 100}));
+  if (shift) await page.keyboard.up('Shift');
+}
+
+// The canvas as palette-free RGB, at the mode's own size. Its bytes cross from the page
+// as one base64 string: a list of numbers takes ten times as long, on every keystroke.
 async function canvasRgb(page) {
-  return page.evaluate(() => {
+  const {width, height, data} = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Array(c.width * c.height);
-    for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
-    return {width: c.width, height: c.height, rgb};
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 0x8000) text += String.fromCharCode.apply(null, rgba.subarray(i, i + 0x8000));
+    return {width: c.width, height: c.height, data: btoa(text)};
   });
+  const rgba = Buffer.from(data, 'base64');
+  const rgb = new Array(width * height);
+  for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+  return {width, height, rgb};
+}
+
+// FNV-1a over the pixels' RGB values; the page computes it from this very source.
+function rgbDigest(rgb) {
+  let hash = 2166136261;
+  for (const value of rgb) hash = Math.imul(hash ^ value, 16777619) >>> 0;
+  return hash;
+}
+
+// Empty when the canvas shows `expected` (RGB at the mode's size), else where they first
+// differ. Most pictures match, so the page first sends a digest only.
+async function compareCanvas(page, expected) {
+  const shown = await page.evaluate(digestSource => {
+    const c = document.getElementById('canvas');
+    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint32Array(c.width * c.height);
+    for (let i = 0; i < rgb.length; i++) rgb[i] = (rgba[i * 4] << 16) | (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+    return {width: c.width, height: c.height, digest: new Function(`return ${digestSource}`)()(rgb)};
+  }, rgbDigest.toString());
+  if (shown.width === expected.width && shown.height === expected.height && shown.digest === rgbDigest(expected.rgb))
+    return '';
+  return compareImages(await canvasRgb(page), expected);
 }
 
 // A screenshot of the headless program as RGB (its pixels are palette indices).
@@ -172,5 +235,5 @@ function runHeadless(bin, source, edition, script, extraFiles = {}) {
   return {dir, status: run.status, stdout: run.stdout, stderr: run.stderr};
 }
 
-module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, canvasRgb, pngRgb, compareImages,
-  runHeadless};
+module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, mouseStep, clickModePixel, wheelNotch,
+  canvasRgb, compareCanvas, pngRgb, compareImages, runHeadless};

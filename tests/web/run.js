@@ -74,7 +74,7 @@ async function typeAndCompare(page, steps, referenceDir, label) {
     }
     check(!ended, `${label}: the page ended before ${snap}`);
     if (ended) return compared;
-    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(reference));
+    const difference = await b.compareCanvas(page, b.pngRgb(reference));
     check(!difference, `${label}: ${snap}: ${difference}`);
     compared++;
   }
@@ -150,7 +150,28 @@ async function saveDownloadReload(browser, url) {
   fs.rmSync(downloads, {recursive: true, force: true});
 }
 
-// A map from the user's computer, added through the file input, opens with Esc R.
+// A map dropped on the picture joins the maps and is read at once, as Esc R reads it.
+async function droppedOnPicture(browser, url, edition, map) {
+  const label = `dropped on the picture (${edition})`;
+  const headless = b.runHeadless(bin, source, edition, 'Esc r "dropped" Enter snap:opened.png Esc q y\n', {'dropped.map': map});
+  const page = await b.openEditor(browser, url, edition);
+  // What a file manager's drop delivers: the file in the event's DataTransfer.
+  await b.mouseStep(page, 1, () => page.evaluate(bytes => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], 'dropped.map'));
+    document.getElementById('canvas').dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+  }, Array.from(map)));
+  const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, 'opened.png')));
+  check(!difference, `${label}: the dropped map looks different: ${difference}`);
+  const listed = await page.$$eval('#maps button', buttons => buttons.map(button => button.dataset.map));
+  check(listed.includes('dropped.map'), `${label}: the maps listed are ${listed}`);
+  check(page.problems.length === 0, `${label}: page errors ${page.problems}`);
+  await page.close();
+  fs.rmSync(headless.dir, {recursive: true, force: true});
+}
+
+// A map from the user's computer, added through the file input, opens with Esc R; one
+// dropped on the picture opens at once.
 async function openFromComputer(browser, url) {
   console.log('open from computer');
   // A map of the headless program's own making, so that it is no sample lake.
@@ -168,14 +189,97 @@ async function openFromComputer(browser, url) {
     await page.waitForSelector('#maps button[data-map="visitor.map"]');
     await page.focus('#canvas');
     for (const step of b.parseScript(keys)) await b.typeStep(page, step);
-    const difference = b.compareImages(await b.canvasRgb(page), b.pngRgb(path.join(headless.dir, 'opened.png')));
+    const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, 'opened.png')));
     check(!difference, `${label}: the opened map looks different: ${difference}`);
+    await page.close();
+    fs.rmSync(headless.dir, {recursive: true, force: true});
+    await droppedOnPicture(browser, url, edition, map);
+    console.log(`  ${label}`);
+  }
+  fs.rmSync(made.dir, {recursive: true, force: true});
+  fs.rmSync(path.dirname(upload), {recursive: true, force: true});
+}
+
+// The mouse as in the window: a click moves the cursor to the cell under it, a wheel notch
+// scrolls as Ins does and with Shift as Ctrl+Left does.
+async function mouse(browser, url) {
+  console.log('mouse');
+  // A sample lake under a name of its own: earlier tests may have saved over the samples
+  // in this browser.
+  const lake = fs.readFileSync(path.join(source, 'data/lakes/pond.map'));
+  const read = 'Esc r "mouse" Enter';
+  const place = '"~" Esc s "clicked" Enter';
+  // The click's cell by keys, ending on a move up: the direction the page's cursor keeps.
+  const cell = {x: 5, y: 3};
+  const moves = `Right*${cell.x} Down*${cell.y + 1} Up`;
+  for (const edition of Editions) {
+    const label = `mouse (${edition})`;
+    const headless = b.runHeadless(bin, source, edition,
+      `${read} ${moves} snap:clicked.png ${place} Ins snap:wheel.png Ctrl+Left snap:sideways.png Esc q y\n`,
+      {'mouse.map': lake});
+    const page = await b.openEditor(browser, url, edition);
+    await page.evaluate(bytes => Module.tvAddMap('mouse.map', new Uint8Array(bytes)), Array.from(lake));
+    const compare = async (snap, what) => {
+      const difference = await b.compareCanvas(page, b.pngRgb(path.join(headless.dir, snap)));
+      check(!difference, `${label}: ${what}: ${difference}`);
+    };
+    for (const step of b.parseScript(read)) await b.typeStep(page, step);
+    await b.clickModePixel(page, cell.x * 16 + 8, cell.y * 16 + 8);
+    await compare('clicked.png', 'the click did not move the cursor to its cell');
+    for (const step of b.parseScript(place)) await b.typeStep(page, step);
+    const saved = Buffer.from(await page.evaluate(() => Array.from(Module.tvReadMap('clicked.map'))));
+    check(saved.equals(fs.readFileSync(path.join(headless.dir, 'clicked.map'))),
+      `${label}: the tile typed after the click is not in the clicked cell of the saved map`);
+    await b.wheelNotch(page, false);
+    await compare('wheel.png', 'a wheel notch did not scroll as Ins');
+    await b.wheelNotch(page, true);
+    await compare('sideways.png', 'a notch with Shift did not scroll as Ctrl+Left');
+    check(page.problems.length === 0, `${label}: page errors ${page.problems}`);
     console.log(`  ${label}`);
     await page.close();
     fs.rmSync(headless.dir, {recursive: true, force: true});
   }
-  fs.rmSync(made.dir, {recursive: true, force: true});
-  fs.rmSync(path.dirname(upload), {recursive: true, force: true});
+}
+
+// Tries to close the page as a person closes the tab: true when the browser asked its
+// standard question (answered "stay", so the page is still open), false when it closed.
+function closeAsks(page) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the page neither asked nor closed')), 10000);
+    const settle = asked => {
+      clearTimeout(timer);
+      page.off('dialog', onDialog);
+      resolve(asked);
+    };
+    const onDialog = dialog => {
+      const asked = dialog.type() === 'beforeunload';
+      dialog.dismiss().then(() => settle(asked), reject);
+    };
+    page.on('dialog', onDialog);
+    page.once('close', () => settle(false));
+    page.close({runBeforeUnload: true}).catch(reject);
+  });
+}
+
+// Closing the tab asks first only while the map has changes that no save has kept.
+async function closeWithUnsavedChanges(browser, url) {
+  console.log('closing the tab with unsaved changes');
+  const type = async (page, keys) => {
+    for (const step of b.parseScript(keys)) await b.typeStep(page, step);
+  };
+  let page = await b.openEditor(browser, url, 'ega');
+  check(!(await closeAsks(page)), 'closing: the page asked with nothing changed');
+  page = await b.openEditor(browser, url, 'ega');
+  await type(page, 'Esc r "pond" Enter Esc s "closing" Enter');
+  check(!(await closeAsks(page)), 'closing: the page asked after a read and a save');
+  page = await b.openEditor(browser, url, 'ega');
+  await type(page, 'Esc r "closing" Enter "~"');
+  const asked = await closeAsks(page);
+  check(asked, 'closing: the page did not ask after a placement');
+  if (!asked) return;
+  await type(page, 'Ctrl+S');
+  check(!(await closeAsks(page)), 'closing: the page asked after Ctrl+S');
+  if (!page.isClosed()) await page.close();
 }
 
 (async () => {
@@ -190,6 +294,8 @@ async function openFromComputer(browser, url) {
     await scenarioScreens(browser, server.url);
     await saveDownloadReload(browser, server.url);
     await openFromComputer(browser, server.url);
+    await mouse(browser, server.url);
+    await closeWithUnsavedChanges(browser, server.url);
   } finally {
     await browser.close();
     await server.close();

@@ -1,4 +1,4 @@
-// The browser backend: the page"s canvas, keyboard and Web Audio, reached through
+// The browser backend: the page"s canvas, keyboard, mouse and Web Audio, reached through
 // emscripten. The editor"s blocking waits stay blocking: WaitInput suspends the program
 // with ASYNCIFY until a key arrives or the time is up, and the browser runs meanwhile.
 // The page (web/page.js) owns the canvas element, the layout around it and the files.
@@ -10,10 +10,14 @@
 
 #include "platform/backends/Backend.h"
 #include "platform/backends/WebKeys.h"
+#include "platform/backends/WebWheel.h"
+#include "platform/backends/WindowGeometry.h"
 
 namespace {
 
-std::deque<Keystroke> Pending;  // keys the page reported, not yet collected by WaitInput
+std::deque<InputEvent> Pending;     // what the page reported, not yet collected by WaitInput
+WebWheelState Wheel;                // a touchpad's scrolling that has not made a notch yet
+int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
 
 // Layout: the canvas holds the mode"s own pixels; CSS shows it at the 4:3 shape of a PC
 // monitor, enlarged by whole device pixels when there is room (so every source pixel
@@ -58,6 +62,43 @@ EM_JS(void, WebOpen, (int width, int height), {
         Module.tvWake();
       }
     });
+    // The mouse as the window has it: the left button and its drags in mode pixels (the
+    // canvas box is the picture, so only its scaling lies between), and the wheel. The
+    // pointer stays captured during a drag, so a drag that leaves the picture ends too.
+    const pointer = (kind, event) => {
+      const box = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      _WebPointer(kind, Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
+                  Math.round(box.width * ratio), Math.round(box.height * ratio));
+      if (Module.tvWake) Module.tvWake();
+    };
+    canvas.addEventListener("pointerdown", event => {
+      if (event.button !== 0) return;
+      canvas.focus();
+      canvas.setPointerCapture(event.pointerId);
+      pointer(0, event);
+    });
+    canvas.addEventListener("pointermove", event => {
+      if (event.buttons & 1) pointer(1, event);
+    });
+    canvas.addEventListener("pointerup", event => {
+      if (event.button === 0) pointer(2, event);
+    });
+    canvas.addEventListener("wheel", event => {
+      event.preventDefault();
+      if (_WebWheel(event.deltaX, event.deltaY, event.deltaMode, event.shiftKey ? 1 : 0) && Module.tvWake)
+        Module.tvWake();
+    }, {passive: false});
+    // A map the page has put in the program"s folder from a drop on the canvas: read as
+    // the window reads a dropped file.
+    Module.tvDropped = name => {
+      const bytes = lengthBytesUTF8(name) + 1;
+      const text = _malloc(bytes);
+      stringToUTF8(name, text, bytes);
+      _WebDroppedFile(text);
+      _free(text);
+      if (Module.tvWake) Module.tvWake();
+    };
     Module.tvStartAudio = () => {
       if (Module.tvAudio || !window.AudioContext) return;
       const audio = new AudioContext();
@@ -128,6 +169,7 @@ class WebBackend final : public Backend {
 
   bool Open(int width, int height, std::string&) override {
     width_ = width, height_ = height;
+    ModeWidth = width, ModeHeight = height;
     frame_.assign(static_cast<size_t>(width) * height * 4, 0);
     WebOpen(width, height);
     return true;
@@ -136,6 +178,7 @@ class WebBackend final : public Backend {
   void Close() override {
     if (width_ == 0) return;
     width_ = height_ = 0;
+    ModeWidth = ModeHeight = 0;
     WebClose();
   }
 
@@ -153,7 +196,7 @@ class WebBackend final : public Backend {
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
     if (Pending.empty() && timeout_us > 0) WebSleep(static_cast<double>(timeout_us) / 1000.0);
-    for (const Keystroke& key : Pending) events.push_back({InputEvent::Kind::Key, key});
+    for (InputEvent& event : Pending) events.push_back(std::move(event));
     Pending.clear();
   }
 
@@ -178,13 +221,49 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
   Keystroke stroke;
   switch (ClassifyWebKey(event, stroke)) {
     case WebKeyMeaning::Keystroke:
-      Pending.push_back(stroke);
+      Pending.push_back({InputEvent::Kind::Key, stroke});
       return 1;
     case WebKeyMeaning::FullScreen:
       return 2;
     default:
       return 0;
   }
+}
+
+// Called by the page"s pointer listeners: kind 0 the left button down, 1 a move while it
+// is held, 2 up; (x, y) is the point in device pixels from the corner of the canvas,
+// which is shown width x height device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height) {
+  if (ModeWidth == 0) return;
+  static constexpr InputEvent::Kind Kinds[] = {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerMove,
+                                               InputEvent::Kind::PointerUp};
+  if (kind < 0 || kind > 2) return;
+  InputEvent event(Kinds[kind]);
+  if (!ModePixelAt({0, 0, width, height}, ModeWidth, ModeHeight, x, y, event.X, event.Y))
+    event.X = event.Y = -1;
+  // Only a new mode pixel is news; a large canvas reports many moves per pixel.
+  if (event.Type == InputEvent::Kind::PointerMove && !Pending.empty() && Pending.back().Type == event.Type &&
+      Pending.back().X == event.X && Pending.back().Y == event.Y)
+    return;
+  Pending.push_back(event);
+}
+
+// Called by the page"s wheel listener; returns 1 when the event made a notch.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int deltaMode, int shift) {
+  if (ModeWidth == 0) return 0;
+  InputEvent event(InputEvent::Kind::Wheel);
+  WebWheelNotches({deltaX, deltaY, deltaMode, shift != 0}, Wheel, event.X, event.Y);
+  if (event.X == 0 && event.Y == 0) return 0;
+  Pending.push_back(event);
+  return 1;
+}
+
+// Called by the page once a file dropped on the canvas is in the program"s folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebDroppedFile(const char* path) {
+  if (ModeWidth == 0) return;
+  InputEvent event(InputEvent::Kind::DroppedFile);
+  event.File = path;
+  Pending.push_back(std::move(event));
 }
 
 std::unique_ptr<Backend> MakeWebBackend(const std::string& title, int) {
