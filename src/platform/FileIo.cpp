@@ -296,6 +296,8 @@ void CopyKeeping(int fd, const std::string& from, const struct stat& info) {
     if (length < 0) continue;
     fsetxattr(fd, name.c_str(), value.data(), static_cast<size_t>(length), 0);
   }
+#else
+  (void)from;
 #endif
 }
 
