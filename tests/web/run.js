@@ -30,11 +30,11 @@ function keyOnlyCases() {
   const root = path.join(source, 'tests/scenarios/cases');
   const cases = [];
   for (const name of fs.readdirSync(root).sort()) {
-    const spec = JSON.parse(fs.readFileSync(path.join(root, name, 'case.json'), 'utf8'));
+    const settings = JSON.parse(fs.readFileSync(path.join(root, name, 'case.json'), 'utf8'));
     const own = ['keytable', 'write', 'remove', 'args', 'stdout_closed'];
-    if (own.some(key => key in spec || Editions.some(e => spec[e] && key in spec[e]))) continue;
-    if ((spec.exit || 0) !== 0) continue;
-    for (const edition of spec.editions || Editions) {
+    if (own.some(key => key in settings || Editions.some(e => settings[e] && key in settings[e]))) continue;
+    if ((settings.exit || 0) !== 0) continue;
+    for (const edition of settings.editions || Editions) {
       const keysFile = [`keys.${edition}`, 'keys'].map(f => path.join(root, name, f)).find(f => fs.existsSync(f));
       const script = fs.readFileSync(keysFile, 'utf8');
       const steps = b.parseScript(script);
