@@ -58,10 +58,6 @@ void ShowReadMap() {
   ShowNameFieldIfAny();
 }
 
-constexpr size_t NameCapacity = 255;
-}  // namespace
-
-namespace {
 // The second half of Esc R: the popup is open and MapFileName holds the name.
 void ReadNamedMap() {
   const PopupRect& rect = Profile().CommandPopup;
@@ -85,7 +81,7 @@ void ReadNamedMap() {
 
 void ReadMapFrom(const std::string& path) {
   const PopupRect& rect = Profile().CommandPopup;
-  if (path.size() > NameCapacity || !ReadMapFile(path)) {
+  if (path.size() > MapFileNameCapacity || !ReadMapFile(path)) {
     // The answer Esc R gives, in the popup it would have used.
     OpenCommandPopup(rect);
     ShowPopupLine("I/O ERROR");
