@@ -8,7 +8,7 @@
 #
 # Everything runs on a private Xvfb screen of 1920x1080. Tiled gets a fresh settings
 # folder for every run with its update and news checks off, so runs are alike and it
-# asks nothing of the network.
+# asks nothing of the network. Each program is started once before the measured runs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,9 +27,27 @@ start_xvfb bench 1920x1080
 # The machine may have no sound card; the editors open audio only at the first beep.
 unset SDL_AUDIODRIVER
 
+# Desktop programs run as an ordinary user, and Xlib keeps its compose-table cache only
+# for one (never for root): started as root, the benchmark runs all three programs as
+# `nobody`, each with a home folder of its own in the work folder.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  "${as_user[@]}" test -x "$build/tarnview-ega" ||
+    { echo "nobody cannot run $build/tarnview-ega: make its folders readable, or run as a user" >&2; exit 1; }
+fi
+user_folder() {
+  mkdir -p -m 700 "$1"
+  [ ${#as_user[@]} -eq 0 ] || chown -R nobody "$1"
+}
+user_folder "$work/editor-home"
+
 bash "$root/scripts/make-rundir" "$work/run" "$build" >/dev/null
+chmod -R a+rX "$work/run"
 mkdir -p "$work/tiled"
 "$build/tools/tarnmap/tarnmap" export "$root/data/lakes/pond.map" -o "$work/tiled/pond.tmx" --data "$work/run"
+chmod -R a+rX "$work/tiled"
 
 # What "shown" means: most of the title screen's brightest colour, at the window's size
 # on this screen (1280x960: twice 640x480), from the headless screenshot of the same
@@ -51,20 +69,29 @@ pixels[tiled]=8000
 
 run_tiled() {
   local home=$work/tiled-home-$1
-  mkdir -p -m 700 "$home"
   mkdir -p "$home/config/mapeditor.org"
   printf '[Install]\nCheckForUpdates=false\nDisplayNews=false\n' >"$home/config/mapeditor.org/tiled.conf"
-  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home \
-    QT_QPA_PLATFORM=xcb "$watch" "${colour[tiled]}" "${pixels[tiled]}" "$settle_ms" -- tiled "$work/tiled/pond.tmx"
+  user_folder "$home"
+  "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=xcb \
+    "$watch" "${colour[tiled]}" "${pixels[tiled]}" "$settle_ms" -- tiled "$work/tiled/pond.tmx"
 }
+run_editor() {
+  (cd "$work/run" && "${as_user[@]}" env HOME="$work/editor-home" \
+    "$watch" "${colour[$1]}" "${pixels[$1]}" "$settle_ms" -- "$build/tarnview-$1")
+}
+
+# One start of each before the measured ones, as on a desktop where they have run
+# before: caches (Xlib's, fontconfig's, the system's file cache) are filled once.
+for who in ega cga; do run_editor "$who" >/dev/null 2>>"$work/errors"; done
+run_tiled warm-up >/dev/null 2>>"$work/errors"
 
 for i in $(seq "$runs"); do
   for who in ega cga tiled; do
     if [ "$who" = tiled ]; then
       line=$(run_tiled "$i" 2>>"$work/errors")
     else
-      line=$(cd "$work/run" && "$watch" "${colour[$who]}" "${pixels[$who]}" "$settle_ms" -- \
-        "$build/tarnview-$who" 2>>"$work/errors")
+      line=$(run_editor "$who" 2>>"$work/errors")
     fi
     echo "$who $line" >>"$work/results"
   done

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backends/Backend.h"
+#include "platform/backends/ComposeCache.h"
 #include "platform/backends/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
 
@@ -79,6 +80,11 @@ void QuietenAlsa() {
     set(SilentAlsaError);
 }
 
+bool StartVideo() {
+  ComposeCacheForStartUp composeCache;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
@@ -106,11 +112,14 @@ class SdlBackend final : public Backend {
     // The window surface, not a texture behind it: SDL would otherwise load OpenGL to
     // show it (with llvmpipe, most of the memory and start-up time of the program).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // An editor lets the screen saver come as any other program does; SDL would keep it
+    // away for as long as the window is open (and ask the session bus to).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Without a desktop SDL would fall back to drawing off screen, where nobody could
     // see or type; a driver the user named is taken as asked.
     bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     bool desktop = SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && !StartVideo())) {
       error = "no display available; use --headless to run without a window";
       return false;
     }
