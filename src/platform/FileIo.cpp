@@ -460,7 +460,8 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   } else if (!modeSet) {
     fchmod(temp.File.Value, 0666 & ~mask);
   }
-  if (!WriteAll(temp.File.Value, bytes.data(), bytes.size()) || fsync(temp.File.Value) != 0) {
+  const bool sync = !options.Regenerable || target.Exists;
+  if (!WriteAll(temp.File.Value, bytes.data(), bytes.size()) || (sync && fsync(temp.File.Value) != 0)) {
     error = Reason("cannot write", target.Path);
     return false;
   }
@@ -468,7 +469,7 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   if (!temp.Replace(target.Path, error)) return false;
   // The content was synced before the rename, so a late error of close is not the data's.
   temp.File.Close();
-  SyncDirectory(temp.Directory);
+  if (!options.Regenerable) SyncDirectory(temp.Directory);
   return true;
 }
 

@@ -27,6 +27,13 @@ struct SafeWriteOptions {
   // Keep the content being replaced as NAME.bak (itself replaced atomically). A backup
   // that cannot be made does not stop the write; SafeWriteResult says so.
   bool KeepBackup = false;
+  // The content can be made again from its sources at any time (a rendered picture, a
+  // screenshot). Only a file being replaced is synced, before the rename, so that a power
+  // cut still leaves the old content or the new; a new name gets no sync of its own nor
+  // of its folder, and after a power cut may be missing or short, to be made again.
+  // Syncing costs more than drawing a lake, and writing pictures by the hundred is what
+  // the tools are for.
+  bool Regenerable = false;
 };
 
 struct SafeWriteResult {
@@ -38,7 +45,7 @@ struct SafeWriteResult {
 // either the old content or the new one, never a mix and never a stray file:
 // - a regular file, a name not yet taken, or a symbolic link to either: the bytes go to
 //   a nameless temporary file in the target's directory (O_TMPFILE where the file system
-//   has it), are synced, get the old file's permission bits, owner and group (where the
+//   has it), are synced (see Regenerable), get the old file's permission bits, owner and group (where the
 //   system allows) and extended attributes, and only then replace the target by rename;
 //   the directory is synced. A link stays a link; the file it points to is replaced.
 // - a regular file with more than one name (hard links): the old content is first kept

@@ -269,7 +269,7 @@ bool WriteScreenshot(const std::string& file, std::string& error) {
   int colours = std::min(ScreenColours(), 256);
   for (int i = 0; i < colours; ++i) rgb[i] = IndexColourRGB(i);
   return WriteIndexedPng(file, ScreenWidth(), ScreenHeight(), PagePixels(GetVisualPage()), rgb, colours,
-                         error);
+                         error, SafeWriteOptions{.Regenerable = true});
 }
 
 void StartHeadlessRuntime(const std::string& programName) {

@@ -46,6 +46,7 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
   // file beside the map. The writer's reasons name the file already.
   SafeWriteOptions options;
   options.DashIsStdout = dashIsStdout;
+  options.Regenerable = true;  // drawn again from the map at any time
   // The fewest bits that hold the palette: half (EGA) or a quarter (CGA) of the bytes to
   // compress and to store, which is most of what a render costs.
   int bitDepth = 1;

@@ -213,18 +213,25 @@ TEST(SafeWriter, KeepsTheOldContentAsABackupOnRequest) {
 }
 
 TEST(SafeWriter, AKillBeforeTheRenameLeavesNoFileBehind) {
-  const std::string dir = MakeScratchDir("safe-kill");
-  WriteFileBytes(dir + "/lake.map", "old");
-  EXPECT_EXIT(
-      {
-        SetSafeWriteProbe([](int) { _exit(9); });
-        std::string error;
-        SaveFileAtomically(dir + "/lake.map", Bytes("new"), error);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(9), "");
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"lake.map"});
-  EXPECT_EQ(ReadFileBytes(dir + "/lake.map"), "old");
+  // Pictures that can be drawn again skip some syncing, never the old-or-new rule.
+  for (const bool regenerable : {false, true}) {
+    const std::string dir = MakeScratchDir(regenerable ? "safe-kill-picture" : "safe-kill");
+    WriteFileBytes(dir + "/lake.map", "old");
+    EXPECT_EXIT(
+        {
+          SetSafeWriteProbe([](int) { _exit(9); });
+          std::string error;
+          SaveFileAtomically(dir + "/lake.map", Bytes("new"), error, SafeWriteOptions{.Regenerable = regenerable});
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"lake.map"});
+    EXPECT_EQ(ReadFileBytes(dir + "/lake.map"), "old");
+    std::string error;
+    ASSERT_TRUE(SaveFileAtomically(dir + "/new.png", Bytes("drawn"), error, SafeWriteOptions{.Regenerable = regenerable}))
+        << error;
+    EXPECT_EQ(ReadFileBytes(dir + "/new.png"), "drawn");
+  }
 }
 
 TEST(SafeWriter, LeftoversOfEarlierKilledSavesAreRemoved) {
