@@ -2,7 +2,6 @@
 // (TSX and PNG sheet) whose tile id is the tile number minus 1, so that a gid equals the
 // tile number and gid 0 (an empty cell in Tiled) is tile 0.
 #include <sys/stat.h>
-#include <tinyxml2.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,18 +12,15 @@
 #include "platform/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
-
-using tinyxml2::XMLDocument;
-using tinyxml2::XMLElement;
-using tinyxml2::XMLPrinter;
+#include "tarnmap/Xml.h"
 
 namespace {
 constexpr int CellPixels = 16;
 constexpr int CellCount = MapColumns * MapRows;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
 // Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as
-// much with every property and setting Tiled adds; the XML library needs a few times the
-// file's size in memory.
+// much with every property and setting Tiled adds; the elements read from it take a few
+// times the file's size in memory.
 constexpr size_t TmxFileCap = size_t{4} << 20;
 
 std::string DirectoryOf(const std::string& path) {
@@ -37,12 +33,17 @@ std::string CellName(int index) {
   return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
 }
 
-bool SaveXml(XMLDocument& doc, const std::string& path, std::string& error) {
-  XMLPrinter printer;
-  doc.Print(&printer);
-  const char* text = printer.CStr();
-  std::vector<uint8_t> bytes(text, text + printer.CStrSize() - 1);
-  return SaveFileAtomically(path, bytes, error);
+bool SaveXml(const XmlWriter& xml, const std::string& path, std::string& error) {
+  const std::string& text = xml.Document();
+  return SaveFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+// The root element of a TMX or TSX file, which names the version of Tiled's format the
+// files follow.
+void OpenTiledRoot(XmlWriter& xml, const char* name) {
+  xml.Open(name);
+  xml.Attribute("version", "1.8");
+  xml.Attribute("tiledversion", "1.8.2");
 }
 
 // The tileset's file names: one per edition, so every lake exported to a folder shares it.
@@ -84,36 +85,37 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
                            std::string& error) {
   struct stat existing;
   if (stat(tsxPath.c_str(), &existing) == 0) return true;
-  XMLDocument tsx;
-  tsx.InsertEndChild(tsx.NewDeclaration());
-  XMLElement* tileset = tsx.NewElement("tileset");
-  tileset->SetAttribute("version", "1.8");
-  tileset->SetAttribute("tiledversion", "1.8.2");
-  tileset->SetAttribute("name", stem.c_str());
-  tileset->SetAttribute("tilewidth", CellPixels);
-  tileset->SetAttribute("tileheight", CellPixels);
-  tileset->SetAttribute("tilecount", TileSlots);
-  tileset->SetAttribute("columns", tilesheet::SheetColumns);
-  XMLElement* image = tileset->InsertNewChildElement("image");
-  image->SetAttribute("source", sheetName.c_str());
-  image->SetAttribute("width", tilesheet::SheetWidth);
-  image->SetAttribute("height", tilesheet::SheetHeight);
-  tsx.InsertEndChild(tileset);
+  XmlWriter tsx;
+  OpenTiledRoot(tsx, "tileset");
+  tsx.Attribute("name", stem);
+  tsx.Attribute("tilewidth", CellPixels);
+  tsx.Attribute("tileheight", CellPixels);
+  tsx.Attribute("tilecount", TileSlots);
+  tsx.Attribute("columns", tilesheet::SheetColumns);
+  tsx.Open("image");
+  tsx.Attribute("source", sheetName);
+  tsx.Attribute("width", tilesheet::SheetWidth);
+  tsx.Attribute("height", tilesheet::SheetHeight);
+  tsx.Close();
+  tsx.Close();
   return SaveXml(tsx, tsxPath, error);
 }
 
 // The description and the lake's own size, which the grid does not hold, as map properties.
-void AddMapProperties(XMLElement* root, const MapFileContent& map) {
-  XMLElement* properties = root->InsertNewChildElement("properties");
-  XMLElement* property = properties->InsertNewChildElement("property");
-  property->SetAttribute("name", "description");
-  property->SetAttribute("value", DescriptionToUtf8(map.Description).c_str());
+void AddMapProperties(XmlWriter& tmx, const MapFileContent& map) {
+  tmx.Open("properties");
+  tmx.Open("property");
+  tmx.Attribute("name", "description");
+  tmx.Attribute("value", DescriptionToUtf8(map.Description));
+  tmx.Close();
   for (auto [name, value] : {std::pair{"width", map.Width}, std::pair{"height", map.Height}}) {
-    property = properties->InsertNewChildElement("property");
-    property->SetAttribute("name", name);
-    property->SetAttribute("type", "int");
-    property->SetAttribute("value", static_cast<int>(value));
+    tmx.Open("property");
+    tmx.Attribute("name", name);
+    tmx.Attribute("type", "int");
+    tmx.Attribute("value", value);
+    tmx.Close();
   }
+  tmx.Close();
 }
 
 // The grid row by row, every row on a line of its own, as Tiled writes it.
@@ -131,33 +133,33 @@ std::string LayerCsv(const MapFileContent& map) {
 
 bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::string& tmxPath,
               std::string& error) {
-  XMLDocument tmx;
-  tmx.InsertEndChild(tmx.NewDeclaration());
-  XMLElement* root = tmx.NewElement("map");
-  root->SetAttribute("version", "1.8");
-  root->SetAttribute("tiledversion", "1.8.2");
-  root->SetAttribute("orientation", "orthogonal");
-  root->SetAttribute("renderorder", "right-down");
-  root->SetAttribute("width", MapColumns);
-  root->SetAttribute("height", MapRows);
-  root->SetAttribute("tilewidth", CellPixels);
-  root->SetAttribute("tileheight", CellPixels);
-  root->SetAttribute("infinite", 0);
-  root->SetAttribute("nextlayerid", 2);
-  root->SetAttribute("nextobjectid", 1);
-  AddMapProperties(root, map);
-  XMLElement* tilesetRef = root->InsertNewChildElement("tileset");
-  tilesetRef->SetAttribute("firstgid", 1);
-  tilesetRef->SetAttribute("source", tsxName.c_str());
-  XMLElement* layer = root->InsertNewChildElement("layer");
-  layer->SetAttribute("id", 1);
-  layer->SetAttribute("name", "Lake");
-  layer->SetAttribute("width", MapColumns);
-  layer->SetAttribute("height", MapRows);
-  XMLElement* layerData = layer->InsertNewChildElement("data");
-  layerData->SetAttribute("encoding", "csv");
-  layerData->SetText(LayerCsv(map).c_str());
-  tmx.InsertEndChild(root);
+  XmlWriter tmx;
+  OpenTiledRoot(tmx, "map");
+  tmx.Attribute("orientation", "orthogonal");
+  tmx.Attribute("renderorder", "right-down");
+  tmx.Attribute("width", MapColumns);
+  tmx.Attribute("height", MapRows);
+  tmx.Attribute("tilewidth", CellPixels);
+  tmx.Attribute("tileheight", CellPixels);
+  tmx.Attribute("infinite", 0);
+  tmx.Attribute("nextlayerid", 2);
+  tmx.Attribute("nextobjectid", 1);
+  AddMapProperties(tmx, map);
+  tmx.Open("tileset");
+  tmx.Attribute("firstgid", 1);
+  tmx.Attribute("source", tsxName);
+  tmx.Close();
+  tmx.Open("layer");
+  tmx.Attribute("id", 1);
+  tmx.Attribute("name", "Lake");
+  tmx.Attribute("width", MapColumns);
+  tmx.Attribute("height", MapRows);
+  tmx.Open("data");
+  tmx.Attribute("encoding", "csv");
+  tmx.Text(LayerCsv(map));
+  tmx.Close();
+  tmx.Close();
+  tmx.Close();
   return SaveXml(tmx, tmxPath, error);
 }
 }  // namespace
@@ -180,8 +182,8 @@ struct ImportContext {
   std::string Path;
   std::string& Error;
 
-  bool Refuse(const XMLElement* element, const std::string& message) {
-    Error = Path + ":" + std::to_string(element->GetLineNum()) + ": <" + element->Name();
+  bool Refuse(const XmlElement* element, const std::string& message) {
+    Error = Path + ":" + std::to_string(element->Line) + ": <" + element->Name;
     if (const char* name = element->Attribute("name")) Error += std::string(" name=\"") + name + "\"";
     Error += ">: " + message;
     return false;
@@ -258,9 +260,9 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A whole-number attribute as written, not as the XML library would wrap or default it
-// (width="4294967371" must not pass for 75). Absent: `fallback`.
-bool StrictIntAttribute(ImportContext& context, const XMLElement* element, const char* name, long fallback,
+// A whole-number attribute as written, not wrapped or defaulted (width="4294967371" must
+// not pass for 75). Absent: `fallback`.
+bool StrictIntAttribute(ImportContext& context, const XmlElement* element, const char* name, long fallback,
                         long& value) {
   const char* text = element->Attribute(name);
   value = fallback;
@@ -275,8 +277,8 @@ bool StrictIntAttribute(ImportContext& context, const XMLElement* element, const
   return true;
 }
 
-// XML has no character 0, yet the XML library turns &#0; into one and so cuts the text
-// there ("a&#0;b" would pass for "a"). Finds such a reference in the raw text.
+// XML has no character 0 and the parser would call a reference to it only an invalid
+// character; looking for one in the raw text first names the element it stands in.
 bool FindNullReference(const std::string& text, int& line, std::string& element) {
   line = 1;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -296,9 +298,9 @@ bool FindNullReference(const std::string& text, int& line, std::string& element)
 }
 
 // Tiled leaves gid out for an empty cell; one that is there must be a tile id.
-bool ReadTileElements(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
-  for (const XMLElement* tile = data->FirstChildElement("tile"); tile;
-       tile = tile->NextSiblingElement("tile")) {
+bool ReadTileElements(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
+  for (const XmlElement* tile : data->Children) {
+    if (tile->Name != "tile") continue;
     uint32_t gid = 0;
     const char* gidText = tile->Attribute("gid");
     if (gidText && !ParseUnsigned(gidText, gid))
@@ -309,9 +311,8 @@ bool ReadTileElements(ImportContext& context, const XMLElement* data, std::vecto
 }
 
 // Comma-separated ids; one trailing comma (an empty last item) is allowed.
-bool ReadCsvGids(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
-  const char* text = data->GetText();
-  std::string all = text ? text : "";
+bool ReadCsvGids(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
+  const std::string all = data->Text.value_or("");
   size_t start = 0;
   while (start <= all.size()) {
     size_t comma = all.find(',', start);
@@ -332,11 +333,10 @@ bool ReadCsvGids(ImportContext& context, const XMLElement* data, std::vector<uin
 }
 
 // Little-endian 4-byte ids in base64, possibly zlib- or gzip-compressed.
-bool ReadBase64Gids(ImportContext& context, const XMLElement* data, const std::string& compression,
+bool ReadBase64Gids(ImportContext& context, const XmlElement* data, const std::string& compression,
                     std::vector<uint32_t>& gids) {
-  const char* text = data->GetText();
   std::vector<uint8_t> bytes;
-  if (!DecodeBase64(text ? text : "", bytes))
+  if (!DecodeBase64(data->Text.value_or("").c_str(), bytes))
     return context.Refuse(data, "the base64 text is damaged (a stray, missing or misplaced character)");
   const size_t expected = static_cast<size_t>(CellCount) * 4;
   if (compression == "zlib" || compression == "gzip") {
@@ -358,13 +358,13 @@ bool ReadBase64Gids(ImportContext& context, const XMLElement* data, const std::s
   return true;
 }
 
-bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<uint32_t>& gids) {
+bool ReadLayerData(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
   const char* encodingText = data->Attribute("encoding");
   const char* compressionText = data->Attribute("compression");
   std::string encoding = encodingText ? encodingText : "";
   std::string compression = compressionText ? compressionText : "";
   gids.clear();
-  if (data->FirstChildElement("chunk"))
+  if (data->FirstChild("chunk"))
     return context.Refuse(data, "chunks of an infinite map cannot be stored");
   if (encoding.empty()) {
     if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
@@ -378,19 +378,19 @@ bool ReadLayerData(ImportContext& context, const XMLElement* data, std::vector<u
   return ReadBase64Gids(context, data, compression, gids);
 }
 
-bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileContent& map) {
+bool ReadProperties(ImportContext& context, const XmlElement* root, MapFileContent& map) {
   map.Description.clear();
   map.Width = MapColumns;
   map.Height = MapRows;
-  const XMLElement* properties = root->FirstChildElement("properties");
+  const XmlElement* properties = root->FirstChild("properties");
   if (!properties) return true;
-  for (const XMLElement* property = properties->FirstChildElement("property"); property;
-       property = property->NextSiblingElement("property")) {
+  for (const XmlElement* property : properties->Children) {
+    if (property->Name != "property") continue;
     const char* nameText = property->Attribute("name");
     std::string name = nameText ? nameText : "";
     const char* valueText = property->Attribute("value");
-    if (!valueText) valueText = property->GetText();  // Tiled's form for multi-line text
-    std::string value = valueText ? valueText : "";
+    // Without a value attribute the text is the value: Tiled's form for multi-line text.
+    std::string value = valueText ? valueText : property->Text.value_or("");
     if (name == "description") {
       std::string bytes;
       if (!Utf8ToDescription(value, bytes)) {
@@ -432,9 +432,9 @@ bool ReadProperties(ImportContext& context, const XMLElement* root, MapFileConte
 }  // namespace
 
 namespace {
-// Reads and parses the file; a reference to character 0 is refused first, as the parser
-// would take it without a word.
-bool ParseTmxFile(const std::string& tmxPath, XMLDocument& doc, std::string& error) {
+// Reads and parses the file; a reference to character 0 is refused first, naming its
+// element.
+bool ParseTmxFile(const std::string& tmxPath, XmlDocument& doc, std::string& error) {
   std::optional<std::vector<uint8_t>> raw = ReadWholeFile(tmxPath, TmxFileCap, &error);
   if (!raw) return false;
   const std::string text(raw->begin(), raw->end());
@@ -445,15 +445,19 @@ bool ParseTmxFile(const std::string& tmxPath, XMLDocument& doc, std::string& err
             ">: a reference to character 0, which XML does not have and a map file cannot hold";
     return false;
   }
-  if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-    error = tmxPath + ": " + (doc.ErrorStr() ? doc.ErrorStr() : "cannot be read");
+  long errorLine = 0;
+  std::string why;
+  // The text ends at a zero byte, as it always has: a file padded with zeros after the
+  // map still imports.
+  if (!doc.Parse(text.substr(0, text.find('\0')), errorLine, why)) {
+    error = tmxPath + ":" + std::to_string(errorLine) + ": " + why;
     return false;
   }
   return true;
 }
 
 // A finite map of exactly the lake's size.
-bool CheckMapSize(ImportContext& context, const XMLElement* root) {
+bool CheckMapSize(ImportContext& context, const XmlElement* root) {
   long infinite = 0, width = 0, height = 0;
   if (!StrictIntAttribute(context, root, "infinite", 0, infinite) ||
       !StrictIntAttribute(context, root, "width", 0, width) || !StrictIntAttribute(context, root, "height", 0, height))
@@ -472,11 +476,11 @@ struct TilesetRef {
 };
 
 // The tilesets the map refers to and its one tile layer; any other layer is refused.
-bool ReadMapChildren(ImportContext& context, const XMLElement* root, std::vector<TilesetRef>& tilesets,
-                     const XMLElement*& layer) {
+bool ReadMapChildren(ImportContext& context, const XmlElement* root, std::vector<TilesetRef>& tilesets,
+                     const XmlElement*& layer) {
   layer = nullptr;
-  for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    std::string kind = child->Name();
+  for (const XmlElement* child : root->Children) {
+    const std::string& kind = child->Name;
     if (kind == "tileset") {
       const char* firstGidText = child->Attribute("firstgid");
       uint32_t firstGid = 0;
@@ -498,7 +502,7 @@ bool ReadMapChildren(ImportContext& context, const XMLElement* root, std::vector
 }
 
 // The layer's gids, one for every cell of the lake.
-bool ReadLayerGids(ImportContext& context, const XMLElement* layer, std::vector<uint32_t>& gids) {
+bool ReadLayerGids(ImportContext& context, const XmlElement* layer, std::vector<uint32_t>& gids) {
   long layerWidth = 0, layerHeight = 0;
   if (!StrictIntAttribute(context, layer, "width", MapColumns, layerWidth) ||
       !StrictIntAttribute(context, layer, "height", MapRows, layerHeight))
@@ -507,7 +511,7 @@ bool ReadLayerGids(ImportContext& context, const XMLElement* layer, std::vector<
     return context.Refuse(layer, "the layer is " + std::to_string(layerWidth) + "x" + std::to_string(layerHeight) +
                                      " tiles; a lake is 75x30");
   }
-  const XMLElement* layerData = layer->FirstChildElement("data");
+  const XmlElement* layerData = layer->FirstChild("data");
   if (!layerData) return context.Refuse(layer, "no <data>");
   if (!ReadLayerData(context, layerData, gids)) return false;
   if (gids.size() != static_cast<size_t>(CellCount)) {
@@ -558,7 +562,7 @@ class GidOwners {
 };
 
 // Every cell's tile; the first cell that cannot be stored is named, with how many more.
-bool CellsFromGids(ImportContext& context, const XMLElement* layer, const std::vector<uint32_t>& gids,
+bool CellsFromGids(ImportContext& context, const XmlElement* layer, const std::vector<uint32_t>& gids,
                    const GidOwners& owners, const LakeData& data, MapFileContent& result) {
   int firstBad = -1, badCount = 0;
   std::string firstProblem;
@@ -584,17 +588,17 @@ bool CellsFromGids(ImportContext& context, const XMLElement* layer, const std::v
 }  // namespace
 
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
-  XMLDocument doc;
+  XmlDocument doc;
   if (!ParseTmxFile(tmxPath, doc, error)) return false;
   ImportContext context{tmxPath, error};
-  const XMLElement* root = doc.RootElement();
-  if (!root || std::strcmp(root->Name(), "map") != 0) {
+  const XmlElement* root = doc.Root();
+  if (!root || root->Name != "map") {
     error = tmxPath + ": not a Tiled map (no <map> element)";
     return false;
   }
   if (!CheckMapSize(context, root)) return false;
   std::vector<TilesetRef> tilesets;
-  const XMLElement* layer = nullptr;
+  const XmlElement* layer = nullptr;
   if (!ReadMapChildren(context, root, tilesets, layer)) return false;
   std::vector<uint32_t> gids;
   if (!ReadLayerGids(context, layer, gids)) return false;

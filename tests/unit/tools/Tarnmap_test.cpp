@@ -135,6 +135,16 @@ std::vector<uint8_t> Zlib(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// The marked map exported as dir/good.tmx, and that file's text.
+std::string GoodTmx(const std::string& dir, const LakeData& data) {
+  WriteFileBytes(dir + "/MARKED.map", MarkedMapText());
+  MapFileContent map;
+  std::string error;
+  EXPECT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
+  EXPECT_TRUE(ExportTmx(map, data, dir + "/good.tmx", error)) << error;
+  return ReadFileBytes(dir + "/good.tmx");
+}
+
 bool ExportImport(const std::string& mapPath, const std::string& dir, const LakeData& data,
                   std::string& result) {
   MapFileContent map;
@@ -226,12 +236,8 @@ TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
 TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
   const std::string dir = MakeDataDir("tarnmap_refusals");
   LakeData data = LoadData(dir);
-  WriteFileBytes(dir + "/MARKED.map", MarkedMapText());
-  MapFileContent map;
+  const std::string good = GoodTmx(dir, data);
   std::string error;
-  ASSERT_TRUE(ReadLakeMap(dir + "/MARKED.map", data, map, error)) << error;
-  ASSERT_TRUE(ExportTmx(map, data, dir + "/good.tmx", error)) << error;
-  const std::string good = ReadFileBytes(dir + "/good.tmx");
   const std::string layerEnd = "</layer>\n";
   const std::string secondLayer =
       "<layer id=\"2\" name=\"Boats\" width=\"75\" height=\"30\"><data encoding=\"csv\"/></layer>\n";
@@ -292,6 +298,30 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
       {"stray base64 character",
        WithLayerData(good, "<data encoding=\"base64\">" + Base64(MarkedLayerBytes()) + "A</data>"),
        {"<data>", "stray"}},
+      // Each entity ten times the one before: a billion characters from a few lines.
+      {"entity declarations", Replace(good, "?>\n", "?>\n<!DOCTYPE map [\n" + [] {
+         std::string entities = "<!ENTITY e0 \"lol\">\n";
+         for (int i = 1; i <= 9; ++i) {
+           entities += "<!ENTITY e" + std::to_string(i) + " \"";
+           for (int k = 0; k < 10; ++k) entities += "&e" + std::to_string(i - 1) + ";";
+           entities += "\">\n";
+         }
+         return entities;
+       }() + "]>\n") + "<!-- &e9; -->",
+       {":3: <!ENTITY e0>", "entity declarations are not read"}},
+      {"entity the external DTD might define",
+       Replace(Replace(good, "?>\n", "?>\n<!DOCTYPE map SYSTEM \"map.dtd\">\n"), "value=\"Marked\"", "value=\"&e;\""),
+       {":5: &e;: undefined entity"}},
+      {"processing instruction inside the map", Replace(good, "<properties>", "<properties><?x y?>"),
+       {":3: <?x?>"}},
+      {"content nested 99 deep", Replace(good, "<properties>", "<properties>" + [] {
+         std::string nested;
+         for (int i = 0; i < 97; ++i) nested += "<a>";
+         for (int i = 0; i < 97; ++i) nested += "</a>";
+         return Replace(nested, "<a></a>", "<a> </a>");
+       }()),
+       {":3: <a>: elements nested more than 98 deep"}},
+      {"malformed XML", Replace(good, "</layer>", "</layr>"), {"mismatched tag", "<layer> of line 9"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,6 +332,57 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
     EXPECT_EQ(error.rfind(dir + "/bad.tmx:", 0), 0u) << error;
     for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
+}
+
+TEST(TarnmapTiled, ReadsEveryXmlFormOfTheDescriptionAndDoctypes) {
+  const std::string dir = MakeDataDir("tarnmap_xml_forms");
+  LakeData data = LoadData(dir);
+  const std::string good = GoodTmx(dir, data);
+  std::string error;
+  const std::string property = "<property name=\"description\" value=\"Marked\"/>";
+  auto withText = [&](const std::string& content) {
+    return Replace(good, property, "<property name=\"description\">" + content + "</property>");
+  };
+  struct Case {
+    const char* what;
+    std::string tmx;
+    std::string description;
+  } cases[] = {
+      {"typed tab and line ends in the value", Replace(good, "value=\"Marked\"", "value=\"a\tb\r\nc\rd\""),
+       "a\tb\nc\nd"},
+      {"references", Replace(good, "value=\"Marked\"", "value=\"&amp;&lt;&gt;&quot;&apos;&#x263A;&#65;\""),
+       "&<>\"'\x01" "A"},
+      {"multi-line text", withText("line 1\r\nline 2&#9;"), "line 1\nline 2\t"},
+      {"CDATA after a comment", withText("<!-- note --><![CDATA[a<b&#1;]]>"), "a<b&#1;"},
+      {"text up to the first comment", withText("ab<!-- note -->cd"), "ab"},
+      {"layout around a child element", withText("\n  <b/>text"), ""},
+      {"a referenced space", withText("&#32;"), " "},
+      {"external DTD", Replace(good, "?>\n", "?>\n<!DOCTYPE map SYSTEM \"http://mapeditor.org/dtd/1.0/map.dtd\">\n"),
+       "Marked"},
+      {"zero bytes after the map", good + std::string(16, '\0') + "junk", "Marked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(dir + "/form.tmx", c.tmx);
+    MapFileContent result;
+    error.clear();
+    EXPECT_TRUE(ImportTmx(dir + "/form.tmx", data, result, error)) << error;
+    EXPECT_EQ(result.Description, c.description);
+    EXPECT_EQ(result.Cells[3][1], 63);
+  }
+}
+
+TEST(TarnmapTiled, ExportEscapesTheDescriptionAndImportTakesItBack) {
+  const std::string dir = MakeDataDir("tarnmap_escapes");
+  LakeData data = LoadData(dir);
+  const std::string description = "Fish & \"Chips\" <'a'> \x82";
+  WriteFileBytes(dir + "/ESCAPES.map", MapText(description, [](int, int) { return ' '; }));
+  std::string back;
+  ASSERT_TRUE(ExportImport(dir + "/ESCAPES.map", dir, data, back));
+  EXPECT_EQ(back.substr(0, back.find('\r')), description);
+  EXPECT_NE(ReadFileBytes(dir + "/round.tmx")
+                .find("value=\"Fish &amp; &quot;Chips&quot; &lt;&apos;a&apos;&gt; \xC3\xA9\"/>"),
+            std::string::npos);
 }
 
 TEST(TarnmapTiled, TiledsOwnRasterizerReadsTheExportedMap) {
