@@ -165,6 +165,10 @@ bool ReadAttributes(const char* p, const char* end, std::vector<std::pair<std::s
     const char quote = *p++;
     std::string value;
     for (; p < end && *p != quote; ++p) {
+      const char* plain = p;
+      while (p < end && *p != quote && *p != '&' && *p != '\r') ++p;
+      value.append(plain, p);
+      if (p == end || *p == quote) break;
       if (*p == '&') {
         const char* semicolon = std::find(p, end, ';');
         const std::string_view reference(p, static_cast<size_t>(std::min(semicolon + 1, end) - p));
@@ -173,11 +177,9 @@ bool ReadAttributes(const char* p, const char* end, std::vector<std::pair<std::s
           return false;
         }
         p = semicolon;
-      } else if (*p == '\r') {
-        value += '\n';
-        if (p + 1 < end && p[1] == '\n') ++p;
       } else {
-        value += *p;
+        value += '\n';  // CR LF or CR alone
+        if (p + 1 < end && p[1] == '\n') ++p;
       }
     }
     ++p;
@@ -280,6 +282,7 @@ class Builder {
     XmlElement& element = b.elements_.emplace_back();
     element.Name = name;
     element.Line = b.Line();
+    element.Attributes.reserve(static_cast<size_t>(XML_GetSpecifiedAttributeCount(b.parser_) / 2));
     std::string_view undefined;
     if (!ReadAttributes(tag, tagEnd, element.Attributes, undefined)) {
       b.Stop(std::string(undefined) + ": undefined entity");
