@@ -95,7 +95,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
      "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
      "the description must be code page 437 text of at most 255 characters. A TMX file\n"
-     "over 4 MiB is refused; MAP may be - for standard output.\n"},
+     "over 4 MiB, or one that declares entities, is refused; MAP may be - for standard\n"
+     "output.\n"},
     {"check",
      "Usage: tarnmap check FILE... [--data DIR]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
