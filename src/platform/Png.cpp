@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Deflate.h"
+
 namespace {
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -22,11 +24,13 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // ---- Writing ----
-// The writer builds the file itself around one whole-buffer DEFLATE call: the pictures
-// are small, so the whole image is at hand, and libdeflate's fastest level compresses it
-// several times faster than zlib's default level while the indexed pictures of this
-// program still come out smaller than the same picture in RGBA from other tools.
-constexpr int PngCompressionLevel = 1;
+// The writer builds the file itself around one zlib stream of the whole image: the
+// pictures are small, so all of it is at hand. Every picture the program writes is made
+// of 16-pixel tiles or glyphs (renders, tile sheets, the editor's screen), so the encoder
+// looks for repeats only where a 16-pixel slice of a row starts (Deflate.h).
+constexpr size_t SlicePixels = 16;
+// A chunk's length is a 31-bit number.
+constexpr size_t MaxChunkBytes = 0x7FFFFFFF;
 
 void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -41,36 +45,50 @@ void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
   PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
 }
 
-// Packs one row of pixels at Depth bits each, leftmost in the high bits, the last byte
-// padded with zero bits; returns the pixel values or'ed together.
+// Eight pixels (one a byte, the first in the low byte) packed at Depth bits each, the
+// first in the high bits: Depth bytes, in order from the low byte of the result. Each step joins neighbouring
+// lanes into lanes twice as wide. Pixels too large for the depth give garbage, which the caller refuses
+// anyway.
 template <int Depth>
-uint8_t PackRow(const uint8_t* in, size_t width, uint8_t* out) {
-  constexpr size_t PerByte = 8 / Depth;
-  uint8_t used = 0;
-  size_t x = 0;
-  for (; x + PerByte <= width; x += PerByte) {
-    unsigned byte = 0;
-    for (size_t k = 0; k < PerByte; ++k) {
-      used |= in[x + k];
-      byte = byte << Depth | in[x + k];
-    }
-    *out++ = static_cast<uint8_t>(byte);
+uint64_t PackEight(uint64_t v) {
+  v = (v << Depth | v >> 8) & 0x00FF00FF00FF00FF;  // pairs, in 16-bit lanes
+  if constexpr (Depth == 4) {
+    // Each pair is a whole byte: gather the four bytes in order.
+    v = (v | v >> 8) & 0x0000FFFF0000FFFF;
+    return (v | v >> 16) & 0xFFFFFFFF;
   }
-  if (x < width) {
+  v = (v << (2 * Depth) | v >> 16) & 0x0000FFFF0000FFFF;  // fours, in 32-bit lanes
+  if constexpr (Depth == 2) return (v | v >> 24) & 0xFFFF;
+  return (v << 4 | v >> 32) & 0xFF;  // all eight
+}
+
+// Packs one row of pixels at Depth bits each, leftmost in the high bits, the last byte
+// padded with zero bits; returns the pixel values or'ed together (in each byte of the
+// result), eight pixels at a time.
+template <int Depth>
+uint64_t PackRow(const uint8_t* in, size_t width, uint8_t* out) {
+  constexpr size_t PerByte = 8 / Depth;
+  uint64_t used = 0;
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, in + x, sizeof eight);
+    used |= eight;
+    const uint64_t packed = PackEight<Depth>(eight);
+    std::memcpy(out, &packed, Depth);  // Depth bytes hold the eight pixels
+    out += Depth;
+  }
+  for (; x < width; x += PerByte) {
     unsigned byte = 0;
     for (size_t k = 0; k < PerByte; ++k) {
       const uint8_t value = x + k < width ? in[x + k] : 0;
       used |= value;
       byte = byte << Depth | value;
     }
-    *out = static_cast<uint8_t>(byte);
+    *out++ = static_cast<uint8_t>(byte);
   }
   return used;
 }
-
-struct FreeCompressor {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
 
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }
@@ -176,7 +194,7 @@ namespace {
 // uninitialised, as every byte of it is written before it is read. `used` gets every pixel
 // value or'ed together, to see that all fit the depth.
 std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h, int bitDepth,
-                                      size_t rowBytes, uint8_t& used) {
+                                      size_t rowBytes, uint64_t& used) {
   std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * h);
   used = 0;
   for (size_t y = 0; y < h; ++y) {
@@ -201,26 +219,10 @@ std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h,
   return rows;
 }
 
-// The zlib stream of the IDAT chunk; its size in `packed`, 0 on failure with `error` set.
-std::unique_ptr<uint8_t[]> Compressed(const uint8_t* raw, size_t rawBytes, size_t& packed,
-                                      std::string& error) {
-  packed = 0;
-  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(PngCompressionLevel));
-  if (!compressor) {
-    error = "out of memory";
-    return nullptr;
-  }
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
-  std::unique_ptr<uint8_t[]> idat = std::make_unique_for_overwrite<uint8_t[]>(bound);
-  packed = libdeflate_zlib_compress(compressor.get(), raw, rawBytes, idat.get(), bound);
-  if (packed == 0) error = "image does not compress into its bound";
-  return idat;
-}
-
-void PutPngFile(std::vector<uint8_t>& png, int width, int height, int bitDepth, const uint32_t* rgb,
-                int colours, const uint8_t* idat, size_t packed) {
+// Signature, header and palette: everything before the image data.
+void PutPngHead(std::vector<uint8_t>& png, int width, int height, int bitDepth, const uint32_t* rgb,
+                int colours) {
   static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + packed + 12);
   png.insert(png.end(), Signature, Signature + 8);
   std::vector<uint8_t> header;
   PutBigEndian32(header, static_cast<uint32_t>(width));
@@ -233,8 +235,6 @@ void PutPngFile(std::vector<uint8_t>& png, int width, int height, int bitDepth, 
     palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
                                    static_cast<uint8_t>(rgb[i])});
   PutChunk(png, "PLTE", palette.data(), palette.size());
-  PutChunk(png, "IDAT", idat, packed);
-  PutChunk(png, "IEND", nullptr, 0);
 }
 }  // namespace
 
@@ -250,16 +250,31 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
   }
   const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
-  uint8_t used = 0;
+  uint64_t used = 0;
   const std::unique_ptr<uint8_t[]> rows = PackedRows(pixels, w, h, bitDepth, rowBytes, used);
-  if (bitDepth < 8 && (used >> bitDepth) != 0) {
+  // Any bit above the depth in any byte of the or'ed pixels.
+  if (bitDepth < 8 && (used & ~(0x0101010101010101 * ((1u << bitDepth) - 1))) != 0) {
     error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
     return false;
   }
-  size_t packed = 0;
-  const std::unique_ptr<uint8_t[]> idat = Compressed(rows.get(), rowBytes * h, packed, error);
-  if (packed == 0) return false;
-  PutPngFile(png, width, height, bitDepth, rgb, colours, idat.get(), packed);
+  const size_t rawBytes = rowBytes * h;
+  // Reserved once: the stream is written in place inside its chunk, whose length and CRC
+  // follow once it is done.
+  png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + ZlibStreamBound(rawBytes) + 12);
+  PutPngHead(png, width, height, bitDepth, rgb, colours);
+  const size_t idatAt = png.size();
+  png.insert(png.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
+  AppendZlibStream(rows.get(), rawBytes, {rowBytes, SlicePixels * static_cast<size_t>(bitDepth) / 8}, png);
+  const size_t streamBytes = png.size() - idatAt - 8;
+  if (streamBytes > MaxChunkBytes) {
+    png.clear();
+    error = "image too large for a PNG file";
+    return false;
+  }
+  for (int i = 0; i < 4; ++i)
+    png[idatAt + static_cast<size_t>(i)] = static_cast<uint8_t>(streamBytes >> (24 - 8 * i));
+  PutBigEndian32(png, libdeflate_crc32(0, png.data() + idatAt + 4, streamBytes + 4));
+  PutChunk(png, "IEND", nullptr, 0);
   return true;
 }
 
