@@ -409,7 +409,7 @@ void Encoder::Run() {
       const size_t seenDistance = static_cast<uint32_t>(static_cast<uint32_t>(at) - seen);
       seen = static_cast<uint32_t>(at);
       const size_t window = std::min(at, WindowSize);
-      const size_t limit = std::min(MaxMatch, size_ - at);
+      const size_t limit = size_ - at;
       const size_t backRoom = at - pending;
       size_t bestLength = 0, bestDistance = 0, bestBack = 0;
       // Inlined by force: called three times, it would otherwise stay a call whose captures
@@ -417,20 +417,20 @@ void Encoder::Run() {
       auto consider = [&](size_t distance) __attribute__((always_inline)) {
         const uint8_t* from = here - distance;
         if ((Load64(from) & keyMask) != key) return;
-        const size_t forward = MatchLength(here, from, limit);
-        if (forward + backRoom <= bestLength) return;
-        const size_t back =
-            backRoom
-                ? MatchLengthBack(here, from, std::min(std::min(backRoom, MaxMatch - forward), at - distance))
-                : 0;
-        if (forward + back > bestLength) {
-          bestLength = forward + back;
+        // Backwards first: a match that takes in the pending bytes leaves no literals,
+        // and what it gives up at its end the next match takes.
+        const size_t back = backRoom ? MatchLengthBack(here, from, std::min(backRoom, at - distance)) : 0;
+        const size_t length = back + MatchLength(here, from, std::min(limit, MaxMatch - back));
+        if (length > bestLength) {
+          bestLength = length;
           bestDistance = distance;
           bestBack = back;
         }
       };
-      if (seenDistance - 1 < window) consider(seenDistance);
-      if (previousDistance - 1 < window && previousDistance != bestDistance) consider(previousDistance);
+      // The previous distance first: on a tie it stays, and runs of one distance cost
+      // fewer bits than distances that wander.
+      if (previousDistance - 1 < window) consider(previousDistance);
+      if (seenDistance - 1 < window && seenDistance != bestDistance) consider(seenDistance);
       if (rowBytes - 1 < window && rowBytes != bestDistance) consider(rowBytes);
       if (bestLength < MinMatch) continue;
       LiteralsThenMatch(pending, at - bestBack, bestLength, bestDistance);

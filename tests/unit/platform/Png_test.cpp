@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "platform/Graph.h"
 #include "platform/Program.h"
+#include "tarnmap/Tarnmap.h"
 
 namespace {
 
@@ -67,10 +68,11 @@ TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
     int depth;
   };
   const Shape shapes[] = {
-      {"pixel", 1, 1, 1, false, 8},        {"column", 1, 300, 2, false, 8},  {"screen", 640, 350, 16, false, 8},
-      {"lake", 1200, 480, 16, true, 8},    {"colours", 256, 3, 256, false, 8}, {"lake4", 1200, 480, 16, true, 4},
-      {"odd4", 13, 7, 16, false, 4},        {"odd2", 13, 7, 4, false, 2},       {"odd1", 13, 7, 2, false, 1},
-      {"pixel1", 1, 1, 2, false, 1},
+      {"pixel", 1, 1, 1, false, 8},       {"column", 1, 300, 2, false, 8},
+      {"screen", 640, 350, 16, false, 8}, {"lake", 1200, 480, 16, true, 8},
+      {"colours", 256, 3, 256, false, 8}, {"lake4", 1200, 480, 16, true, 4},
+      {"odd4", 13, 7, 16, false, 4},      {"odd2", 13, 7, 4, false, 2},
+      {"odd1", 13, 7, 2, false, 1},       {"pixel1", 1, 1, 2, false, 1},
   };
   std::mt19937 random(42);
   for (const Shape& shape : shapes) {
@@ -87,8 +89,8 @@ TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
     for (uint32_t& c : rgb) c = random() & 0xFFFFFF;
     const std::string file = dir + "/" + shape.name + ".png";
     std::string error;
-    ASSERT_TRUE(WriteIndexedPng(file, shape.width, shape.height, pixels.data(), rgb.data(), shape.colours, error, {},
-                                shape.depth))
+    ASSERT_TRUE(WriteIndexedPng(file, shape.width, shape.height, pixels.data(), rgb.data(), shape.colours,
+                                error, {}, shape.depth))
         << error;
     IndexedPng png;
     ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
@@ -104,6 +106,88 @@ TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
   }
 }
 
+// Pictures of the shipped tile art at every depth, with widths that end inside a tile or
+// inside a byte, read back through libpng: the tiles' rows are what the writer's encoder
+// matches, so each shape takes other paths through it.
+TEST(Png, TiledPicturesOfEveryDepthAndWidthReadBack) {
+  IndexedPng art;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(std::string(TV_SOURCE_DIR) + "/data/tiles-ega.png", art, error)) << error;
+  const int artTiles = art.Width / 16 * (art.Height / 16);
+  const std::string dir = MakeScratchDir("png-tiled");
+  std::mt19937 random(2083);
+  struct Size {
+    int width, height;
+  };
+  for (int depth : {1, 2, 4, 8}) {
+    for (const Size size : {Size{1, 1}, Size{13, 7}, Size{37, 40}, Size{1203, 50}}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", " << size.width << "x" << size.height);
+      std::vector<int> map(static_cast<size_t>((size.width + 15) / 16 * ((size.height + 15) / 16)));
+      for (int& tile : map) tile = static_cast<int>(random() % 6);  // few kinds: many repeats
+      std::vector<uint8_t> pixels;
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+          const int tile =
+              map[static_cast<size_t>(y / 16 * ((size.width + 15) / 16) + x / 16)] * 7 % artTiles;
+          const int artX = tile % (art.Width / 16) * 16 + x % 16,
+                    artY = tile / (art.Width / 16) * 16 + y % 16;
+          pixels.push_back(
+              static_cast<uint8_t>(art.Pixels[static_cast<size_t>(artY * art.Width + artX)] % (1 << depth)));
+        }
+      std::vector<uint32_t> rgb(size_t{1} << depth);
+      for (uint32_t& colour : rgb) colour = random() & 0xFFFFFF;
+      const std::string file = dir + "/tiled.png";
+      ASSERT_TRUE(WriteIndexedPng(file, size.width, size.height, pixels.data(), rgb.data(),
+                                  static_cast<int>(rgb.size()), error, {}, depth))
+          << error;
+      IndexedPng png;
+      ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
+      EXPECT_EQ(png.BitDepth, depth);
+      EXPECT_EQ(png.Width, size.width);
+      EXPECT_EQ(png.Palette, rgb);
+      EXPECT_TRUE(png.Pixels == pixels);
+    }
+  }
+}
+
+// The sample lakes as `tarnmap render` draws them, in both editions and at scale 1 and 2,
+// read back through libpng; each comes out well under a fifth of its packed rows.
+TEST(Png, SampleLakesReadBack) {
+  const std::string source = std::string(TV_SOURCE_DIR) + "/data",
+                    built = std::string(TV_BINARY_DIR) + "/data";
+  const std::string dir = MakeScratchDir("png-lakes");
+  for (const EditionProfile* edition : {&EgaProfile, &CgaProfile}) {
+    if (!std::filesystem::exists(built + "/" + edition->TileBaseName + ".pic"))
+      GTEST_SKIP() << "tile pictures not built in " << built;
+    LakeData data;
+    data.Edition = edition;
+    std::string error;
+    ASSERT_TRUE(LoadLakeKeys(source, data, error) && LoadLakePictures(built, data, error) &&
+                LoadLakeColours(source, data, error))
+        << error;
+    for (const char* lake : {"pond", "islands", "resrvoir"}) {
+      MapFileContent map;
+      ASSERT_TRUE(ReadLakeMap(source + "/lakes/" + lake + ".map", data, map, error)) << error;
+      for (int scale : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << lake << " " << edition->TileBaseName << " x" << scale);
+        const int width = 1200 * scale, height = 480 * scale;
+        const std::vector<uint8_t> pixels = RenderLake(map, data, scale);
+        const std::string file = dir + "/lake.png";
+        ASSERT_TRUE(WriteLakePng(file, width, height, pixels, data, error)) << error;
+        IndexedPng png;
+        ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
+        EXPECT_EQ(png.BitDepth, data.ColourCount == 16 ? 4 : 2);
+        EXPECT_EQ(png.Height, height);
+        EXPECT_EQ(png.Palette, std::vector<uint32_t>(data.Colours, data.Colours + data.ColourCount));
+        EXPECT_TRUE(png.Pixels == pixels);
+        const size_t packedRows =
+            static_cast<size_t>(height) * (static_cast<size_t>(width * png.BitDepth) / 8 + 1);
+        EXPECT_LT(std::filesystem::file_size(file), packedRows / 5);
+      }
+    }
+  }
+}
+
 // A depth too small for the palette or for a pixel is refused, and no file is left.
 TEST(Png, PackedDepthsRefuseWhatDoesNotFit) {
   const std::string dir = MakeScratchDir("png-depth");
@@ -114,9 +198,8 @@ TEST(Png, PackedDepthsRefuseWhatDoesNotFit) {
     uint8_t pixel;  // the last of nine pixels
   };
   const Case cases[] = {
-      {"palette of 5 in 2 bits", 5, 2, 0}, {"pixel 4 in 2 bits", 4, 2, 4},
-      {"pixel 16 in 4 bits", 16, 4, 16},   {"pixel 2 in 1 bit", 2, 1, 2},
-      {"depth 3", 4, 3, 0},                {"depth 0", 1, 0, 0},
+      {"palette of 5 in 2 bits", 5, 2, 0}, {"pixel 4 in 2 bits", 4, 2, 4}, {"pixel 16 in 4 bits", 16, 4, 16},
+      {"pixel 2 in 1 bit", 2, 1, 2},       {"depth 3", 4, 3, 0},           {"depth 0", 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
