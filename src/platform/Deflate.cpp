@@ -418,8 +418,10 @@ void Encoder::Run() {
         const uint8_t* from = here - distance;
         if ((Load64(from) & keyMask) != key) return;
         // Backwards first: a match that takes in the pending bytes leaves no literals,
-        // and what it gives up at its end the next match takes.
-        const size_t back = backRoom ? MatchLengthBack(here, from, std::min(backRoom, at - distance)) : 0;
+        // and what it gives up at its end the next match takes. At least the slice's
+        // first byte stays for the forward part, the one the key has checked.
+        const size_t back =
+            backRoom ? MatchLengthBack(here, from, std::min({backRoom, at - distance, MaxMatch - 1})) : 0;
         const size_t length = back + MatchLength(here, from, std::min(limit, MaxMatch - back));
         if (length > bestLength) {
           bestLength = length;

@@ -65,6 +65,15 @@ std::vector<uint8_t> RepeatedRows(size_t rowBytes, int pairs, std::mt19937& rand
   return bytes;
 }
 
+// Random rows of 301 bytes (slices of 16) in which the bytes around the start of row 6
+// repeat from 1518 back, a distance that puts the slice starts of row 5 against no slice
+// start: the match found at row 6 reaches back over more than 258 pending bytes.
+std::vector<uint8_t> CopyReachingFarBack(std::mt19937& random) {
+  std::vector<uint8_t> bytes = RandomBytes(8 * 301, random);
+  for (size_t at = 1807 - 300; at < 1807 + 300; ++at) bytes[at] = bytes[at - 1518];
+  return bytes;
+}
+
 // 17 byte values used 2, 3, 5, 8, ... times, shuffled: with the end-of-block symbol once,
 // Huffman's tree is 17 deep, so the literal code must be cut down to 15 bits.
 std::vector<uint8_t> FibonacciLiterals(std::mt19937& random) {
@@ -99,10 +108,7 @@ TEST(Deflate, ZlibInflatesExactlyWhatWasGiven) {
       {"rows of one colour", flat, {1201, 8}, flat.size() / 150},
       {"EGA lake", Mosaic(75, 30, 8, 0, 40, random), {601, 8}, 601 * 480 / 5},
       {"CGA lake", Mosaic(75, 30, 4, 0, 40, random), {301, 4}, 301 * 480 / 4},
-      {"EGA lake at scale 2",
-       ScaledTwice(Mosaic(75, 30, 8, 0, 40, random), 601),
-       {1201, 16},
-       1201 * 960 / 8},
+      {"EGA lake at scale 2", ScaledTwice(Mosaic(75, 30, 8, 0, 40, random), 601), {1201, 16}, 1201 * 960 / 8},
       {"row width not a multiple of the slice", Mosaic(37, 5, 8, 5, 9, random), {1 + 37 * 8 + 5, 8}, 0},
       {"slices of 3 bytes", Mosaic(20, 4, 3, 0, 6, random), {61, 3}, 0},
       {"slices of 1 byte", Mosaic(20, 4, 2, 0, 6, random), {41, 1}, 0},
@@ -114,6 +120,7 @@ TEST(Deflate, ZlibInflatesExactlyWhatWasGiven) {
       {"rows repeating just beyond it", RepeatedRows(32769, 2, random), {32769, 8}, 0},
       {"compressible, incompressible, compressible", mixed, {601, 8}, 0},
       {"literal code cut to 15 bits", FibonacciLiterals(random), {1, 1}, 0},
+      {"a match reaching back over more than 258 bytes", CopyReachingFarBack(random), {301, 16}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
