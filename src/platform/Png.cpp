@@ -90,6 +90,24 @@ uint64_t PackRow(const uint8_t* in, size_t width, uint8_t* out) {
   return used;
 }
 
+}  // namespace
+
+uint64_t PackPixelRow(const uint8_t* in, size_t width, int bitDepth, uint8_t* out) {
+  switch (bitDepth) {
+    case 8:
+      std::memcpy(out, in, width);
+      return 0;
+    case 4:
+      return PackRow<4>(in, width, out);
+    case 2:
+      return PackRow<2>(in, width, out);
+    default:
+      return PackRow<1>(in, width, out);
+  }
+}
+
+namespace {
+
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }
 };
@@ -199,22 +217,8 @@ std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h,
   used = 0;
   for (size_t y = 0; y < h; ++y) {
     uint8_t* out = &rows[y * rowBytes];
-    const uint8_t* in = pixels + y * w;
     *out++ = 0;
-    switch (bitDepth) {
-      case 8:
-        std::memcpy(out, in, w);
-        break;
-      case 4:
-        used |= PackRow<4>(in, w, out);
-        break;
-      case 2:
-        used |= PackRow<2>(in, w, out);
-        break;
-      default:
-        used |= PackRow<1>(in, w, out);
-        break;
-    }
+    used |= PackPixelRow(pixels + y * w, w, bitDepth, out);
   }
   return rows;
 }
@@ -238,9 +242,8 @@ void PutPngHead(std::vector<uint8_t>& png, int width, int height, int bitDepth, 
 }
 }  // namespace
 
-bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
-                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
-  png.clear();
+namespace {
+bool ShapeFits(int width, int height, int bitDepth, int colours, std::string& error) {
   constexpr size_t MaxSide = 1u << 24;
   const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || static_cast<size_t>(width) > MaxSide ||
@@ -248,23 +251,27 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
     error = "bad image size, palette or bit depth";
     return false;
   }
-  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-  const size_t rowBytes = (w * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
-  uint64_t used = 0;
-  const std::unique_ptr<uint8_t[]> rows = PackedRows(pixels, w, h, bitDepth, rowBytes, used);
-  // Any bit above the depth in any byte of the or'ed pixels.
-  if (bitDepth < 8 && (used & ~(0x0101010101010101 * ((1u << bitDepth) - 1))) != 0) {
-    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
-    return false;
-  }
-  const size_t rawBytes = rowBytes * h;
+  return true;
+}
+}  // namespace
+
+size_t PackedRowBytes(int width, int bitDepth) {
+  return (static_cast<size_t>(width) * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
+}
+
+bool EncodePackedPng(int width, int height, int bitDepth, const uint8_t* rows, const uint32_t* rgb, int colours,
+                     std::vector<uint8_t>& png, std::string& error) {
+  png.clear();
+  if (!ShapeFits(width, height, bitDepth, colours, error)) return false;
+  const size_t rowBytes = PackedRowBytes(width, bitDepth);
+  const size_t rawBytes = rowBytes * static_cast<size_t>(height);
   // Reserved once: the stream is written in place inside its chunk, whose length and CRC
   // follow once it is done.
   png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + ZlibStreamBound(rawBytes) + 12);
   PutPngHead(png, width, height, bitDepth, rgb, colours);
   const size_t idatAt = png.size();
   png.insert(png.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
-  AppendZlibStream(rows.get(), rawBytes, {rowBytes, SlicePixels * static_cast<size_t>(bitDepth) / 8}, png);
+  AppendZlibStream(rows, rawBytes, {rowBytes, SlicePixels * static_cast<size_t>(bitDepth) / 8}, png);
   const size_t streamBytes = png.size() - idatAt - 8;
   if (streamBytes > MaxChunkBytes) {
     png.clear();
@@ -276,6 +283,22 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
   PutBigEndian32(png, libdeflate_crc32(0, png.data() + idatAt + 4, streamBytes + 4));
   PutChunk(png, "IEND", nullptr, 0);
   return true;
+}
+
+bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
+                      std::vector<uint8_t>& png, std::string& error, int bitDepth) {
+  png.clear();
+  if (!ShapeFits(width, height, bitDepth, colours, error)) return false;
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t rowBytes = PackedRowBytes(width, bitDepth);
+  uint64_t used = 0;
+  const std::unique_ptr<uint8_t[]> rows = PackedRows(pixels, w, h, bitDepth, rowBytes, used);
+  // Any bit above the depth in any byte of the or'ed pixels.
+  if (bitDepth < 8 && (used & ~(0x0101010101010101 * ((1u << bitDepth) - 1))) != 0) {
+    error = "a pixel value does not fit in " + std::to_string(bitDepth) + " bits";
+    return false;
+  }
+  return EncodePackedPng(width, height, bitDepth, rows.get(), rgb, colours, png, error);
 }
 
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,

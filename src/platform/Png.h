@@ -12,6 +12,15 @@
 // size, palette or depth, or a pixel that does not fit the depth.
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,
                       std::vector<uint8_t>& png, std::string& error, int bitDepth = 8);
+// The same from rows already as the file stores them: `height` rows of PackedRowBytes,
+// each the filter byte 0 and the pixels packed `bitDepth` bits each, leftmost pixel in
+// the highest bits. For pictures drawn straight in that form.
+size_t PackedRowBytes(int width, int bitDepth);
+// Packs `width` pixels as a PNG row stores them at `bitDepth` (1, 2, 4 or 8) into `out`;
+// returns the pixel values or'ed together (depths below 8 only), to see that all fit.
+uint64_t PackPixelRow(const uint8_t* in, size_t width, int bitDepth, uint8_t* out);
+bool EncodePackedPng(int width, int height, int bitDepth, const uint8_t* rows, const uint32_t* rgb, int colours,
+                     std::vector<uint8_t>& png, std::string& error);
 // Encodes and writes the PNG through the safe writer (FileIo.h): a failure leaves the
 // target as it was and says why.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,

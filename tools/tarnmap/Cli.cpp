@@ -262,8 +262,7 @@ struct Runner {
       MapFileContent map;
       std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
       if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakePng(target, MapColumns * 16 * scale, MapRows * 16 * scale, RenderLake(map, data, scale),
-                        data, error, !toFolder)) {
+          !WriteLakeRender(target, map, data, scale, error, !toFolder)) {
         if (Progress && total > 1) Err << "\n";
         Fail(error);
         ++failures;

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
+#include "platform/Png.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;
@@ -45,15 +46,18 @@ std::string KeyTableText() {
 
 // Tile t is colour t % 16, except tile 2: left half colour 4, right half colour 9, and a
 // colour 14 pixel at its (3,5).
-std::string PictureFile(tilesheet::Edition edition) {
+// Tiles of one colour each (`varied`: every pixel its own colour, by tile, row and column,
+// so that a row or column out of place shows).
+std::string PictureFile(tilesheet::Edition edition, bool varied = false) {
   std::string bytes;
+  const int colours = edition == tilesheet::Edition::Ega ? 16 : 4;
   for (int t = 1; t <= 120; ++t) {
     uint8_t pixels[256];
     for (int i = 0; i < 256; ++i) {
-      pixels[i] = static_cast<uint8_t>(t % (edition == tilesheet::Edition::Ega ? 16 : 4));
-      if (t == 2) pixels[i] = (i % 16) < 8 ? 4 : 9;
+      pixels[i] = static_cast<uint8_t>((varied ? t + i * 5 + i / 16 * 3 : t) % colours);
+      if (t == 2 && !varied) pixels[i] = (i % 16) < 8 ? 4 : 9;
     }
-    if (t == 2) pixels[5 * 16 + 3] = 14;
+    if (t == 2 && !varied) pixels[5 * 16 + 3] = 14;
     uint8_t record[134];
     tilesheet::EncodeTileRecord(pixels, edition, record);
     bytes.append(reinterpret_cast<char*>(record), 134);
@@ -466,6 +470,41 @@ TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
   EXPECT_EQ(cga.ColourCount, 4);
   EXPECT_EQ(cga.Colours[3], 0xAA5500u);
   EXPECT_EQ(RenderLake(map, cga, 1)[5 * 16 * 1200 + 5 * 16], 3);
+}
+
+TEST(TarnmapRender, ThePictureWrittenHoldsExactlyTheLakeAsDrawn) {
+  // The render packs tile rows straight into the PNG's rows; read back, every sample lake
+  // in both editions and at several scales must be RenderLake's picture, pixel for pixel.
+  const std::string dir = MakeScratchDir("tarnmap_render_rows");
+  fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/map.trn");
+  WriteFileBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega, true));
+  WriteFileBytes(dir + "/cgamap.pic", PictureFile(tilesheet::Edition::Cga, true));
+  std::vector<std::string> lakes;
+  for (const auto& entry : fs::directory_iterator(std::string(TV_SOURCE_DIR) + "/data/lakes"))
+    if (entry.path().extension() == ".map") lakes.push_back(entry.path().string());
+  ASSERT_FALSE(lakes.empty());
+  for (const EditionProfile* edition : {&EgaProfile, &CgaProfile}) {
+    const LakeData data = LoadData(dir, *edition);
+    std::vector<MapFileContent> maps(lakes.size());
+    std::string error;
+    for (size_t i = 0; i < lakes.size(); ++i) ASSERT_TRUE(ReadLakeMap(lakes[i], data, maps[i], error)) << error;
+    // Empty cells and the last tile, at the corners where a slice off by one would show.
+    MapFileContent& corners = maps.emplace_back();
+    corners.Cells[74][0] = 120;
+    corners.Cells[0][29] = 120;
+    corners.Cells[1][0] = 2;
+    for (const MapFileContent& map : maps) {
+      for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE(std::string(edition == &EgaProfile ? "EGA" : "CGA") + " scale " + std::to_string(scale));
+        ASSERT_TRUE(WriteLakeRender(dir + "/lake.png", map, data, scale, error)) << error;
+        IndexedPng png;
+        ASSERT_TRUE(ReadIndexedPng(dir + "/lake.png", png, error)) << error;
+        EXPECT_EQ(png.BitDepth, data.ColourCount == 16 ? 4 : 2);
+        EXPECT_EQ(png.Palette, std::vector<uint32_t>(data.Colours, data.Colours + data.ColourCount));
+        EXPECT_TRUE(png.Pixels == RenderLake(map, data, scale));
+      }
+    }
+  }
 }
 
 TEST(TarnmapCheck, ReportsEachBrokenFileAtItsLine) {
