@@ -23,6 +23,14 @@ constexpr size_t MaxMatch = 258;
 constexpr size_t MinMatch = 4;
 // Slices a picture holds in a window's reach number in the hundreds to thousands.
 constexpr int HashBits = 12;
+// Earlier places of a slice tried when the guesses find less than two slices: more find
+// longer matches less often than they cost.
+constexpr int MaxChain = 4;
+// The most slices the chains reach back through (each costs 8 bytes).
+constexpr size_t MaxChainSlices = size_t{1} << 16;
+// Rows of more slice columns than this remember none: such rows are longer than the
+// window, and no match reaches the row above.
+constexpr size_t MaxColumns = WindowSize;
 // A block's symbols are kept until the block is written; this many bound the memory and
 // still let the codes of a block follow the picture's changes of content.
 constexpr size_t BlockSymbols = size_t{1} << 14;
@@ -368,20 +376,33 @@ void Encoder::Match(size_t length, size_t distance) {
 }
 
 // The bytes not yet sent (from `pending`) go out as literals unless a match starting at a
-// slice takes them. Each slice start where no match reaches is tried against three
-// distances: back to where its bytes were last seen (by hash), the distance of the
-// previous match (a match cut at 258 bytes goes on there, and a run of tiles is copied
-// from one place), and one row up (scaled pictures repeat each row). A place whose slice
-// differs is passed over at once; the longest match wins, counting what it also covers
-// backwards over the pending bytes (a row's filter byte, or the end of a slice that a
-// match ended inside). Slices inside a match are not hashed: the hash table keeps the
-// places the matches are copied from, which serve as well and cost nothing.
+// slice takes them. Each slice start where no match reaches is tried against a few
+// distances, cheap guesses before a search (see below). A place whose slice differs is
+// passed over at once; the longest match wins, counting what it also covers backwards
+// over the pending bytes (a row's filter byte, or the end of a slice that a match ended
+// inside). Slices inside a match are neither tried nor hashed: their places are known
+// already, at the match's source.
 void Encoder::Run() {
   const size_t rowBytes = rowBytes_, slice = sliceBytes_;
-  // Where each hash's slice was last seen, modulo 2^32: a distance read from here is
-  // checked against the data before it is used, so a stale or wrong one costs a
-  // comparison, no more.
-  std::unique_ptr<uint32_t[]> latest = std::make_unique<uint32_t[]>(size_t{1} << HashBits);
+  // The chains of places with a slice's hash: a ring of the latest slices tried, enough to
+  // reach back a whole window. Entries are read only for slices put in since the ring
+  // last went round. Positions are kept modulo 2^32: a distance read from them is checked
+  // against the data before it is used, so a wrong one could only cost a comparison.
+  size_t ringSize = 1;
+  while (ringSize < std::min(WindowSize / slice + WindowSize / rowBytes + 2, MaxChainSlices)) ringSize *= 2;
+  const uint32_t ringMask = static_cast<uint32_t>(ringSize - 1);
+  std::unique_ptr<uint32_t[]> latest = std::make_unique<uint32_t[]>(size_t{1} << HashBits);  // 0: none
+  std::unique_ptr<uint32_t[]> earlier = std::make_unique_for_overwrite<uint32_t[]>(ringSize);
+  std::unique_ptr<uint32_t[]> placeOf = std::make_unique_for_overwrite<uint32_t[]>(ringSize);
+  uint32_t sliceNumber = 0;  // of the latest slice put in, from 1
+  // For each slice column of the rows, the last two distances of the matches found there:
+  // the rows of one row of tiles show the same tiles, so where a row found a match, the
+  // next one mostly finds one as long at the same distance, and does not search. (The
+  // rows' parses repeat, so their matches start at the same columns.)
+  const size_t columns = (rowBytes - 1 + slice - 1) / slice;
+  const bool rememberColumns = columns <= MaxColumns;
+  std::unique_ptr<uint32_t[]> columnDistances =
+      std::make_unique<uint32_t[]>(rememberColumns ? 2 * columns : 0);  // 0: none
   // The first slice start at or after `from`, `from` lying in the row: a shift for the
   // slices of the PNG writer, all a power of two bytes.
   const bool sliceIsPowerOfTwo = std::has_single_bit(slice);
@@ -405,39 +426,71 @@ void Encoder::Run() {
     for (; at < rowEnd; at += slice) {
       const uint8_t* const here = data + at;
       const uint64_t key = Load64(here) & keyMask;
-      uint32_t& seen = latest[static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - HashBits))];
-      const size_t seenDistance = static_cast<uint32_t>(static_cast<uint32_t>(at) - seen);
-      seen = static_cast<uint32_t>(at);
+      const uint32_t hash = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - HashBits));
+      uint32_t number = latest[hash];
+      latest[hash] = ++sliceNumber;
+      earlier[sliceNumber & ringMask] = number;
+      placeOf[sliceNumber & ringMask] = static_cast<uint32_t>(at);
+
       const size_t window = std::min(at, WindowSize);
       const size_t limit = size_ - at;
       const size_t backRoom = at - pending;
       size_t bestLength = 0, bestDistance = 0, bestBack = 0;
-      // Inlined by force: called three times, it would otherwise stay a call whose captures
-      // are all read through memory.
+      // Inlined by force: called from several places, it would otherwise stay a call
+      // whose captures are all read through memory.
       auto consider = [&](size_t distance) __attribute__((always_inline)) {
         const uint8_t* from = here - distance;
         if ((Load64(from) & keyMask) != key) return;
-        // Backwards first: a match that takes in the pending bytes leaves no literals,
-        // and what it gives up at its end the next match takes. At least the slice's
-        // first byte stays for the forward part, the one the key has checked.
+        const size_t forward = MatchLength(here, from, std::min(limit, MaxMatch));
+        if (forward + backRoom <= bestLength) return;
+        // Backwards too, and that first where both run long: a match that takes in the
+        // pending bytes leaves no literals, and what it gives up at its end the next
+        // match takes. The slice's first byte, the one the key checked, stays in.
         const size_t back =
             backRoom ? MatchLengthBack(here, from, std::min({backRoom, at - distance, MaxMatch - 1})) : 0;
-        const size_t length = back + MatchLength(here, from, std::min(limit, MaxMatch - back));
+        const size_t length = std::min(back + forward, MaxMatch);
         if (length > bestLength) {
           bestLength = length;
           bestDistance = distance;
           bestBack = back;
         }
       };
-      // The previous distance first: on a tie it stays, and runs of one distance cost
-      // fewer bits than distances that wander.
-      if (previousDistance - 1 < window) consider(previousDistance);
-      if (seenDistance - 1 < window && seenDistance != bestDistance) consider(seenDistance);
-      if (rowBytes - 1 < window && rowBytes != bestDistance) consider(rowBytes);
+      // First the distance the row above used at this column, the best guess by far;
+      // only when it finds less than two slices, the other guesses: the previous match's
+      // distance (a match cut at 258 bytes goes on there), the one before at this column,
+      // one row up (scaled pictures repeat each row); and only when they too find less
+      // than two slices, the chain, latest first.
+      const size_t enough = 2 * slice;
+      uint32_t* remembered = nullptr;
+      if (rememberColumns) {
+        const size_t column =
+            sliceIsPowerOfTwo ? (at - rowStart - 1) >> sliceShift : (at - rowStart - 1) / slice;
+        remembered = &columnDistances[2 * column];
+        if (remembered[0] - 1 < window) consider(remembered[0]);
+      }
+      if (bestLength < enough) {
+        if (previousDistance - 1 < window && previousDistance != bestDistance) consider(previousDistance);
+        if (remembered && remembered[1] - 1 < window && remembered[1] != previousDistance)
+          consider(remembered[1]);
+        if (rowBytes - 1 < window && rowBytes != bestDistance) consider(rowBytes);
+      }
+      if (bestLength < enough) {
+        for (int tries = MaxChain; number != 0 && sliceNumber - number <= ringMask && tries > 0; --tries) {
+          const size_t distance =
+              static_cast<uint32_t>(static_cast<uint32_t>(at) - placeOf[number & ringMask]);
+          if (distance - 1 >= window) break;  // the chain only goes further back
+          if (distance != bestDistance) consider(distance);
+          number = earlier[number & ringMask];
+        }
+      }
       if (bestLength < MinMatch) continue;
       LiteralsThenMatch(pending, at - bestBack, bestLength, bestDistance);
       pending = at - bestBack + bestLength;
       previousDistance = bestDistance;
+      if (remembered && remembered[0] != bestDistance) {
+        remembered[1] = remembered[0];
+        remembered[0] = static_cast<uint32_t>(bestDistance);
+      }
       if (pending >= rowEnd) break;
       at = nextSlice(at, pending) - slice;
     }
