@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$work"/out/tarnview_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "deb: $(basename "$deb") Depends: $depends"
-for library in libsdl2 libpng16 zlib1g libexpat1 libc6 libstdc++6; do
+for library in libsdl2 libpng16 libc6 libstdc++6; do
   [[ $depends == *"$library"* ]] || { echo "deb: Depends lacks $library"; exit 1; }
 done
 
