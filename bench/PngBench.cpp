@@ -1,7 +1,7 @@
 // What writing a PNG costs: the program's own zlib encoder (platform/Deflate.h) beside
 // libdeflate's fastest level, on the same packed rows in the same run, for every kind of
 // picture the programs write: the sample lakes as `tarnmap render` draws them (EGA and
-// CGA, scale 1 and 2), the editor's screen, and the tile sheets. Each picture is also
+// CGA, scale 1 and 2), the editor's screen showing a lake, and the tile sheets. Each picture is also
 // encoded whole (EncodeIndexedPng: packing, encoder, chunks). The counters give the
 // zlib stream's size ("bytes") or the whole file's, beside the packed rows ("raw").
 #include <benchmark/benchmark.h>
@@ -9,11 +9,14 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "display/Display.h"
 #include "model/EditionProfile.h"
+#include "model/EditorState.h"
 #include "platform/Deflate.h"
 #include "platform/Graph.h"
 #include "platform/Png.h"
@@ -94,10 +97,22 @@ void AddLakes(std::vector<Picture>& pictures) {
   }
 }
 
-// The editor's screen with a random lake in the viewport, as a screenshot holds it.
+// The editor's screen with a sample lake in the viewport, as a screenshot holds it.
 void AddScreens(std::vector<Picture>& pictures) {
   for (const EditionProfile* edition : {&EgaProfile, &CgaProfile}) {
     StartBenchSession(*edition);
+    LakeData keys;
+    keys.Edition = edition;
+    MapFileContent lake;
+    std::string error;
+    if (!LoadLakeKeys(std::string(TV_SOURCE_DIR) + "/data", keys, error) ||
+        !ReadLakeMap(std::string(TV_SOURCE_DIR) + "/data/lakes/islands.map", keys, lake, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      StopBenchSession();
+      continue;
+    }
+    std::memcpy(MapGrid, lake.Cells, sizeof MapGrid);
+    RedrawViewport(0, 0);
     Picture picture;
     picture.Name = std::string("screen/") + (edition->IsEga ? "EGA" : "CGA");
     picture.Width = ScreenWidth();

@@ -9,6 +9,7 @@ import sys
 out = sys.argv[1]
 times = {}  # name -> nanoseconds per iteration
 counters = {}  # name -> the benchmark's own counters
+runs = {}  # full name -> the benchmark's run as reported
 for path in glob.glob(os.path.join(out, "bench_*.json")):
     for b in json.load(open(path))["benchmarks"]:
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
@@ -16,6 +17,7 @@ for path in glob.glob(os.path.join(out, "bench_*.json")):
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         times[b["name"].split("/manual_time")[0]] = b["real_time"] * scale
         counters[b["name"].split("/")[0] + "/" + b["name"].split("/")[1] if "/" in b["name"] else b["name"]] = b
+        runs[b["name"]] = b
 
 
 def fmt(ns):
@@ -71,6 +73,20 @@ row("Commit after a command that changed nothing (every pass of `MainLoop`)", "B
     "BM_RedrawViewport/0", "full EGA `RedrawViewport`")
 row("Commit and undo of a placement step", "BM_CommitAndUndoPlacement", "BM_RedrawViewport/0",
     "full EGA `RedrawViewport`")
+
+# bench_png: the PNG writer's zlib stream of each sample lake beside libdeflate's fastest
+# level on the same packed rows, time and size both the mean of the three lakes.
+for ed, scale in (("EGA", 1), ("CGA", 1), ("EGA", 2), ("CGA", 2)):
+    names = {encoder: [f"{encoder}/{lake}/{ed}/x{scale}" for lake in ("pond", "islands", "resrvoir")]
+             for encoder in ("tiled", "libdeflate")}
+    if not all(name in times and name in runs for group in names.values() for name in group):
+        continue
+    t, ref = (sum(times[name] for name in names[e]) / 3 for e in ("tiled", "libdeflate"))
+    size, ref_size = (sum(runs[name]["bytes"] for name in names[e]) / 3 for e in ("tiled", "libdeflate"))
+    rows.append((f"PNG image data of a sample lake, {ed}, scale {scale} (the writer's encoder)",
+                 f"{fmt(t)}, {size / 1000:.1f} kB",
+                 f"libdeflate level 1 on the same rows ({fmt(ref)}, {ref_size / 1000:.1f} kB)",
+                 f"{t / ref:.2f} (size {size / ref_size:.2f})"))
 
 for ed in ("ega", "cga"):
     path = os.path.join(out, f"soak-{ed}.txt")

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
@@ -84,6 +88,16 @@ uint64_t Load64(const uint8_t* at) {
 // overlapping match repeats its own start, which is what comparing the data says.
 [[gnu::always_inline]] inline size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
   size_t length = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, enough for the usual match of a few slices in one or two.
+  while (length + 16 <= limit) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + length));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + length));
+    const unsigned differ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFF;
+    if (differ) return length + static_cast<size_t>(std::countr_zero(differ));
+    length += 16;
+  }
+#endif
   while (length + 8 <= limit) {
     const uint64_t differ = Load64(a + length) ^ Load64(b + length);
     if (differ) return length + static_cast<size_t>(std::countr_zero(differ)) / 8;

@@ -25,9 +25,11 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // ---- Writing ----
 // The writer builds the file itself around one zlib stream of the whole image: the
-// pictures are small, so all of it is at hand. Every picture the program writes is made
-// of 16-pixel tiles or glyphs (renders, tile sheets, the editor's screen), so the encoder
-// looks for repeats only where a 16-pixel slice of a row starts (Deflate.h).
+// pictures are small, so all of it is at hand. The pictures the programs write are made
+// of tiles 16 pixels wide (renders, tile sheets, most of the editor's screen), so the
+// encoder looks for repeats only where a 16-pixel slice of a row starts (Deflate.h): at
+// a fraction of a general matcher's cost, as small as libdeflate's fastest level made
+// them. Renders at a larger scale have wider tiles, made of whole slices all the same.
 constexpr size_t SlicePixels = 16;
 // A chunk's length is a 31-bit number.
 constexpr size_t MaxChunkBytes = 0x7FFFFFFF;
