@@ -212,6 +212,8 @@ struct Runner {
   std::ostream& Err;
   bool Progress;
 
+  bool searchSet = false;
+
   int Fail(const std::string& message) {
     Err << "tarnmap " << Line.Command << ": " << message << "\n";
     return ExitProblems;
@@ -220,7 +222,9 @@ struct Runner {
   // The folder that holds data file `name` by the editors' search order; "" with a
   // message that says where it looked when it is nowhere.
   std::string DataFolderOf(const std::string& name, std::string& error) {
-    SetDataSearch(Line.Value("--data"), ProgramFolder(nullptr));
+    // Once a run: the program's folder is asked of the system.
+    if (!searchSet) SetDataSearch(Line.Value("--data"), ProgramFolder(nullptr));
+    searchSet = true;
     const std::string path = FindDataFile(name);
     if (path.empty()) {
       error = "cannot find " + name + " (looked in " + DescribeDataSearch() + "); name its folder with --data DIR";
@@ -404,7 +408,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     scale = text[0] - '0';
   }
 
-  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO)};
+  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO), false};
   if (command == "render") return runner.Render(*edition, scale);
   if (command == "sheet") return runner.Sheet(*edition);
   if (command == "pic") return runner.Pic(*edition);

@@ -84,8 +84,11 @@ bool WriteLakeRender(const std::string& path, const MapFileContent& map, const L
   // Slot 0 stays colour 0, what the editor shows for a cell whose tile has no picture.
   std::vector<uint8_t> slices((data.TilePixels.size() + 1) * CellSize * sliceBytes, 0);
   std::vector<uint8_t> wide(cellSide);
+  bool shown[256] = {};  // a lake shows a few dozen of the tiles
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) shown[map.Cells[x][y]] = true;
   for (size_t tile = 1; tile < data.TilePixels.size(); ++tile) {
-    if (data.TilePixels[tile].empty()) continue;
+    if (!shown[tile] || data.TilePixels[tile].empty()) continue;
     for (size_t row = 0; row < CellSize; ++row) {
       for (size_t px = 0; px < cellSide; ++px)
         wide[px] = data.TilePixels[tile][row * CellSize + px / static_cast<size_t>(scale)];
