@@ -1,6 +1,8 @@
 // The tile-sheet converter: a tile picture file to a PNG sheet and back.
 #include "tilesheet/TileSheet.h"
 
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -64,22 +66,34 @@ void EncodeTileRecord(const uint8_t* tilePixels, Edition edition, uint8_t* recor
   }
 }
 
+namespace {
+// Byte b of Spread[v] is bit 7 - b of v: one plane byte as eight pixels' bits, leftmost
+// first (the machine is little-endian: byte 0 is the lowest).
+constexpr std::array<uint64_t, 256> Spread = [] {
+  std::array<uint64_t, 256> table{};
+  for (int v = 0; v < 256; ++v)
+    for (int b = 0; b < 8; ++b) table[v] |= static_cast<uint64_t>((v >> (7 - b)) & 1) << (8 * b);
+  return table;
+}();
+static_assert(std::endian::native == std::endian::little);
+}  // namespace
+
 void DecodeTileRecord(const uint8_t* record, Edition edition, uint8_t* tilePixels) {
+  // A table lookup a plane byte: a render decodes every tile it shows.
   const uint8_t* row = record + 4;
-  for (int y = 0; y < TilePixels; ++y) {
-    uint8_t* dst = tilePixels + y * TilePixels;
-    for (int x = 0; x < TilePixels; ++x) {
-      // Without branches, so the fixed-length loop unrolls: a render decodes every tile.
-      const int bit = 7 - x % 8;
-      if (edition == Edition::Ega) {
-        const int b = x / 8;  // planes 3, 2, 1, 0 at bytes 0-1, 2-3, 4-5, 6-7
-        dst[x] = static_cast<uint8_t>(((row[b] >> bit) & 1) << 3 | ((row[2 + b] >> bit) & 1) << 2 |
-                                      ((row[4 + b] >> bit) & 1) << 1 | ((row[6 + b] >> bit) & 1));
-      } else {
-        dst[x] = static_cast<uint8_t>((row[x / 4] >> (6 - 2 * (x % 4))) & 3);
+  for (int y = 0; y < TilePixels; ++y, tilePixels += TilePixels) {
+    if (edition == Edition::Ega) {
+      for (int b = 0; b < 2; ++b) {  // planes 3, 2, 1, 0 at bytes 0-1, 2-3, 4-5, 6-7
+        const uint64_t eight =
+            Spread[row[b]] << 3 | Spread[row[2 + b]] << 2 | Spread[row[4 + b]] << 1 | Spread[row[6 + b]];
+        std::memcpy(tilePixels + 8 * b, &eight, 8);
       }
+      row += 8;
+    } else {
+      for (int x = 0; x < TilePixels; ++x)
+        tilePixels[x] = static_cast<uint8_t>((row[x / 4] >> (6 - 2 * (x % 4))) & 3);
+      row += 4;
     }
-    row += edition == Edition::Ega ? 8 : 4;
   }
 }
 
