@@ -65,12 +65,12 @@ std::vector<uint8_t> RepeatedRows(size_t rowBytes, int pairs, std::mt19937& rand
   return bytes;
 }
 
-// Random rows of 301 bytes (slices of 16) in which the bytes around the start of row 6
-// repeat from 1518 back, a distance that puts the slice starts of row 5 against no slice
-// start: the match found at row 6 reaches back over more than 258 pending bytes.
+// Random rows of 301 bytes (slices of 16) in which the bytes from 1518 on repeat the
+// first ones, a distance that puts the slice starts of row 5 against no slice start: the
+// match found at the start of row 6 (1807) could reach back over all 289 bytes before it.
 std::vector<uint8_t> CopyReachingFarBack(std::mt19937& random) {
   std::vector<uint8_t> bytes = RandomBytes(8 * 301, random);
-  for (size_t at = 1807 - 300; at < 1807 + 300; ++at) bytes[at] = bytes[at - 1518];
+  for (size_t at = 1518; at < 1807 + 300; ++at) bytes[at] = bytes[at - 1518];
   return bytes;
 }
 
