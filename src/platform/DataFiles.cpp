@@ -13,11 +13,6 @@ namespace {
 
 std::vector<std::string> SearchFolders{"."};
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool IsReadableFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
@@ -63,6 +58,11 @@ std::string FindDataFileIn(const std::vector<std::string>& folders, const std::s
     if (exists(path)) return path;
   }
   return "";
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string ProgramFolder(const char* argv0) {

@@ -24,6 +24,8 @@ std::string FindDataFileIn(const std::vector<std::string>& folders, const std::s
 // The folder that holds the running program ("" when the system cannot tell): the real
 // path of the executable, else the folder part of `argv0` when it has one.
 std::string ProgramFolder(const char* argv0);
+// True for an existing folder (or a link to one).
+bool IsFolder(const std::string& path);
 
 // The search order of this run, set once at start-up (--data and the program's folder).
 void SetDataSearch(const std::string& dataDir, const std::string& programFolder);

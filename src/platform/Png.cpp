@@ -242,9 +242,7 @@ void PutPngHead(std::vector<uint8_t>& png, int width, int height, int bitDepth, 
                                    static_cast<uint8_t>(rgb[i])});
   PutChunk(png, "PLTE", palette.data(), palette.size());
 }
-}  // namespace
 
-namespace {
 bool ShapeFits(int width, int height, int bitDepth, int colours, std::string& error) {
   constexpr size_t MaxSide = 1u << 24;
   const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
@@ -256,6 +254,7 @@ bool ShapeFits(int width, int height, int bitDepth, int colours, std::string& er
   return true;
 }
 }  // namespace
+
 
 size_t PackedRowBytes(int width, int bitDepth) {
   return (static_cast<size_t>(width) * static_cast<size_t>(bitDepth) + 7) / 8 + 1;

@@ -187,11 +187,6 @@ const EditionProfile* EditionNamed(const std::string& name) {
   return edition == tilesheet::Edition::Ega ? &EgaProfile : &CgaProfile;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool HasExtension(const std::string& path, const std::string& extension) {
   std::string base = BaseName(path);
   if (base.size() <= extension.size()) return false;
@@ -212,7 +207,7 @@ struct Runner {
   std::ostream& Err;
   bool Progress;
 
-  bool searchSet = false;
+  bool SearchSet = false;
 
   int Fail(const std::string& message) {
     Err << "tarnmap " << Line.Command << ": " << message << "\n";
@@ -223,8 +218,8 @@ struct Runner {
   // message that says where it looked when it is nowhere.
   std::string DataFolderOf(const std::string& name, std::string& error) {
     // Once a run: the program's folder is asked of the system.
-    if (!searchSet) SetDataSearch(Line.Value("--data"), ProgramFolder(nullptr));
-    searchSet = true;
+    if (!SearchSet) SetDataSearch(Line.Value("--data"), ProgramFolder(nullptr));
+    SearchSet = true;
     const std::string path = FindDataFile(name);
     if (path.empty()) {
       error = "cannot find " + name + " (looked in " + DescribeDataSearch() + "); name its folder with --data DIR";
@@ -250,8 +245,8 @@ struct Runner {
 
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
-    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsDirectory(output);
-    if (toFolder && !IsDirectory(output) && mkdir(output.c_str(), 0777) != 0) {
+    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsFolder(output);
+    if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
       return Fail("cannot make the folder " + output);
     }
     LakeData data;

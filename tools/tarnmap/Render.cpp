@@ -6,16 +6,15 @@
 #include "tarnmap/Tarnmap.h"
 
 namespace {
-constexpr int CellPixels = 16;
-constexpr size_t CellSize = CellPixels;
+constexpr size_t CellSize = 16;
 }
 
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale) {
-  const size_t width = static_cast<size_t>(MapColumns) * CellPixels * static_cast<size_t>(scale);
-  const size_t height = static_cast<size_t>(MapRows) * CellPixels * static_cast<size_t>(scale);
+  const size_t width = static_cast<size_t>(MapColumns) * CellSize * static_cast<size_t>(scale);
+  const size_t height = static_cast<size_t>(MapRows) * CellSize * static_cast<size_t>(scale);
   // Colour 0 is what the editor shows for a cell whose tile has no picture.
   std::vector<uint8_t> pixels(width * height, 0);
-  const size_t cellSide = static_cast<size_t>(CellPixels) * static_cast<size_t>(scale);
+  const size_t cellSide = CellSize * static_cast<size_t>(scale);
   for (int y = 0; y < MapRows; ++y) {
     for (int x = 0; x < MapColumns; ++x) {
       TileNumber tile = map.Cells[x][y];
@@ -24,10 +23,10 @@ std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data,
       uint8_t* cellTop =
           pixels.data() + static_cast<size_t>(y) * cellSide * width + static_cast<size_t>(x) * cellSide;
       for (size_t py = 0; py < cellSide; ++py) {
-        const uint8_t* source = tilePixels.data() + (py / static_cast<size_t>(scale)) * CellPixels;
+        const uint8_t* source = tilePixels.data() + (py / static_cast<size_t>(scale)) * CellSize;
         uint8_t* row = cellTop + py * width;
         if (scale == 1) {
-          std::memcpy(row, source, CellPixels);
+          std::memcpy(row, source, CellSize);
         } else {
           for (size_t px = 0; px < cellSide; ++px) row[px] = source[px / static_cast<size_t>(scale)];
         }

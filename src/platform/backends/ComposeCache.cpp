@@ -1,6 +1,8 @@
 // The compose-table cache folder for Xlib's input method.
 #include "platform/backends/ComposeCache.h"
 
+#include "platform/DataFiles.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +14,6 @@ namespace {
 
 // Where Xlib looks for tables prepared by the system; fixed when libX11 is built.
 constexpr const char* SystemCacheFolder = "/var/cache/libx11/compose";
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool HoldsEntries(const char* path) {
   DIR* dir = opendir(path);
