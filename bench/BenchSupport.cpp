@@ -11,7 +11,7 @@
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 void FillSyntheticImages(const EditionProfile& profile, std::mt19937& random) {

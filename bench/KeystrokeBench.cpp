@@ -12,7 +12,7 @@
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
 #include "display/Display.h"
-#include "platform/Program.h"
+#include "platform/runtime/Program.h"
 
 namespace {
 constexpr int Batch = 2000;

@@ -17,9 +17,9 @@
 #include "display/Display.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/Deflate.h"
-#include "platform/Graph.h"
-#include "platform/Png.h"
+#include "platform/io/Deflate.h"
+#include "platform/kit/Graph.h"
+#include "platform/io/Png.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

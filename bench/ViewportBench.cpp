@@ -11,7 +11,7 @@
 #include "model/EditorState.h"
 #include "display/Display.h"
 #include "editor/Commands.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 const EditionProfile& EditionOf(const benchmark::State& state) {

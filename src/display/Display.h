@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 // Viewport and cursor box
 void XorPixel(int16_t x, int16_t y, int16_t colour);

@@ -5,8 +5,8 @@
 #include "model/EditorState.h"
 #include "display/Popup.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 constexpr int GalleryEntries = 96;  // character codes 32 to 127

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "display/Display.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 constexpr uint8_t NoAlternate = 255;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "model/EditionProfile.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // The screen under the open popup; popups are never nested, so one buffer will do.

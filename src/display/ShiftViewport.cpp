@@ -3,7 +3,7 @@
 #include "display/Display.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 void ShiftViewport(int dx, int dy) {
   const EditionProfile& p = Profile();

@@ -5,8 +5,8 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // An all-colour-0 image of one cell. Putting it gives a tile without a picture the same

@@ -7,8 +7,8 @@
 #include "model/EditorState.h"
 #include "display/Popup.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // Generated at build time from OverviewTables.txt, which the art tools read too, so the

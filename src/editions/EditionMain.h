@@ -3,7 +3,7 @@
 #pragma once
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
-#include "platform/Program.h"
+#include "platform/runtime/Program.h"
 #include "platform/backends/Backend.h"
 
 inline int RunEdition(const EditionProfile& profile, int argc, char** argv) {

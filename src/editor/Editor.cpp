@@ -10,10 +10,10 @@
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Dos.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Dos.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/Fill.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 void FillAndDraw(int sx, int sy, TileNumber fill) {
   // Every cell the fill reached is drawn, also one that held the tile already; a cell

@@ -15,9 +15,9 @@
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/Crt.h"
-#include "platform/Dos.h"
-#include "platform/Program.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Dos.h"
+#include "platform/runtime/Program.h"
 
 KeepingStateRecord KeepingState;
 

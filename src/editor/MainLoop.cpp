@@ -7,8 +7,8 @@
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "model/UndoHistory.h"
 #include "display/Popup.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 constexpr int ReadErrorDelayMs = 2000;

@@ -11,10 +11,10 @@
 #include "model/PaletteFile.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
-#include "platform/Crt.h"
-#include "platform/DataFiles.h"
-#include "platform/Dos.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/io/DataFiles.h"
+#include "platform/runtime/Dos.h"
+#include "platform/kit/Graph.h"
 
 std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
   std::vector<std::string> files{"map.trn", std::string(profile.TileBaseName) + ".pic"};

@@ -16,7 +16,7 @@ std::vector<std::string> MissingDataFileReport(const std::string& first, const s
                                                const std::string& searched);
 // A script or a launcher must be able to tell this from a normal quit.
 constexpr int MissingDataFileExitCode = 4;
-// Reads a data file from the first place of the data search order (platform/DataFiles.h)
+// Reads a data file from the first place of the data search order (platform/io/DataFiles.h)
 // that has it. When it is nowhere, leaves graphics mode, writes MissingDataFileReport for
 // it and the edition's other missing data files and an empty line, and ends the program
 // with MissingDataFileExitCode.

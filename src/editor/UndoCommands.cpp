@@ -6,8 +6,8 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 

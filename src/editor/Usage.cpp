@@ -4,7 +4,7 @@
 
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
-#include "platform/DataFiles.h"
+#include "platform/io/DataFiles.h"
 
 std::string EditorUsageDetails() {
   const EditionProfile& profile = Profile();

@@ -7,7 +7,7 @@
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/Crt.h"
+#include "platform/runtime/Crt.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "platform/FileIo.h"  // SaveFileAtomically
+#include "platform/io/FileIo.h"  // SaveFileAtomically
 
 struct MapFileContent {
   std::string Description;        // at most 255 characters

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileIo.h"  // ReadWholeFile
+#include "platform/io/FileIo.h"  // ReadWholeFile
 
 struct TextReader {
   std::vector<uint8_t> Bytes;  // the file's bytes, cut at the first byte 26

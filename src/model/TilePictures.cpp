@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "model/EditorState.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 constexpr size_t TileRecordBytes = 134;

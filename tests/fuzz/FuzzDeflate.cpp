@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Deflate.h"
+#include "platform/io/Deflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

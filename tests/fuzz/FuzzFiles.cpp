@@ -18,7 +18,7 @@
 
 #include "model/EditorState.h"
 #include "model/MapFile.h"
-#include "platform/FileIo.h"
+#include "platform/io/FileIo.h"
 
 namespace fs = std::filesystem;
 

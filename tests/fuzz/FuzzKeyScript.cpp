@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "platform/runtime/KeyScript.h"
 
 namespace {
 bool SameSteps(const std::vector<KeyScriptItem>& a, const std::vector<KeyScriptItem>& b) {

@@ -18,7 +18,7 @@
 #include "model/EditionProfile.h"
 #include "model/TextFile.h"
 #include "display/Display.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // The editor reads waves.pal from the current directory; the file is written in a

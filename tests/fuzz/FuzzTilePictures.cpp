@@ -11,7 +11,7 @@
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 void DrawWithRecords(const EditionProfile& profile, const std::vector<uint8_t>& bytes) {

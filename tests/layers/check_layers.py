@@ -45,7 +45,7 @@ def self_test():
         "model/Bad.cpp": ('#include "display/Display.h"\n', True),
         "platform/Bad.h": ('  #  include "editor/Commands.h"\n', True),
         "platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
-        "editor/Good.cpp": ('#include "platform/Graph.h"\n#include "model/Fill.h"\n#include <vector>\n', False),
+        "editor/Good.cpp": ('#include "platform/kit/Graph.h"\n#include "model/Fill.h"\n#include <vector>\n', False),
         "editions/x/Main.cpp": ('#include "editor/Commands.h"\n', False),
         "display/Good.cpp": ('#include "display/Popup.h"\n', False),
     }

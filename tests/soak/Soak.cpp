@@ -31,8 +31,8 @@
 #include "model/KeyTable.h"
 #include "model/MapFile.h"
 #include "model/TextFile.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "model/EditorState.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
 
 void StartHeadlessGraphics(const EditionProfile& profile) {
   if (GraphActive()) CloseGraph();

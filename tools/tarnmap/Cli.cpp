@@ -12,7 +12,7 @@
 
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
-#include "platform/DataFiles.h"
+#include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

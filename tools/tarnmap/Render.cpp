@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Png.h"
+#include "platform/io/Png.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

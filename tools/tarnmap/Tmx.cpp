@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/KeyScript.h"
+#include "platform/runtime/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tarnmap/Xml.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Crt.h"
+#include "platform/runtime/Crt.h"
 
 namespace {
 // Content nests at most this deep, the limit tarnmap has always had (a map uses four

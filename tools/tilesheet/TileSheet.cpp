@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/FileIo.h"
-#include "platform/Graph.h"
-#include "platform/Png.h"
+#include "platform/io/FileIo.h"
+#include "platform/kit/Graph.h"
+#include "platform/io/Png.h"
 
 namespace tilesheet {
 

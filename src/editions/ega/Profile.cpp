@@ -1,7 +1,7 @@
 // The EGA edition's constants: 640x350 in sixteen colours on two pages, its screens'
 // texts and places.
 #include "model/EditionProfile.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // Two-step shadow first, then the face drawn over a 3x3 block of offsets.

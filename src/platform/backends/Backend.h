@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "platform/runtime/KeyScript.h"
 
 struct InputEvent {
   enum class Kind { Key, CloseRequest, PointerDown, PointerMove, PointerUp, Wheel, DroppedFile };

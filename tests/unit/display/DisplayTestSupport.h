@@ -7,8 +7,8 @@
 
 #include "TestSupport.h"
 #include "model/EditorState.h"
-#include "platform/Graph.h"
-#include "platform/Png.h"
+#include "platform/kit/Graph.h"
+#include "platform/io/Png.h"
 
 namespace displaytest {
 

@@ -6,8 +6,8 @@
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
 
 using namespace displaytest;
 

@@ -9,7 +9,7 @@
 
 #include "DisplayTestSupport.h"
 #include "display/Display.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 

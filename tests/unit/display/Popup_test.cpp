@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 struct PopupTest : testing::TestWithParam<const EditionProfile*> {

@@ -13,8 +13,8 @@
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
 
 // Gives slots 1..lastSlot images whose pixels differ from tile to tile (a small hash of
 // tile, x and y), so a tile drawn in the wrong cell or a wrong tile shows in the pixels.

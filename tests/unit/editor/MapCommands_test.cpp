@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "platform/Program.h"
+#include "platform/runtime/Program.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace fs = std::filesystem;
 

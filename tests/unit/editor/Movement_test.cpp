@@ -6,9 +6,9 @@
 
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
-#include "platform/Crt.h"
-#include "platform/Fonts.h"
-#include "platform/Program.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Fonts.h"
+#include "platform/runtime/Program.h"
 
 namespace {
 

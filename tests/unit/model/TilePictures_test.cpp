@@ -11,8 +11,8 @@
 
 #include "TestSupport.h"
 #include "model/EditorState.h"
-#include "platform/Dos.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Dos.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 // Record k (from 1) holds k in every byte, so order and the kept bytes show at once.

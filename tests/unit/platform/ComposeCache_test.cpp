@@ -1,5 +1,5 @@
 // When the window start-up hands Xlib a compose-table cache folder of ours.
-#include "platform/backends/ComposeCache.h"
+#include "platform/backends/sdl/ComposeCache.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "PlatformTestSupport.h"
-#include "platform/Crt.h"
-#include "platform/Fonts.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Fonts.h"
+#include "platform/kit/Graph.h"
 
 using namespace platformtest;
 

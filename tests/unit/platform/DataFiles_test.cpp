@@ -1,5 +1,5 @@
 // The order in which data folders are searched and the folder of the program.
-#include "platform/DataFiles.h"
+#include "platform/io/DataFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The PNG writer's zlib encoder, read back by zlib itself: every stream must inflate to
 // exactly the bytes given, whatever their layout, and pictures of tiles must shrink.
-#include "platform/Deflate.h"
+#include "platform/io/Deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // The run-time services: interrupt vectors, the exit-handler chain and run-time errors.
-#include "platform/Dos.h"
+#include "platform/runtime/Dos.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "platform/Crt.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Crt.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The safe writer: what it keeps, what it never damages and what it leaves on failure.
-#include "platform/FileIo.h"
+#include "platform/io/FileIo.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "platform/Png.h"
+#include "platform/io/Png.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The linked fonts and the graphics text drawn with them.
-#include "platform/Fonts.h"
+#include "platform/kit/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 using namespace platformtest;
 

@@ -1,5 +1,5 @@
 // The graphics kit: image layouts, drawing, clipping, pages and the palette.
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Key scripts: the keystrokes of each token, repeats and errors with their line.
-#include "platform/KeyScript.h"
+#include "platform/runtime/KeyScript.h"
 
 #include <gtest/gtest.h>
 

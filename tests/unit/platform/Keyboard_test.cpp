@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/Crt.h"
-#include "platform/Dos.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Dos.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 

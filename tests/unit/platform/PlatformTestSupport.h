@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 namespace platformtest {
 

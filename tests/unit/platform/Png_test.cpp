@@ -1,5 +1,5 @@
 // PNG writing and reading: round trips, bit depths and files that cannot be written.
-#include "platform/Png.h"
+#include "platform/io/Png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Graph.h"
-#include "platform/Program.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Program.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

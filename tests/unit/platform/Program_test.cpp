@@ -1,5 +1,5 @@
 // The command line and a headless run with its trace and screenshots.
-#include "platform/Program.h"
+#include "platform/runtime/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Crt.h"
-#include "platform/DataFiles.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/io/DataFiles.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 

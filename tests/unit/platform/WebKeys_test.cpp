@@ -1,5 +1,5 @@
 // The browser backend's key translation.
-#include "platform/backends/WebKeys.h"
+#include "platform/backends/web/WebKeys.h"
 
 #include <gtest/gtest.h>
 

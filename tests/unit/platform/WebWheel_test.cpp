@@ -1,4 +1,4 @@
-#include "platform/backends/WebWheel.h"
+#include "platform/backends/web/WebWheel.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
-#include "platform/Png.h"
+#include "platform/io/Png.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // A DEFLATE encoder for pictures made of tiles: greedy LZ77 tried only where a tile slice
 // starts, then per block whichever of dynamic Huffman codes, the fixed codes or stored
 // bytes comes out smallest.
-#include "platform/Deflate.h"
+#include "platform/io/Deflate.h"
 
 #include <libdeflate.h>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/backends/Backend.h"
-#include "platform/backends/ComposeCache.h"
-#include "platform/backends/SdlX11.h"
+#include "platform/backends/sdl/ComposeCache.h"
+#include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Key scripts: the keystrokes each named PC key gives and the parser of the script text.
-#include "platform/KeyScript.h"
+#include "platform/runtime/KeyScript.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "platform/Fonts.h"
+#include "platform/kit/Fonts.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/Crt.h"
-#include "platform/Dos.h"
-#include "platform/Program.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Dos.h"
+#include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 // An image that PutImage copies by rows instead of unpacking (see PrepareImage).
 struct PreparedImage {

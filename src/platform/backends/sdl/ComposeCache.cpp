@@ -1,7 +1,7 @@
 // The compose-table cache folder for Xlib's input method.
-#include "platform/backends/ComposeCache.h"
+#include "platform/backends/sdl/ComposeCache.h"
 
-#include "platform/DataFiles.h"
+#include "platform/io/DataFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Where the data files are looked for: the current folder, then the data, installed and
 // program folders, and the report when one is missing.
-#include "platform/DataFiles.h"
+#include "platform/io/DataFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

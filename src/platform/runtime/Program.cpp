@@ -1,6 +1,6 @@
 // Program start: the command line of the automation contract, the key script, the
 // trace and the screenshot written at the end.
-#include "platform/Program.h"
+#include "platform/runtime/Program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/DataFiles.h"
-#include "platform/FileIo.h"
-#include "platform/Graph.h"
-#include "platform/Png.h"
-#include "platform/Runtime.h"
+#include "platform/io/DataFiles.h"
+#include "platform/io/FileIo.h"
+#include "platform/kit/Graph.h"
+#include "platform/io/Png.h"
+#include "platform/runtime/Runtime.h"
 
 RunTimeState RunTime;
 

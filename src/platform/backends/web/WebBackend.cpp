@@ -9,8 +9,8 @@
 #include <deque>
 
 #include "platform/backends/Backend.h"
-#include "platform/backends/WebKeys.h"
-#include "platform/backends/WebWheel.h"
+#include "platform/backends/web/WebKeys.h"
+#include "platform/backends/web/WebWheel.h"
 #include "platform/backends/WindowGeometry.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/KeyScript.h"
-#include "platform/Program.h"
+#include "platform/runtime/Dos.h"
+#include "platform/runtime/KeyScript.h"
+#include "platform/runtime/Program.h"
 #include "platform/backends/Backend.h"
 
 // Everything the run time remembers during a run; ResetRunTime puts all of it back.

@@ -1,6 +1,6 @@
 // The one question the window backend asks the X server itself. Kept apart: Xlib's
 // macros (None, Success, Bool) would clash with the names of the rest of the program.
-#include "platform/backends/SdlX11.h"
+#include "platform/backends/sdl/SdlX11.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

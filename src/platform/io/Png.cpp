@@ -1,5 +1,5 @@
 // PNG files of palette-indexed pixels, through libpng: screenshots, renders and tile sheets.
-#include "platform/Png.h"
+#include "platform/io/Png.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Deflate.h"
+#include "platform/io/Deflate.h"
 
 namespace {
 

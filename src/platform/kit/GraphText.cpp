@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Fonts.h"
-#include "platform/Graph.h"
-#include "platform/GraphState.h"
+#include "platform/kit/Fonts.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphState.h"
 
 namespace {
 

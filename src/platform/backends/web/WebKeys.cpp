@@ -1,6 +1,6 @@
 // Browser key values follow the UI Events standard; the PC keystroke for a key with its
 // modifiers comes from the one table of PcKeystroke, as in the desktop window.
-#include "platform/backends/WebKeys.h"
+#include "platform/backends/web/WebKeys.h"
 
 #include <vector>
 

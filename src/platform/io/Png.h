@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileIo.h"
+#include "platform/io/FileIo.h"
 
 // Encodes width x height pixels (one palette index a byte, row-major) as an indexed PNG
 // of `bitDepth` bits a pixel (8, or 4, 2 or 1 when the palette and every pixel fit) whose

@@ -6,7 +6,7 @@
 // chain like Halt and then re-raising the signal so the parent sees how we ended. The
 // handler is installed with SA_RESETHAND, so a second Ctrl+C while the program is busy
 // elsewhere ends it at once instead of being ignored.
-#include "platform/Dos.h"
+#include "platform/runtime/Dos.h"
 
 #include <array>
 #include <csignal>
@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/Graph.h"
-#include "platform/Runtime.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 

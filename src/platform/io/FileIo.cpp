@@ -1,5 +1,5 @@
 // Reading whole files and the one safe writer every output goes through.
-#include "platform/FileIo.h"
+#include "platform/io/FileIo.h"
 
 #include <dirent.h>
 #include <fcntl.h>

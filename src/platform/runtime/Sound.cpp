@@ -1,8 +1,8 @@
 // Speaker and delays. Headless, Delay costs no real time: the virtual clock moves on
 // and the timer tick runs by it. In the window Delay sleeps while pumping events.
-#include "platform/Crt.h"
-#include "platform/Program.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"
 
 void Sound(int hz) {
   TraceEvent("sound " + std::to_string(hz));

@@ -1,7 +1,7 @@
 // The display seam: graphics mode opens and closes the display of the backend that the
 // command line chose (headless unless a window was asked for).
-#include "platform/Program.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 // Set once by main, before anything else; only the editor programs link a window

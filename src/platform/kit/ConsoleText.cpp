@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Crt.h"
-#include "platform/Dos.h"
-#include "platform/Fonts.h"
-#include "platform/Graph.h"
+#include "platform/runtime/Crt.h"
+#include "platform/runtime/Dos.h"
+#include "platform/kit/Fonts.h"
+#include "platform/kit/Graph.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The graphics kit's state and pixel operations: pages, viewport, colours, images,
 // lines and bars. Text drawing lives in GraphText.cpp.
-#include "platform/Graph.h"
+#include "platform/kit/Graph.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/GraphState.h"
+#include "platform/kit/GraphState.h"
 
 GraphState Kit;
 
