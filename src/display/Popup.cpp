@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "model/EditionProfile.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
 
 namespace {

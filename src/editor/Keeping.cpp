@@ -15,9 +15,10 @@
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
+#include "platform/io/CodePage.h"
+#include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Dos.h"
-#include "platform/runtime/Program.h"
 
 KeepingStateRecord KeepingState;
 

@@ -12,7 +12,8 @@
 
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/RunTime.h"
 
 void StartHeadlessGraphics(const EditionProfile& profile) {
   if (GraphActive()) CloseGraph();

@@ -9,7 +9,7 @@
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/io/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/KeyScript.h"

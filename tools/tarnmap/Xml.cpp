@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/runtime/Crt.h"
+#include "platform/io/CodePage.h"
 
 namespace {
 // Content nests at most this deep, the limit tarnmap has always had (a map uses four

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"

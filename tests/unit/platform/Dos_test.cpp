@@ -8,10 +8,9 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Sound.h"
+#include "platform/runtime/RunTime.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
 
 namespace {
 

@@ -5,11 +5,14 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
+#include "platform/runtime/RunTime.h"
+#include "platform/runtime/DisplayHost.h"
+#include "platform/runtime/Clock.h"
+#include "platform/backends/Backend.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Screenshot.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

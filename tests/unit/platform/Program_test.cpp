@@ -1,5 +1,8 @@
 // The command line and a headless run with its trace and screenshots.
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
+#include "platform/runtime/RunTime.h"
+#include "platform/runtime/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
 #include "platform/io/DataFiles.h"
 #include "platform/kit/Graph.h"
 
