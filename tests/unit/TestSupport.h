@@ -1,8 +1,10 @@
-// Helpers shared by the unit tests: a headless graphics session per edition.
+// Helpers shared by the unit tests: a headless graphics session per edition
+// (EditionSession.cpp, for the tests of the model and the layers above it), queued keys
+// and scratch files (TestSupport.cpp, for every test program).
 #pragma once
 #include <string>
 
-#include "model/EditionProfile.h"
+struct EditionProfile;
 
 // Selects the edition, resets the editor globals and enters headless graphics mode
 // (no key script: tests that read keys queue them with QueueKeys).

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "platform/runtime/Keyboard.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"

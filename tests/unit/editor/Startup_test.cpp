@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "editor/Commands.h"
 #include "editor/Startup.h"
 #include "model/EditorState.h"

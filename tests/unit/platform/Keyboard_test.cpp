@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "PlatformTestSupport.h"
 #include "TestSupport.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
@@ -74,7 +75,7 @@ TEST_F(HeadlessKeys, TimeIsVirtualAndEachAwaitedKeyTakesOneTick) {
 }
 
 TEST_F(HeadlessKeys, SnapshotIsTakenWhenTheProgramNextWaits) {
-  StartHeadlessGraphics(EgaProfile);
+  platformtest::StartHeadlessMode(EGA, EGAHi);
   std::string dir = MakeScratchDir("snap");
   std::string file = dir + "/shot.png";
   QueueKeys("a snap:" + file + " { b c } d");
@@ -86,7 +87,7 @@ TEST_F(HeadlessKeys, SnapshotIsTakenWhenTheProgramNextWaits) {
   EXPECT_EQ(ReadKey(), 'c');
   EXPECT_EQ(ReadKey(), 'd');
   EXPECT_FALSE(std::filesystem::exists(file));
-  StopHeadlessGraphics();
+  platformtest::StopHeadlessMode();
 }
 
 // A window stand-in: events are handed out at the next wait; time is virtual.
