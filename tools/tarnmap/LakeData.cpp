@@ -12,7 +12,6 @@
 #include "platform/io/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"

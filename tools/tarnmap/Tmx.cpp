@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/runtime/KeyScript.h"
+#include "platform/io/CodePage.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tarnmap/Xml.h"

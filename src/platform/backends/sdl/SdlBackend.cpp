@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/io/CodePage.h"
 #include "platform/backends/sdl/ComposeCache.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
