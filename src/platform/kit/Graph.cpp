@@ -3,7 +3,6 @@
 #include "platform/kit/Graph.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -183,21 +182,9 @@ uint8_t ImageRowPixel(const uint8_t* row, int planeBytes, int i) {
   return value;
 }
 
-size_t PreparedSlot(const uint8_t* image, size_t mask) {
-  // Fibonacci hashing: buffers lie a few dozen bytes apart, so the high bits of the
-  // product spread them where the low bits of the address would not.
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(image) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-}
-
 const PreparedImage* FindPrepared(const uint8_t* image) {
-  const std::vector<int>& slots = Kit.Mode.prepared.slots;
-  if (slots.empty()) return nullptr;
-  const size_t mask = slots.size() - 1;
-  for (size_t i = PreparedSlot(image, mask);; i = (i + 1) & mask) {
-    if (slots[i] < 0) return nullptr;
-    const PreparedImage& entry = Kit.Mode.prepared.entries[static_cast<size_t>(slots[i])];
-    if (entry.source == image) return &entry;
-  }
+  const auto found = Kit.Mode.prepared.find(image);
+  return found == Kit.Mode.prepared.end() ? nullptr : &found->second;
 }
 
 // The unpacked rows of `image` when it was prepared and its header and first `rows` rows
@@ -220,32 +207,12 @@ void PrepareImage(const uint8_t* image) {
   if (w > Kit.Mode.width || h > Kit.Mode.height) return;
   const int rowBytes = ImageRowBytes(w), planeBytes = (w + 7) / 8;
   PreparedImage entry;
-  entry.source = image;
   entry.bytes.assign(image, image + 4 + static_cast<size_t>(h) * rowBytes);
   entry.pixels.resize(static_cast<size_t>(w) * h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
       entry.pixels[static_cast<size_t>(j) * w + i] = ImageRowPixel(image + 4 + j * rowBytes, planeBytes, i);
-
-  PreparedImages& prepared = Kit.Mode.prepared;
-  if (const PreparedImage* old = FindPrepared(image)) {
-    prepared.entries[static_cast<size_t>(old - prepared.entries.data())] = std::move(entry);
-    return;
-  }
-  prepared.entries.push_back(std::move(entry));
-  // At most half full, so a lookup ends at an empty slot after a probe or two.
-  if (prepared.slots.size() < 2 * prepared.entries.size()) {
-    prepared.slots.assign(std::bit_ceil(std::max<size_t>(64, 4 * prepared.entries.size())), -1);
-    for (size_t e = 0; e < prepared.entries.size(); ++e) {
-      size_t i = PreparedSlot(prepared.entries[e].source, prepared.slots.size() - 1);
-      while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
-      prepared.slots[i] = static_cast<int>(e);
-    }
-    return;
-  }
-  size_t i = PreparedSlot(image, prepared.slots.size() - 1);
-  while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
-  prepared.slots[i] = static_cast<int>(prepared.entries.size() - 1);
+  Kit.Mode.prepared[image] = std::move(entry);
 }
 
 bool ImagePrepared(const uint8_t* image) {

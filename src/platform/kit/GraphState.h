@@ -3,22 +3,16 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kit/Graph.h"
 
-// An image that PutImage copies by rows instead of unpacking (see PrepareImage).
+// An image that PutImage copies by rows instead of unpacking (see PrepareImage), kept
+// under the caller's buffer it was made from.
 struct PreparedImage {
-  const uint8_t* source = nullptr;  // the caller's buffer it was made from
-  std::vector<uint8_t> bytes;       // header and rows of that buffer when it was made
-  std::vector<uint8_t> pixels;      // the same rows, one palette index a byte
-};
-
-// Prepared images by their source buffer. Open addressing over a power-of-two table keeps
-// the lookup that every tile of a redraw makes to a multiply and a compare or two.
-struct PreparedImages {
-  std::vector<PreparedImage> entries;
-  std::vector<int> slots;  // index into entries, -1 where empty
+  std::vector<uint8_t> bytes;   // header and rows of that buffer when it was made
+  std::vector<uint8_t> pixels;  // the same rows, one palette index a byte
 };
 
 // Graphics mode: made by InitGraph, forgotten by CloseGraph.
@@ -33,7 +27,9 @@ struct GraphState {
   int font = DefaultFont, size = 1;             // text style
   int justifyH = LeftText, justifyV = TopText;  // text justification
   uint8_t palette[16] = {};                     // EGA palette registers
-  PreparedImages prepared;                      // forgotten with the mode, whose layout they were made in
+  // Prepared images by their source buffer; forgotten with the mode, whose layout they
+  // were made in.
+  std::unordered_map<const uint8_t*, PreparedImage> prepared;
 };
 
 // The console's text cursor (columns and rows from 1) and colour.
