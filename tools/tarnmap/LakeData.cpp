@@ -10,28 +10,19 @@
 #include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/io/CodePage.h"
+#include "platform/io/DataFiles.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == ".") return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 tilesheet::Edition SheetEdition(const EditionProfile& profile) {
   return profile.IsEga ? tilesheet::Edition::Ega : tilesheet::Edition::Cga;
 }
 
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
-  std::string path = JoinPath(dir, "map.trn");
+  std::string path = DataFilePath(dir, "map.trn");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   int errorLine = 0;
@@ -46,7 +37,7 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
 
 bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error) {
   const EditionProfile& profile = *data.Edition;
-  std::string path = JoinPath(dir, std::string(profile.TileBaseName) + ".pic");
+  std::string path = DataFilePath(dir, std::string(profile.TileBaseName) + ".pic");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   std::vector<std::vector<uint8_t>> records;
@@ -94,7 +85,7 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
   data.ColourCount = 16;
   uint8_t registers[16];
   for (int i = 0; i < 16; ++i) registers[i] = DefaultEgaPalette[i];
-  std::string path = JoinPath(dir, data.Edition->PaletteFile);
+  std::string path = DataFilePath(dir, data.Edition->PaletteFile);
   // Only a palette file that is not there at all means the power-on colours; one that is
   // there but cannot be read (a FIFO, a device, too large) is an error like a bad one.
   struct stat info;

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "platform/io/CodePage.h"
+#include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tarnmap/Xml.h"
@@ -22,12 +24,6 @@ constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, h
 // much with every property and setting Tiled adds; the elements read from it take a few
 // times the file's size in memory.
 constexpr size_t TmxFileCap = size_t{4} << 20;
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string CellName(int index) {
   return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
@@ -167,13 +163,13 @@ bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error) {
   if (!CellsFitTileset(map, error)) return false;
-  const std::string dir = DirectoryOf(tmxPath);
+  const std::string dir = std::filesystem::path(tmxPath).parent_path().string();
   const std::string stem = TilesetStem(data);
   const std::string sheetName = stem + ".png";
   const std::string tsxName = stem + ".tsx";
-  return WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
+  return WriteLakePng(DataFilePath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
                       TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(JoinPath(dir, tsxName), stem, sheetName, error) &&
+         WriteTilesetIfMissing(DataFilePath(dir, tsxName), stem, sheetName, error) &&
          WriteTmx(map, tsxName, tmxPath, error);
 }
 

@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -26,9 +25,9 @@ std::string WithoutTrailingSlashes(std::string folder) {
 }  // namespace
 
 std::string ShownFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  if (::realpath(folder.c_str(), resolved)) return resolved;
-  return folder;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+  return error ? folder : resolved.string();
 }
 
 std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::string& programFolder) {
@@ -47,8 +46,9 @@ std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::
 }
 
 std::string DataFilePath(const std::string& folder, const std::string& name) {
+  // The current folder is left out, so that messages name the file as the user would.
   if (folder.empty() || folder == ".") return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  return (std::filesystem::path(folder) / name).string();
 }
 
 std::string FindDataFileIn(const std::vector<std::string>& folders, const std::string& name,
@@ -61,24 +61,18 @@ std::string FindDataFileIn(const std::vector<std::string>& folders, const std::s
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 std::string ProgramFolder(const char* argv0) {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string program;
-  if (length > 0) {
-    program.assign(buffer, static_cast<size_t>(length));
-  } else if (argv0 && std::string(argv0).find('/') != std::string::npos) {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) {
+    if (!argv0 || std::string(argv0).find('/') == std::string::npos) return "";
     program = argv0;
-  } else {
-    return "";
   }
-  size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : program.substr(0, slash);
+  return program.parent_path().string();
 }
 
 void SetDataSearch(const std::string& dataDir, const std::string& programFolder) {
