@@ -37,16 +37,17 @@ std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& da
   auto source = [&](int x, int y) -> uint8_t {
     const TileNumber tile = map.Cells[x / Cell][y / Cell];
     if (tile >= data.TilePixels.size() || data.TilePixels[tile].empty()) return 0;
-    return data.TilePixels[tile][static_cast<size_t>(y % Cell * Cell + x % Cell)];
+    // Tile pixels are colour numbers of 4 bits at the most.
+    return data.TilePixels[tile][static_cast<size_t>(y % Cell * Cell + x % Cell)] & 15;
   };
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
-      long votes[256] = {};
+      long votes[16] = {};
       for (const auto& [y, down] : rows[static_cast<size_t>(j)])
         for (const auto& [x, across] : columns[static_cast<size_t>(i)])
           votes[source(x, y)] += static_cast<long>(down) * across;
       int best = 0;
-      for (int colour = 1; colour < data.ColourCount; ++colour)
+      for (int colour = 1; colour < 16; ++colour)
         if (votes[colour] > votes[best]) best = colour;
       pixels[static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)] =
           static_cast<uint8_t>(best);
