@@ -24,4 +24,3 @@ mkdir "$work/empty"
   { echo "deb: the unpacked tarnview-ega did not start and quit from an empty folder"; cat "$work/run.log"; exit 1; }
 grep -q Lakepad "$work/run.log" || { echo "deb: no exit notice"; exit 1; }
 python3 "$src/tests/install/run_installed.py" --bin "$build" --prefix "$work/root/usr"
-python3 "$src/tests/install/thumbnailer.py" --bin "$build" --prefix "$work/root/usr"

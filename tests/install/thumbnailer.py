@@ -1,12 +1,9 @@
-#!/usr/bin/env python3
 """The thumbnailer as a file manager meets it: the installed tarnview.thumbnailer is read,
 its Exec line run with %i, %o and %s filled as GNOME Files, Nemo or Caja fill them (from
 an unrelated folder, with the installed bin/ on the PATH), and the picture checked. A map
-that does not parse leaves no picture behind.
-
-Usage: thumbnailer.py --bin BUILD_DIR [--prefix DIR]   (--prefix: use a tree already there)
+that does not parse leaves no picture behind. One of the checks of run_installed.py, so
+that it runs on the installed tree and on the unpacked package alike.
 """
-import argparse
 import configparser
 import os
 import re
@@ -49,7 +46,7 @@ def filled(exec_line, values):
     return argv
 
 
-def check(prefix, failures):
+def check_thumbnailer(prefix, failures):
     entry = read_entry(prefix, failures)
     if entry is None:
         return
@@ -95,30 +92,3 @@ def check(prefix, failures):
             failures.append(f"files left in the folder it ran in: {os.listdir(os.path.join(scratch, 'elsewhere'))}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--prefix")
-    args = parser.parse_args()
-    made = None
-    prefix = args.prefix
-    if not prefix:
-        made = tempfile.mkdtemp(prefix="tarnview-prefix-")
-        prefix = os.path.join(made, "usr")
-        subprocess.run(["cmake", "--install", args.bin, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-    failures = []
-    try:
-        check(prefix, failures)
-    finally:
-        if made:
-            shutil.rmtree(made, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    print(f"thumbnailer: {len(failures)} failures")
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
