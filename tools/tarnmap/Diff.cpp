@@ -34,8 +34,8 @@ int RunDiff(const CommandArgs& args) {
   }
   const MapDifference difference = CompareMaps(older.Content, newer.Content);
   for (const std::string& field : difference.Fields) {
-    args.Out << field << ": " << ShownField(older.Content, field) << " -> " << ShownField(newer.Content, field)
-             << "\n";
+    args.Out << field << ": " << ShownField(older.Content, field) << " -> "
+             << ShownField(newer.Content, field) << "\n";
   }
   for (const auto& [x, y] : difference.Cells) {
     args.Out << x << "," << y << ": " << CellWithTile(older.Content.Cells[x][y], haveKeys ? &data : nullptr)
@@ -43,8 +43,8 @@ int RunDiff(const CommandArgs& args) {
   }
   const size_t cells = difference.Cells.size();
   args.Out << cells << (cells == 1 ? " cell differs" : " cells differ") << "\n";
-  if (picture && !WriteMarkedPair(args.Value("--png"), StoredTiles(older, data.Keys), StoredTiles(newer, data.Keys),
-                                  difference.Cells, data, error)) {
+  if (picture && !WriteMarkedPair(args.Value("--png"), StoredTiles(older, data.Keys),
+                                  StoredTiles(newer, data.Keys), difference.Cells, data, error)) {
     args.Err << "tarnmap diff: " << error << "\n";
     return ExitTrouble;
   }

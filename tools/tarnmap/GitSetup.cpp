@@ -43,8 +43,10 @@ int RunGit(const std::vector<std::string>& arguments, std::string& output) {
   char buffer[4096];
   ssize_t got = 0;
   while (spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0) {
-    if (got > 0) output.append(buffer, static_cast<size_t>(got));
-    else if (errno != EINTR) break;
+    if (got > 0)
+      output.append(buffer, static_cast<size_t>(got));
+    else if (errno != EINTR)
+      break;
   }
   close(pipeEnds[0]);
   if (spawned != 0) return -1;
@@ -95,7 +97,8 @@ bool HasLine(const std::vector<uint8_t>& bytes, const std::string& wanted) {
   std::string line;
   for (size_t i = 0; i <= bytes.size(); ++i) {
     if (i == bytes.size() || bytes[i] == '\n') {
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
       if (line == wanted) return true;
       line.clear();
     } else {
@@ -143,8 +146,8 @@ bool SetConfig(const std::string& scope, const std::string& key, const std::stri
     error = "git config " + scope + " " + key + " failed: " + said;
     return false;
   }
-  out << (status == 0 ? "changed " + key + " from \"" + old + "\" to" : "set " + key + " to") << " \"" << value
-      << "\" in " << where << "\n";
+  out << (status == 0 ? "changed " + key + " from \"" + old + "\" to" : "set " + key + " to") << " \""
+      << value << "\" in " << where << "\n";
   return true;
 }
 }  // namespace
@@ -158,7 +161,8 @@ int RunGitSetup(const CommandArgs& args) {
   std::string top;
   const int status = RunGit({"rev-parse", "--show-toplevel"}, top);
   if (status < 0) return trouble("cannot run git; is it installed?");
-  if (status != 0 || top.empty()) return trouble("not inside a git work tree (run it in a clone of your lakes)");
+  if (status != 0 || top.empty())
+    return trouble("not inside a git work tree (run it in a clone of your lakes)");
   const std::string scope = args.Has("--global") ? "--global" : "--local";
   const std::string program = ProgramName();
   std::string error;

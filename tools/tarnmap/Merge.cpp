@@ -38,8 +38,8 @@ int RunMerge(const CommandArgs& args) {
     return trouble(error);
 
   for (const std::string& field : merge.Fields) {
-    args.Err << field << ": base " << ShownField(base.Content, field) << " ours " << ShownField(ours.Content, field)
-             << " theirs " << ShownField(theirs.Content, field) << "\n";
+    args.Err << field << ": base " << ShownField(base.Content, field) << " ours "
+             << ShownField(ours.Content, field) << " theirs " << ShownField(theirs.Content, field) << "\n";
   }
   for (const auto& [x, y] : merge.Cells) {
     args.Err << x << "," << y << ": base " << ShownCell(base.Content.Cells[x][y], "empty") << " ours "
@@ -48,7 +48,7 @@ int RunMerge(const CommandArgs& args) {
   }
   const size_t conflicts = merge.Fields.size() + merge.Cells.size();
   if (conflicts == 0) return ExitClean;
-  args.Err << "tarnmap merge: " << conflicts << (conflicts == 1 ? " conflict" : " conflicts") << " in " << target
-           << ", which holds OURS's content there\n";
+  args.Err << "tarnmap merge: " << conflicts << (conflicts == 1 ? " conflict" : " conflicts") << " in "
+           << target << ", which holds OURS's content there\n";
   return ExitConflicts;
 }

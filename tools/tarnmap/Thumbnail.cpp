@@ -19,7 +19,8 @@ std::vector<std::vector<std::pair<int, int>>> Coverage(int sources, int outputs)
     const long start = static_cast<long>(i) * sources, end = static_cast<long>(i + 1) * sources;
     for (long s = start / outputs; s * outputs < end; ++s) {
       const long from = std::max(start, s * outputs), to = std::min(end, (s + 1) * outputs);
-      if (to > from) cover[static_cast<size_t>(i)].emplace_back(static_cast<int>(s), static_cast<int>(to - from));
+      if (to > from)
+        cover[static_cast<size_t>(i)].emplace_back(static_cast<int>(s), static_cast<int>(to - from));
     }
   }
   return cover;
@@ -61,7 +62,8 @@ int RunThumbnail(const CommandArgs& args) {
   int size = DefaultSize;
   if (args.Has("-s")) {
     const std::string text = args.Value("-s");
-    const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
     size = digits ? std::stoi(text) : 0;
     if (size < MinSize || size > MaxSize)
       return args.Usage("size must be a whole number from " + std::to_string(MinSize) + " to " +

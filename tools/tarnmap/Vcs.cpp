@@ -79,7 +79,8 @@ std::vector<uint8_t> FormatStoredMap(const StoredMap& map) {
     int length = MapColumns;
     while (length > 0 && content.Cells[length - 1][y] == 0) --length;
     std::string row;
-    for (int x = 0; x < length; ++x) row += static_cast<char>(content.Cells[x][y] ? content.Cells[x][y] : 255);
+    for (int x = 0; x < length; ++x)
+      row += static_cast<char>(content.Cells[x][y] ? content.Cells[x][y] : 255);
     PutLine(bytes, row, map.LineEnd);
   }
   return bytes;
@@ -179,7 +180,8 @@ bool WriteMarkedPair(const std::string& path, const MapFileContent& upper, const
     for (int dy = -Frame; dy <= Frame; dy += Frame)
       for (int dx = -Frame; dx <= Frame; dx += Frame) {
         const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && ny >= 0 && nx < Width && ny < LakeHeight && isMarked[nx / Cell][ny / Cell]) return true;
+        if (nx >= 0 && ny >= 0 && nx < Width && ny < LakeHeight && isMarked[nx / Cell][ny / Cell])
+          return true;
       }
     return false;
   };

@@ -48,9 +48,9 @@ struct MapDifference {
 MapDifference CompareMaps(const MapFileContent& older, const MapFileContent& newer);
 
 struct MapMerge {
-  MapFileContent Result;             // OURS's value wherever both sides changed a thing differently
-  std::vector<std::string> Fields;   // fields in conflict
-  std::vector<CellPlace> Cells;      // cells in conflict, in row order, then column order
+  MapFileContent Result;            // OURS's value wherever both sides changed a thing differently
+  std::vector<std::string> Fields;  // fields in conflict
+  std::vector<CellPlace> Cells;     // cells in conflict, in row order, then column order
 };
 MapMerge MergeMaps(const MapFileContent& base, const MapFileContent& ours, const MapFileContent& theirs);
 

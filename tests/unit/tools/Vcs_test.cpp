@@ -109,7 +109,7 @@ TEST(VcsStoredMap, DifferencesComeInRowOrderThenColumnOrder) {
 TEST(VcsText, ShowsEveryCharacterAndEveryBlankVisibly) {
   std::string map = WithLine(Pond(), 0, "Lac \x82t\xe9");
   map = WithLine(map, 3, std::string(" \xff\x82g\x01", 5) + "\tx");  // row 0
-  map = WithLine(map, 4, "");                                      // row 1: empty
+  map = WithLine(map, 4, "");                                        // row 1: empty
   const std::string text = MapAsText(Stored(map));
   EXPECT_EQ(text.find('\r'), std::string::npos);
   const std::vector<std::string> lines = Lines(text);
@@ -130,8 +130,8 @@ TEST(VcsMerge, EachCellAndFieldFollowsTheThreeWayRule) {
     char Base, Ours, Theirs, Result;
     bool Conflict;
   } cases[] = {
-      {'g', 'g', 'g', 'g', false},  {'g', 'w', 'g', 'w', false}, {'g', 'g', 'w', 'w', false},
-      {'g', 'w', 'w', 'w', false},  {'g', 'w', 'Q', 'w', true},  {None, 'w', 'Q', 'w', true},
+      {'g', 'g', 'g', 'g', false},  {'g', 'w', 'g', 'w', false},   {'g', 'g', 'w', 'w', false},
+      {'g', 'w', 'w', 'w', false},  {'g', 'w', 'Q', 'w', true},    {None, 'w', 'Q', 'w', true},
       {None, 'w', 'w', 'w', false}, {'g', None, 'g', None, false}, {'g', 'g', None, None, false},
       {'g', None, 'w', None, true},
   };
@@ -144,7 +144,8 @@ TEST(VcsMerge, EachCellAndFieldFollowsTheThreeWayRule) {
     SCOPED_TRACE(std::string("base ") + c.Base + " ours " + c.Ours + " theirs " + c.Theirs);
     const MapMerge merge = MergeMaps(mapWith(c.Base), mapWith(c.Ours), mapWith(c.Theirs));
     EXPECT_EQ(merge.Result.Cells[10][4], static_cast<TileNumber>(c.Result));
-    const std::vector<CellPlace> conflicts = c.Conflict ? std::vector<CellPlace>{{10, 4}} : std::vector<CellPlace>{};
+    const std::vector<CellPlace> conflicts =
+        c.Conflict ? std::vector<CellPlace>{{10, 4}} : std::vector<CellPlace>{};
     EXPECT_EQ(merge.Cells, conflicts);
     // Every other cell and field is OURS's, which all three share.
     const MapDifference rest = CompareMaps(merge.Result, mapWith(c.Result));
@@ -155,8 +156,8 @@ TEST(VcsMerge, EachCellAndFieldFollowsTheThreeWayRule) {
 TEST(VcsMerge, DescriptionWidthAndHeightAreEachOneValue) {
   const MapFileContent base = Stored(Pond()).Content;
   MapFileContent ours = base, theirs = base;
-  ours.Description = "Ours";      // changed on one side
-  theirs.Width = 80;              // changed on the other
+  ours.Description = "Ours";         // changed on one side
+  theirs.Width = 80;                 // changed on the other
   ours.Height = theirs.Height = 31;  // changed alike
   MapMerge merge = MergeMaps(base, ours, theirs);
   EXPECT_TRUE(merge.Fields.empty());
@@ -184,8 +185,9 @@ LakeData ThumbnailData() {
     pixels.resize(256);
     for (int i = 0; i < 256; ++i) {
       const int x = i % 16, y = i / 16;
-      pixels[static_cast<size_t>(i)] =
-          static_cast<uint8_t>(tile == 2 ? (x < 12 ? 2 : 3) : tile == 4 ? 5 + (x + y) % 2 : tile);
+      pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(tile == 2   ? (x < 12 ? 2 : 3)
+                                                            : tile == 4 ? 5 + (x + y) % 2
+                                                                        : tile);
     }
   }
   data.TilePixels[4][0] = 6;
@@ -205,7 +207,8 @@ TEST(VcsThumbnail, KeepsTheShapeAndTheColourThatCoversMost) {
   const MapFileContent halves = TiledLake([](int x, int) { return x < 37 ? 1 : 3; });
   struct Case {
     int Size, Width, Height;
-  } sizes[] = {{16, 16, 6}, {128, 128, 51}, {256, 256, 102}, {512, 512, 205}, {1024, 1024, 410}, {2400, 2400, 960}};
+  } sizes[] = {{16, 16, 6},     {128, 128, 51},    {256, 256, 102},
+               {512, 512, 205}, {1024, 1024, 410}, {2400, 2400, 960}};
   for (const Case& c : sizes) {
     SCOPED_TRACE(c.Size);
     int width = 0, height = 0;
@@ -242,22 +245,26 @@ struct ToolResult {
 
 // tarnmap with `arguments` (shell words) in `dir`, the environment set as `environment`
 // says ("NAME=VALUE ...").
-ToolResult Tarnmap(const std::string& dir, const std::string& arguments, const std::string& environment = "") {
-  const std::string command = "cd '" + dir + "' && env " + environment + " " TARNMAP_BINARY " " + arguments +
-                              " >out.txt 2>err.txt";
+ToolResult Tarnmap(const std::string& dir, const std::string& arguments,
+                   const std::string& environment = "") {
+  const std::string command =
+      "cd '" + dir + "' && env " + environment + " " TARNMAP_BINARY " " + arguments + " >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir + "/out.txt"),
           ReadFileBytes(dir + "/err.txt")};
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 }  // namespace
 
 TEST(VcsProgram, DiffListsTheCellsThatDifferAndSaysHowMany) {
   const std::string dir = MakeScratchDir("vcs_diff");
   WriteFileBytes(dir + "/old.map", Pond());
   WriteFileBytes(dir + "/lf.map", Lf(Pond()));
-  WriteFileBytes(dir + "/new.map", WithLine(WithCell(WithCell(Pond(), 11, 2, ' '), 10, 2, '\xff'), 0, "Pond II"));
+  WriteFileBytes(dir + "/new.map",
+                 WithLine(WithCell(WithCell(Pond(), 11, 2, ' '), 10, 2, '\xff'), 0, "Pond II"));
   WriteFileBytes(dir + "/wide.map", WithLine(Pond(), 1, "80"));
   struct Case {
     std::string Arguments;
@@ -357,6 +364,13 @@ TEST(VcsProgram, TroubleNamesTheFileAndLineAndTouchesNothing) {
     EXPECT_FALSE(fs::exists(dir + "/out.map"));
   }
   alarm(0);
+  for (const char* command : {"diff", "merge", "text", "git-setup", "thumbnail"}) {
+    SCOPED_TRACE(command);
+    const ToolResult run = Tarnmap(dir, std::string(command) + " --help");
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_TRUE(Contains(run.Out, std::string("Usage: tarnmap ") + command + " ")) << run.Out;
+    EXPECT_TRUE(Contains(Tarnmap(dir, "--help").Out, std::string("  ") + command + " ")) << command;
+  }
   for (const char* arguments : {"diff good.map", "merge good.map ours.map", "text", "git-setup x.map",
                                 "diff a b --frobnicate", "git-setup --global=yes"}) {
     SCOPED_TRACE(arguments);
@@ -384,15 +398,19 @@ TEST(VcsProgram, PicturesMarkTheCellsThatDifferOrConflict) {
     ASSERT_TRUE(ReadIndexedPng(dir + "/" + c.Picture, png, error)) << error;
     ASSERT_EQ(png.Width, 1200);
     ASSERT_EQ(png.Height, 968);
-    auto colour = [&png](int x, int y) { return png.Palette[png.Pixels[static_cast<size_t>(y * png.Width + x)]]; };
+    auto colour = [&png](int x, int y) {
+      return png.Palette[png.Pixels[static_cast<size_t>(y * png.Width + x)]];
+    };
     for (int lake = 0; lake < 2; ++lake) {
       const int top = lake * 488;
       for (int cx = 0; cx < MapColumns; ++cx) {
         for (int cy = 0; cy < MapRows; ++cy) {
-          const bool marked = std::find(c.Marked.begin(), c.Marked.end(), CellPlace(cx, cy)) != c.Marked.end();
+          const bool marked =
+              std::find(c.Marked.begin(), c.Marked.end(), CellPlace(cx, cy)) != c.Marked.end();
           // A marked cell is framed in magenta; the middle of every other is dimmed,
           // never brighter than 0x22 + 0.3 of full.
-          const uint32_t corner = colour(cx * 16, top + cy * 16), middle = colour(cx * 16 + 8, top + cy * 16 + 8);
+          const uint32_t corner = colour(cx * 16, top + cy * 16),
+                         middle = colour(cx * 16 + 8, top + cy * 16 + 8);
           if (marked) {
             EXPECT_EQ(corner, 0xFF00FFu) << cx << "," << cy;
           } else {
@@ -408,7 +426,8 @@ TEST(VcsProgram, GitSetupWorksInAWorkTreeOnlyAndChangesNothingTheSecondTime) {
   const std::string dir = MakeScratchDir("vcs_git_setup");
   fs::create_directories(dir + "/home");
   fs::create_directories(dir + "/plain");
-  const std::string git = "HOME='" + dir + "/home' GIT_CONFIG_NOSYSTEM=1 GIT_CEILING_DIRECTORIES='" + dir + "'";
+  const std::string git =
+      "HOME='" + dir + "/home' GIT_CONFIG_NOSYSTEM=1 GIT_CEILING_DIRECTORIES='" + dir + "'";
   ASSERT_EQ(std::system(("cd '" + dir + "' && " + git + " git init -q repo").c_str()), 0);
   const std::string repo = dir + "/repo";
 
@@ -477,10 +496,16 @@ TEST(VcsProgram, ThumbnailWritesTheWholeLakeOrNothing) {
     EXPECT_EQ(png.Width, c.Width);
     EXPECT_EQ(png.Height, c.Height);
   }
-  const std::string command = "cd '" + dir + "' && bare/bin/tarnmap thumbnail pond.map bare.png 2>err.txt";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  EXPECT_TRUE(Contains(ReadFileBytes(dir + "/err.txt"), "cannot find map.trn"));
+  // No key table, then a key table but no tile pictures.
+  for (const char* missing : {"map.trn", "map.pic"}) {
+    SCOPED_TRACE(missing);
+    const std::string command = "cd '" + dir + "' && bare/bin/tarnmap thumbnail pond.map bare.png 2>err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_TRUE(Contains(ReadFileBytes(dir + "/err.txt"), std::string("cannot find ") + missing));
+    if (std::string(missing) == "map.trn")
+      fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/bare/bin/map.trn");
+  }
   // Nothing but the pictures asked for and the files of the test itself.
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
