@@ -1,5 +1,7 @@
 // `tarnmap thumbnail`: a lake as file managers show it, at the sizes of the freedesktop
 // thumbnail specification.
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 #include "tarnmap/Internal.h"
@@ -34,24 +36,24 @@ std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& da
   // A majority of area rather than an average: averaged colours would blur each tile
   // into a muddy blend of its palette and leave the edition's colours.
   const auto columns = Coverage(LakeWidth, width), rows = Coverage(LakeHeight, height);
+  const std::vector<uint8_t> lake = RenderLake(map, data, 1);
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  auto source = [&](int x, int y) -> uint8_t {
-    const TileNumber tile = map.Cells[x / Cell][y / Cell];
-    if (tile >= data.TilePixels.size() || data.TilePixels[tile].empty()) return 0;
-    // Tile pixels are colour numbers of 4 bits at the most.
-    return data.TilePixels[tile][static_cast<size_t>(y % Cell * Cell + x % Cell)] & 15;
-  };
+  std::vector<std::array<long, 16>> votes(static_cast<size_t>(width));
   for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      long votes[16] = {};
-      for (const auto& [y, down] : rows[static_cast<size_t>(j)])
+    std::fill(votes.begin(), votes.end(), std::array<long, 16>{});
+    for (const auto& [y, down] : rows[static_cast<size_t>(j)]) {
+      const uint8_t* line = lake.data() + static_cast<size_t>(y) * LakeWidth;
+      for (int i = 0; i < width; ++i) {
+        std::array<long, 16>& pixel = votes[static_cast<size_t>(i)];
+        // Colour numbers have 4 bits at the most.
         for (const auto& [x, across] : columns[static_cast<size_t>(i)])
-          votes[source(x, y)] += static_cast<long>(down) * across;
-      int best = 0;
-      for (int colour = 1; colour < 16; ++colour)
-        if (votes[colour] > votes[best]) best = colour;
-      pixels[static_cast<size_t>(j) * static_cast<size_t>(width) + static_cast<size_t>(i)] =
-          static_cast<uint8_t>(best);
+          pixel[line[x] & 15] += static_cast<long>(down) * across;
+      }
+    }
+    uint8_t* out = pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(width);
+    for (int i = 0; i < width; ++i) {
+      const std::array<long, 16>& pixel = votes[static_cast<size_t>(i)];
+      out[i] = static_cast<uint8_t>(std::max_element(pixel.begin(), pixel.end()) - pixel.begin());
     }
   }
   return pixels;
