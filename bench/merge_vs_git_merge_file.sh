@@ -5,7 +5,8 @@
 # over OURS, so OURS is put back before every run of either. tarnmap writes through the
 # safe writer, which syncs the new map and its folder before and after the rename (a
 # merge result is a user's map); git merge-file rewrites the file without a sync. The
-# processor times show the work apart from the waiting for the disk.
+# processor times show the work apart from the waiting for the disk. Medians, as load
+# spikes on a shared machine move a mean far more than the programs do.
 #
 #   bash bench/merge_vs_git_merge_file.sh [BUILD_DIR]     (default: build/default)
 set -euo pipefail
@@ -47,7 +48,7 @@ hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json times.json \
 python3 - times.json <<'PY'
 import json, sys
 runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-t, g = (runs[n]["mean"] * 1000 for n in ("tarnmap", "git"))
+t, g = (runs[n]["median"] * 1000 for n in ("tarnmap", "git"))
 tc, gc = ((runs[n]["user"] + runs[n]["system"]) * 1000 for n in ("tarnmap", "git"))
 print(f"processor time (user + system): tarnmap {tc:.2f} ms, git merge-file {gc:.2f} ms, ratio {tc / gc:.3f}")
 print(f"merge of three maps, one process: tarnmap {t:.2f} ms, git merge-file {g:.2f} ms, ratio {t / g:.3f}")

@@ -2,7 +2,8 @@
 # A file manager runs its thumbnailer once per file: `tarnmap thumbnail -s 256` of a
 # sample lake against Tiled's `tmxrasterizer --size 256` of the same lake (the TMX that
 # `tarnmap export` writes), one process each, in one run. The picture is removed before
-# every run of either, so both write a new file as a thumbnailer does.
+# every run of either, so both write a new file as a thumbnailer does. Medians: a shared
+# machine's load spikes move a mean far more than the programs do.
 #
 #   bash bench/thumbnail_vs_tmxrasterizer.sh [BUILD_DIR]     (default: build/default)
 set -euo pipefail
@@ -33,7 +34,7 @@ hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.
   -n tmxrasterizer "tmxrasterizer --size 256 $work/pond.tmx $work/r.png" >&2
 python3 - "$work/times.json" "$work/t.png" "$work/r.png" <<'PY'
 import json, struct, sys
-results = {r["command"]: r["mean"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
+results = {r["command"]: r["median"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
 def size(path):
     with open(path, "rb") as f:
         return struct.unpack(">II", f.read(24)[16:24])
