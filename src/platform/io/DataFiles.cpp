@@ -10,7 +10,12 @@
 
 namespace {
 
-std::vector<std::string> SearchFolders{"."};
+// Everything the data search remembers: the folders of this run, in order (set at
+// start-up; the tests' fresh run sets it back to the current folder alone).
+struct DataSearchState {
+  std::vector<std::string> Folders{"."};
+};
+DataSearchState DataSearch;
 
 bool IsReadableFile(const std::string& path) {
   struct stat info {};
@@ -76,16 +81,16 @@ std::string ProgramFolder(const char* argv0) {
 }
 
 void SetDataSearch(const std::string& dataDir, const std::string& programFolder) {
-  SearchFolders = DataSearchOrder(dataDir, programFolder);
+  DataSearch.Folders = DataSearchOrder(dataDir, programFolder);
 }
 
-const std::vector<std::string>& DataSearchFolders() { return SearchFolders; }
+const std::vector<std::string>& DataSearchFolders() { return DataSearch.Folders; }
 
-std::string FindDataFile(const std::string& name) { return FindDataFileIn(SearchFolders, name, IsReadableFile); }
+std::string FindDataFile(const std::string& name) { return FindDataFileIn(DataSearch.Folders, name, IsReadableFile); }
 
 std::string DescribeDataSearch() {
   std::string text;
-  for (const std::string& folder : SearchFolders) {
+  for (const std::string& folder : DataSearch.Folders) {
     if (!text.empty()) text += ", ";
     text += ShownFolder(folder);
     if (!IsFolder(folder)) text += " (no such folder)";

@@ -1,8 +1,5 @@
 // The command line and a headless run with its trace and screenshots.
-#include "platform/runtime/Keyboard.h"
-#include "platform/runtime/Sound.h"
 #include "platform/runtime/RunTime.h"
-#include "platform/runtime/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +13,9 @@
 #include "TestSupport.h"
 #include "platform/io/DataFiles.h"
 #include "platform/kit/Graph.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 
 namespace {
 
