@@ -28,6 +28,8 @@
 
 namespace {
 
+// The next byte ReadKey returns: the scan code owed after a 0, then the typed-ahead
+// group, then single bytes.
 uint8_t TakeByte(KeyboardBuffer& buffer) {
   if (buffer.PendingScan >= 0) {
     auto scan = static_cast<uint8_t>(buffer.PendingScan);
