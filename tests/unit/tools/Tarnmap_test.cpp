@@ -286,12 +286,23 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
          return tiles;
        }() + "</data>"),
        {"<tile>", "gid \"abc\" is not a tile id"}},
+      // XML has no character 0 or 26; expat refuses a reference to either.
       {"character 0 in the description", Replace(good, "value=\"Marked\"", "value=\"a&#0;b\""),
-       {"<property>", "character 0"}},
+       {":4: XML error: reference to invalid character number"}},
+      {"Ctrl-Z in the description", Replace(good, "value=\"Marked\"", "value=\"ab&#x1A;\""),
+       {":4: XML error: reference to invalid character number"}},
+      // Code page 437 shows byte 26 as an arrow, which a map file cannot hold either.
+      {"the arrow of byte 26 in the description", Replace(good, "value=\"Marked\"", "value=\"ab\xE2\x86\x92\""),
+       {"<property name=\"description\">", "character 3 would end the line or the file (code 26)"}},
+      // A description is one line of the map file: a line break would cut it there.
       {"CR in the description", Replace(good, "value=\"Marked\"", "value=\"a&#13;b\""),
        {"<property name=\"description\">", "character 2 would end the line or the file (code 13)"}},
-      {"Ctrl-Z in the description", Replace(good, "value=\"Marked\"", "value=\"ab&#x1A;\""),
-       {"<property name=\"description\">", "character 3 would end the line or the file (code 26)"}},
+      {"line feed in the description", Replace(good, "value=\"Marked\"", "value=\"a&#10;b\""),
+       {"<property name=\"description\">", "character 2 would end the line or the file (code 10)"}},
+      {"multi-line text",
+       Replace(good, "<property name=\"description\" value=\"Marked\"/>",
+               "<property name=\"description\">line 1\r\nline 2</property>"),
+       {"<property name=\"description\">", "character 7 would end the line or the file (code 10)"}},
       {"bytes after the zlib stream",
        WithLayerData(good, "<data encoding=\"base64\" compression=\"zlib\">" + [] {
          std::vector<uint8_t> stream = Zlib(MarkedLayerBytes());
@@ -352,15 +363,21 @@ TEST(TarnmapTiled, ReadsEveryXmlFormOfTheDescriptionAndDoctypes) {
     std::string tmx;
     std::string description;
   } cases[] = {
+      // XML makes a tab or line end typed in an attribute value a space.
       {"typed tab and line ends in the value", Replace(good, "value=\"Marked\"", "value=\"a\tb\r\nc\rd\""),
-       "a\tb\nc\nd"},
-      {"references", Replace(good, "value=\"Marked\"", "value=\"&amp;&lt;&gt;&quot;&apos;&#x263A;&#65;\""),
-       "&<>\"'\x01" "A"},
-      {"multi-line text", withText("line 1\r\nline 2&#9;"), "line 1\nline 2\t"},
+       "a b c d"},
+      {"references", Replace(good, "value=\"Marked\"", "value=\"&amp;&lt;&gt;&quot;&apos;&#x263A;&#65;&#9;\""),
+       "&<>\"'\x01" "A\t"},
+      {"text", withText("line 1&#9;"), "line 1\t"},
       {"CDATA after a comment", withText("<!-- note --><![CDATA[a<b&#1;]]>"), "a<b&#1;"},
-      {"text up to the first comment", withText("ab<!-- note -->cd"), "ab"},
-      {"layout around a child element", withText("\n  <b/>text"), ""},
+      // An element's text is all of its text, whatever comments, CDATA sections or
+      // child elements stand between the pieces.
+      {"text around a comment", withText("ab<!-- note -->cd"), "abcd"},
+      {"text and CDATA", withText("ab<![CDATA[<c>]]>d"), "ab<c>d"},
+      {"text around a child element", withText(" <b>x</b>text"), " text"},
       {"a referenced space", withText("&#32;"), " "},
+      {"layer data split by a comment and a CDATA section",
+       Replace(Replace(good, ",63,", ",6<!-- the marked cell -->3,"), "\n1,1,", "\n1<![CDATA[,1]]>,"), "Marked"},
       {"external DTD", Replace(good, "?>\n", "?>\n<!DOCTYPE map SYSTEM \"http://mapeditor.org/dtd/1.0/map.dtd\">\n"),
        "Marked"},
       {"zero bytes after the map", good + std::string(16, '\0') + "junk", "Marked"},
