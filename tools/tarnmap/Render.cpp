@@ -57,15 +57,27 @@ SafeWriteOptions LakePictureOutput(bool dashIsStdout) {
 
 }  // namespace
 
+namespace {
+bool PictureFits(int width, int height, const std::vector<uint8_t>& pixels, std::string& error) {
+  if (width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height))
+    return true;
+  error = "internal error: image buffer does not match its size";
+  return false;
+}
+}  // namespace
+
+bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, const LakeData& data,
+                   std::vector<uint8_t>& png, std::string& error) {
+  return PictureFits(width, height, pixels, error) &&
+         EncodeIndexedPng(width, height, pixels.data(), data.Colours, data.ColourCount, png, error,
+                          LakeBitDepth(data));
+}
+
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                   const LakeData& data, std::string& error, bool dashIsStdout) {
-  if (width <= 0 || height <= 0 ||
-      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-    error = "internal error: image buffer does not match its size";
-    return false;
-  }
   // The writer's reasons name the file already.
-  return WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error,
+  return PictureFits(width, height, pixels, error) &&
+         WriteIndexedPng(path, width, height, pixels.data(), data.Colours, data.ColourCount, error,
                          LakePictureOutput(dashIsStdout), LakeBitDepth(data));
 }
 

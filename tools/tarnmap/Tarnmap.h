@@ -45,14 +45,19 @@ std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data,
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                   const LakeData& data, std::string& error, bool dashIsStdout = false);
 
+// The same PNG in memory.
+bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, const LakeData& data,
+                   std::vector<uint8_t>& png, std::string& error);
+
 // `tarnmap render`: the lake as RenderLake draws it, written as WriteLakePng writes it,
 // without the picture ever being held a byte a pixel.
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout = false);
 
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
-// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there. Import refuses anything a
-// .map file cannot hold, naming the cell or element in `error`.
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there; to
+// "-", standard output, the map alone with the tileset and its sheet inside it. Import
+// refuses anything a .map file cannot hold, naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);

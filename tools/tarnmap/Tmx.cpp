@@ -33,9 +33,12 @@ std::string CellName(int index) {
   return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
 }
 
-bool SaveXml(const XmlWriter& xml, const std::string& path, std::string& error) {
+// "-" is standard output only for the map itself; a tileset is a file beside it.
+bool SaveXml(const XmlWriter& xml, const std::string& path, std::string& error, bool dashIsStdout = false) {
+  SafeWriteOptions options;
+  options.DashIsStdout = dashIsStdout;
   const std::string& text = xml.Document();
-  return SaveFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+  return SaveFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error, options);
 }
 
 // The root element of a TMX or TSX file, which names the version of Tiled's format the
@@ -79,6 +82,15 @@ std::vector<uint8_t> TileSheetPixels(const LakeData& data) {
   return sheet;
 }
 
+// What Tiled needs to know of the tileset, in the file of its own or inside the map.
+void AddTilesetAttributes(XmlWriter& xml, const std::string& stem) {
+  xml.Attribute("name", stem);
+  xml.Attribute("tilewidth", CellPixels);
+  xml.Attribute("tileheight", CellPixels);
+  xml.Attribute("tilecount", TileSlots);
+  xml.Attribute("columns", tilesheet::SheetColumns);
+}
+
 // A tileset already there is kept: map makers give it terrains and other settings in
 // Tiled, which a new export must not wipe out. Only the sheet follows the art.
 bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, const std::string& sheetName,
@@ -87,11 +99,7 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
   if (stat(tsxPath.c_str(), &existing) == 0) return true;
   XmlWriter tsx;
   OpenTiledRoot(tsx, "tileset");
-  tsx.Attribute("name", stem);
-  tsx.Attribute("tilewidth", CellPixels);
-  tsx.Attribute("tileheight", CellPixels);
-  tsx.Attribute("tilecount", TileSlots);
-  tsx.Attribute("columns", tilesheet::SheetColumns);
+  AddTilesetAttributes(tsx, stem);
   tsx.Open("image");
   tsx.Attribute("source", sheetName);
   tsx.Attribute("width", tilesheet::SheetWidth);
@@ -99,6 +107,48 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
   tsx.Close();
   tsx.Close();
   return SaveXml(tsx, tsxPath, error);
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t count = std::min<size_t>(bytes.size() - i, 3);
+    uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+    if (count > 1) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+    if (count > 2) group |= bytes[i + 2];
+    for (size_t k = 0; k < 4; ++k) out += k <= count ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// Where the map finds its tileset: the file beside it, or (for a map with nothing beside
+// it, such as one on standard output) the tileset with its sheet inside the map.
+struct TilesetPlace {
+  std::string TsxName;           // the file beside the map
+  std::vector<uint8_t> SheetPng;  // else the sheet
+  std::string Stem;
+};
+
+void AddTileset(XmlWriter& tmx, const TilesetPlace& place) {
+  tmx.Open("tileset");
+  tmx.Attribute("firstgid", 1);
+  if (!place.TsxName.empty()) {
+    tmx.Attribute("source", place.TsxName);
+    tmx.Close();
+    return;
+  }
+  AddTilesetAttributes(tmx, place.Stem);
+  tmx.Open("image");
+  tmx.Attribute("format", "png");
+  tmx.Attribute("width", tilesheet::SheetWidth);
+  tmx.Attribute("height", tilesheet::SheetHeight);
+  tmx.Open("data");
+  tmx.Attribute("encoding", "base64");
+  tmx.Text(Base64(place.SheetPng));
+  tmx.Close();
+  tmx.Close();
+  tmx.Close();
 }
 
 // The description and the lake's own size, which the grid does not hold, as map properties.
@@ -131,7 +181,7 @@ std::string LayerCsv(const MapFileContent& map) {
   return csv;
 }
 
-bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::string& tmxPath,
+bool WriteTmx(const MapFileContent& map, const TilesetPlace& tileset, const std::string& tmxPath,
               std::string& error) {
   XmlWriter tmx;
   OpenTiledRoot(tmx, "map");
@@ -145,10 +195,7 @@ bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::
   tmx.Attribute("nextlayerid", 2);
   tmx.Attribute("nextobjectid", 1);
   AddMapProperties(tmx, map);
-  tmx.Open("tileset");
-  tmx.Attribute("firstgid", 1);
-  tmx.Attribute("source", tsxName);
-  tmx.Close();
+  AddTileset(tmx, tileset);
   tmx.Open("layer");
   tmx.Attribute("id", 1);
   tmx.Attribute("name", "Lake");
@@ -160,21 +207,27 @@ bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::
   tmx.Close();
   tmx.Close();
   tmx.Close();
-  return SaveXml(tmx, tmxPath, error);
+  return SaveXml(tmx, tmxPath, error, true);
 }
 }  // namespace
 
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error) {
   if (!CellsFitTileset(map, error)) return false;
+  TilesetPlace tileset;
+  tileset.Stem = TilesetStem(data);
+  if (tmxPath == "-") {
+    return EncodeLakePng(tilesheet::SheetWidth, tilesheet::SheetHeight, TileSheetPixels(data), data,
+                         tileset.SheetPng, error) &&
+           WriteTmx(map, tileset, tmxPath, error);
+  }
   const std::string dir = DirectoryOf(tmxPath);
-  const std::string stem = TilesetStem(data);
-  const std::string sheetName = stem + ".png";
-  const std::string tsxName = stem + ".tsx";
+  const std::string sheetName = tileset.Stem + ".png";
+  tileset.TsxName = tileset.Stem + ".tsx";
   return WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
                       TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(JoinPath(dir, tsxName), stem, sheetName, error) &&
-         WriteTmx(map, tsxName, tmxPath, error);
+         WriteTilesetIfMissing(JoinPath(dir, tileset.TsxName), tileset.Stem, sheetName, error) &&
+         WriteTmx(map, tileset, tmxPath, error);
 }
 
 namespace {

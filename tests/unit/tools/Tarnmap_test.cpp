@@ -611,6 +611,9 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
   const bool madeDevice = mknod((dir + "/device.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   WriteFileBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
   WriteFileBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
+  fs::create_directory(dir + "/a");
+  WriteFileBytes(dir + "/a/ONE.map", MarkedMapText());
+  WriteFileBytes(dir + "/a/ONE.MAP", MarkedMapText());
 
   struct Case {
     std::string arguments;
@@ -646,6 +649,9 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
       {"render ONE.map -o /dev/full", 1, "err", "cannot write /dev/full: No space left on device"},
       {"render ONE.map -o unread.png", 1, "err", "cannot write unread.png: nothing reads from it"},
       {"render ONE.map -o -", 0, "out", "PNG"},
+      // Maps of one name from two folders would be drawn to one picture.
+      {"render ONE.map a/ONE.map -o same/", 2, "err", "ONE.map and a/ONE.map would both be drawn to same/ONE.png"},
+      {"render a/ONE.MAP TWO.map a/ONE.map -o same", 2, "err", "a/ONE.MAP and a/ONE.map would both be drawn"},
       {"import one.tmx -o -", 0, "out", "Marked\r\n75\r\n30\r\n"},
       {"render ONE.map -o device.png", 0, "", ""},
   };
@@ -675,6 +681,40 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
     EXPECT_TRUE(stat((dir + "/device.png").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
   }
   EXPECT_FALSE(fs::exists(dir + "/w.png") || fs::exists(dir + "/z.png"));
+  EXPECT_FALSE(fs::exists(dir + "/same")) << "a refused render wrote nothing";
+}
+
+TEST(TarnmapProgram, ExportToStandardOutputCarriesItsTileset) {
+  const std::string dir = MakeDataDir("tarnmap_export_stdout");
+  WriteFileBytes(dir + "/ONE.map", MarkedMapText());
+  ToolRun run = RunTool(dir, "export ONE.map -o -");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir + "/-"));
+  EXPECT_FALSE(fs::exists(dir + "/map-tiles.tsx") || fs::exists(dir + "/map-tiles.png"));
+  EXPECT_NE(run.out.find("<image format=\"png\" width=\"256\" height=\"128\">"), std::string::npos) << run.out;
+
+  // The sheet inside is the one a file export writes beside the map.
+  const std::string dataTag = "<data encoding=\"base64\">";
+  const size_t start = run.out.find(dataTag) + dataTag.size();
+  const std::string alone = MakeScratchDir("tarnmap_export_stdout_alone");
+  WriteFileBytes(alone + "/lake.tmx", run.out);
+  const LakeData data = LoadData(dir);
+  std::string error;
+  ASSERT_TRUE(ExportTmx(MapFileContent{}, data, alone + "/file.tmx", error)) << error;
+  EXPECT_EQ(run.out.substr(start, run.out.find('<', start) - start), Base64([&] {
+    const std::string png = ReadFileBytes(alone + "/map-tiles.png");
+    return std::vector<uint8_t>(png.begin(), png.end());
+  }()));
+  // Tiled's own rasterizer reads it (Tiled 1.8 draws a tileset's image only from a file,
+  // so the pixels are not compared), and it imports back as it was.
+  const std::string command =
+      "cd '" + alone + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(alone + "/raster.log");
+  MapFileContent back;
+  ASSERT_TRUE(ImportTmx(alone + "/lake.tmx", data, back, error)) << error;
+  int blank = 0;
+  const std::vector<uint8_t> bytes = FormatMapFile(back, data.Keys, blank);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), MarkedMapText());
 }
 
 TEST(TarnmapProgram, AFailedWriteKeepsThePictureThatWasThere) {
