@@ -9,3 +9,13 @@
 std::string JoinPath(const std::string& dir, const std::string& name);
 std::string BaseName(const std::string& path);
 tilesheet::Edition SheetEdition(const EditionProfile& profile);
+
+// The graphics kit in the edition's mode with no display behind it, for as long as it
+// lives: tarnmap draws lakes and takes colours the way the editor does, in memory only.
+class KitSession {
+ public:
+  explicit KitSession(const EditionProfile& edition);
+  ~KitSession();
+  KitSession(const KitSession&) = delete;
+  KitSession& operator=(const KitSession&) = delete;
+};

@@ -19,6 +19,7 @@ struct LakeData {
   bool Placed[256] = {};      // a character places this tile
   // Slot k (1..120) as palette indices, 16x16 row by row; empty: no picture for it.
   std::vector<std::vector<uint8_t>> TilePixels;
+  std::vector<uint8_t> Pictures;  // the tile picture file, which lakes are drawn from
   uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
   int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
 };
@@ -28,17 +29,16 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error);
 // The edition's tile picture file from `dir` (complete records only, as the editor
 // keeps them; a trailing fragment is no error here, `check` reports it).
 bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error);
-// EGA: the colours of waves.pal in `dir` when it is there, else the power-on palette.
-// CGA: palette 0. False only for a waves.pal the editor itself would refuse.
+// The colours the editor shows, read and set as the editor does it. EGA: waves.pal in
+// `dir` when it is there, else the power-on palette. CGA: palette 0. False only for a
+// waves.pal the editor itself would refuse.
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error);
-// Palette register values (as the editor holds them after reading waves.pal) for the
-// bytes of a palette file; false with the line of a malformed number.
-bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[16], int& errorLine);
 
 // A .map file read through the key table; error names the file and line.
 bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error);
 
-// The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
+// The whole map as palette indices, (1200 x scale) by (480 x scale), row by row, drawn by
+// the editor's own tile drawing (display/LakePicture.h).
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
 // A palette PNG with data's colours, of the fewest bits a pixel that hold them, through
 // the safe writer ("-": standard output when dashIsStdout).
@@ -50,7 +50,7 @@ bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, co
                    std::vector<uint8_t>& png, std::string& error);
 
 // `tarnmap render`: the lake as RenderLake draws it, written as WriteLakePng writes it,
-// without the picture ever being held a byte a pixel.
+// without the enlarged picture ever being held a byte a pixel.
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout = false);
 

@@ -48,13 +48,15 @@ std::string KeyTableText() {
 // colour 14 pixel at its (3,5).
 // Tiles of one colour each (`varied`: every pixel its own colour, by tile, row and column,
 // so that a row or column out of place shows).
+int VariedPixel(int tile, int i, int colours) { return (tile + i * 5 + i / 16 * 3) % colours; }
+
 std::string PictureFile(tilesheet::Edition edition, bool varied = false) {
   std::string bytes;
   const int colours = edition == tilesheet::Edition::Ega ? 16 : 4;
   for (int t = 1; t <= 120; ++t) {
     uint8_t pixels[256];
     for (int i = 0; i < 256; ++i) {
-      pixels[i] = static_cast<uint8_t>((varied ? t + i * 5 + i / 16 * 3 : t) % colours);
+      pixels[i] = static_cast<uint8_t>(varied ? VariedPixel(t, i, colours) : t % colours);
       if (t == 2 && !varied) pixels[i] = (i % 16) < 8 ? 4 : 9;
     }
     if (t == 2 && !varied) pixels[5 * 16 + 3] = 14;
@@ -490,8 +492,9 @@ TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
 }
 
 TEST(TarnmapRender, ThePictureWrittenHoldsExactlyTheLakeAsDrawn) {
-  // The render packs tile rows straight into the PNG's rows; read back, every sample lake
-  // in both editions and at several scales must be RenderLake's picture, pixel for pixel.
+  // The render packs the lake's rows straight into the PNG's rows; read back, every
+  // sample lake in both editions and at several scales must show each cell's tile, pixel
+  // for pixel, where the cell lies.
   const std::string dir = MakeScratchDir("tarnmap_render_rows");
   fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/map.trn");
   WriteFileBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega, true));
@@ -518,6 +521,18 @@ TEST(TarnmapRender, ThePictureWrittenHoldsExactlyTheLakeAsDrawn) {
         ASSERT_TRUE(ReadIndexedPng(dir + "/lake.png", png, error)) << error;
         EXPECT_EQ(png.BitDepth, data.ColourCount == 16 ? 4 : 2);
         EXPECT_EQ(png.Palette, std::vector<uint32_t>(data.Colours, data.Colours + data.ColourCount));
+        ASSERT_EQ(png.Width, 1200 * scale);
+        ASSERT_EQ(png.Height, 480 * scale);
+        size_t wrong = 0;
+        for (int y = 0; y < png.Height; ++y) {
+          for (int x = 0; x < png.Width; ++x) {
+            const int tile = map.Cells[x / scale / 16][y / scale / 16];
+            const int i = (y / scale % 16) * 16 + x / scale % 16;
+            const int expected = tile == 0 ? 0 : VariedPixel(tile, i, data.ColourCount);
+            wrong += png.Pixels[static_cast<size_t>(y) * static_cast<size_t>(png.Width) + static_cast<size_t>(x)] != expected;
+          }
+        }
+        EXPECT_EQ(wrong, 0u);
         EXPECT_TRUE(png.Pixels == RenderLake(map, data, scale));
       }
     }
