@@ -219,7 +219,7 @@ TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
     SCOPED_TRACE(name);
     MapFileContent map;
     std::string error;
-    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/tools/tmx/" + name, data, map, error))
+    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/fixtures/tmx/" + name, data, map, error))
         << error;
     for (int y = 0; y < MapRows; ++y) {
       for (int x = 0; x < MapColumns; ++x) {
