@@ -266,6 +266,8 @@ struct Runner {
     if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
       return Fail("cannot make the folder " + output);
     }
+    // One graphics mode for the colours and every lake.
+    KitSession kit(edition);
     LakeData data;
     std::string error;
     if (!LoadData(data, edition, true, error)) return Fail(error);

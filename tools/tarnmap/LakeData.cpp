@@ -59,21 +59,26 @@ bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error
     return false;
   }
   data.Pictures = std::move(*bytes);
-  data.TilePixels.assign(TileSlots + 1, {});
-  for (int k = 0; k < count && k < TileSlots; ++k) {
-    std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(k) + 1];
-    pixels.resize(tilesheet::TilePixels * tilesheet::TilePixels);
-    tilesheet::DecodeTileRecord(records[static_cast<size_t>(k)].data(), SheetEdition(profile), pixels.data());
-  }
   return true;
 }
 
+namespace {
+const EditionProfile* SessionEdition = nullptr;  // of the outermost session still open
+}  // namespace
+
 KitSession::KitSession(const EditionProfile& edition) {
+  if (GraphActive() && SessionEdition == &edition) return;
   int driver = edition.GraphDriver, mode = edition.GraphMode;
   InitGraph(driver, mode, "");
+  SessionEdition = &edition;
+  owner_ = true;
 }
 
-KitSession::~KitSession() { CloseGraph(); }
+KitSession::~KitSession() {
+  if (!owner_) return;
+  CloseGraph();
+  SessionEdition = nullptr;
+}
 
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error) {
   KitSession kit(*data.Edition);

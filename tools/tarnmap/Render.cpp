@@ -9,36 +9,33 @@
 #include "tarnmap/Tarnmap.h"
 
 namespace {
-// The lake at the size the editor shows it.
-std::vector<uint8_t> DrawLake(const MapFileContent& map, const LakeData& data) {
-  KitSession kit(*data.Edition);
-  // Complete records only, as the editor keeps them; the fragment of a damaged file is
-  // `check`'s business.
-  FillTileSlots(data.Pictures, data.Edition->TileImageBytes);
-  return DrawLakePicture(map.Cells);
-}
+// The tile slots filled from the data's picture file, as the editor fills them (complete
+// records only; the fragment of a damaged file is `check`'s business).
+void FillSlots(const LakeData& data) { FillTileSlots(data.Pictures, data.Edition->TileImageBytes); }
 
-// Row y of the lake, each pixel `scale` times.
-const uint8_t* WideRow(const std::vector<uint8_t>& lake, int y, int scale, std::vector<uint8_t>& wide) {
-  const uint8_t* row = &lake[static_cast<size_t>(y) * LakePictureWidth];
+// `count` pixels from `row`, each `scale` times.
+const uint8_t* Widened(const uint8_t* row, size_t count, int scale, std::vector<uint8_t>& wide) {
   if (scale == 1) return row;
-  wide.resize(static_cast<size_t>(LakePictureWidth) * static_cast<size_t>(scale));
+  wide.resize(count * static_cast<size_t>(scale));
   for (size_t x = 0; x < wide.size(); ++x) wide[x] = row[x / static_cast<size_t>(scale)];
   return wide.data();
 }
 }  // namespace
 
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale) {
-  std::vector<uint8_t> lake = DrawLake(map, data);
+  std::vector<uint8_t> lake;
+  {
+    KitSession kit(*data.Edition);
+    FillSlots(data);
+    lake = DrawLakePicture(map.Cells);
+  }
   if (scale == 1) return lake;
   const size_t width = static_cast<size_t>(LakePictureWidth) * static_cast<size_t>(scale);
   std::vector<uint8_t> pixels(width * LakePictureHeight * static_cast<size_t>(scale));
   std::vector<uint8_t> wide;
-  for (int y = 0; y < LakePictureHeight; ++y) {
-    const uint8_t* row = WideRow(lake, y, scale, wide);
-    for (int k = 0; k < scale; ++k)
-      std::memcpy(&pixels[(static_cast<size_t>(y) * static_cast<size_t>(scale) + static_cast<size_t>(k)) * width],
-                  row, width);
+  for (size_t y = 0; y < pixels.size() / width; ++y) {
+    const uint8_t* row = &lake[y / static_cast<size_t>(scale) * LakePictureWidth];
+    std::memcpy(&pixels[y * width], Widened(row, LakePictureWidth, scale, wide), width);
   }
   return pixels;
 }
@@ -90,19 +87,31 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
 
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout) {
-  // Each row of the lake is packed once at the picture's depth and scale, straight into
-  // the rows the PNG stores, and copied for the rows that repeat it.
-  const std::vector<uint8_t> lake = DrawLake(map, data);
+  // Each screenful the editor's drawing puts on the page is packed at the picture's depth
+  // and scale straight into the rows the PNG stores; a row that a scale repeats is copied.
   const int bitDepth = LakeBitDepth(data);
   const int width = LakePictureWidth * scale, height = LakePictureHeight * scale;
   const size_t rowBytes = PackedRowBytes(width, bitDepth);
   const auto rows = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * static_cast<size_t>(height));
-  std::vector<uint8_t> wide;
-  for (int y = 0; y < LakePictureHeight; ++y) {
-    uint8_t* first = rows.get() + static_cast<size_t>(y) * static_cast<size_t>(scale) * rowBytes;
-    first[0] = 0;  // no filter
-    PackPixelRow(WideRow(lake, y, scale, wide), static_cast<size_t>(width), bitDepth, first + 1);
-    for (int k = 1; k < scale; ++k) std::memcpy(first + static_cast<size_t>(k) * rowBytes, first, rowBytes);
+  {
+    KitSession kit(*data.Edition);
+    FillSlots(data);
+    std::vector<uint8_t> wide;
+    DrawLakeBands(map.Cells, [&](const LakeBand& band) {
+      // 16 pixels of any depth and scale fill whole bytes, so every band starts on one.
+      const size_t offset = 1 + static_cast<size_t>(16 * band.Left * scale * bitDepth / 8);
+      const size_t pixels = static_cast<size_t>(16 * band.Columns);
+      for (int y = 0; y < 16 * band.Rows; ++y) {
+        uint8_t* first = rows.get() + static_cast<size_t>((16 * band.Top + y) * scale) * rowBytes;
+        PackPixelRow(Widened(band.Pixels + static_cast<size_t>(y) * band.Stride, pixels, scale, wide),
+                     pixels * static_cast<size_t>(scale), bitDepth, first + offset);
+        for (int k = 0; k < scale; ++k) {
+          uint8_t* row = first + static_cast<size_t>(k) * rowBytes;
+          row[0] = 0;  // no filter
+          if (k > 0) std::memcpy(row + offset, first + offset, pixels * static_cast<size_t>(scale * bitDepth) / 8);
+        }
+      }
+    });
   }
   std::vector<uint8_t> png;
   return EncodePackedPng(width, height, bitDepth, rows.get(), data.Colours, data.ColourCount, png, error) &&

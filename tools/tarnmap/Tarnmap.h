@@ -17,9 +17,7 @@ struct LakeData {
   const EditionProfile* Edition = nullptr;
   TileNumber Keys[256] = {};  // the key table, as the editor reads map.trn
   bool Placed[256] = {};      // a character places this tile
-  // Slot k (1..120) as palette indices, 16x16 row by row; empty: no picture for it.
-  std::vector<std::vector<uint8_t>> TilePixels;
-  std::vector<uint8_t> Pictures;  // the tile picture file, which lakes are drawn from
+  std::vector<uint8_t> Pictures;  // the edition's tile picture file as read
   uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
   int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
 };

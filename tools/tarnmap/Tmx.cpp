@@ -66,20 +66,16 @@ bool CellsFitTileset(const MapFileContent& map, std::string& error) {
   return true;
 }
 
-// The sheet in the tile-sheet converter's layout, in the colours the lake is shown in.
+// The sheet in the tile-sheet converter's layout, in the colours the lake is shown in:
+// its first 120 whole records, as the editor reads them.
 std::vector<uint8_t> TileSheetPixels(const LakeData& data) {
-  std::vector<uint8_t> sheet(static_cast<size_t>(tilesheet::SheetWidth) * tilesheet::SheetHeight, 0);
-  for (int tile = 1; tile <= TileSlots && static_cast<size_t>(tile) < data.TilePixels.size(); ++tile) {
-    const std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(tile)];
-    if (pixels.empty()) continue;
-    const int left = ((tile - 1) % tilesheet::SheetColumns) * CellPixels;
-    const int top = ((tile - 1) / tilesheet::SheetColumns) * CellPixels;
-    for (int y = 0; y < CellPixels; ++y) {
-      std::memcpy(&sheet[static_cast<size_t>(top + y) * tilesheet::SheetWidth + static_cast<size_t>(left)],
-                  &pixels[static_cast<size_t>(y) * CellPixels], CellPixels);
-    }
-  }
-  return sheet;
+  std::vector<uint8_t> records = data.Pictures;
+  records.resize(std::min(records.size() / tilesheet::RecordBytes, size_t{TileSlots}) * tilesheet::RecordBytes);
+  tilesheet::IndexedImage sheet;
+  std::string error;
+  // LoadLakePictures kept a file of at least one whole record, which is all this asks.
+  tilesheet::PicToImage(records, SheetEdition(*data.Edition), sheet, error);
+  return sheet.pixels;
 }
 
 // What Tiled needs to know of the tileset, in the file of its own or inside the map.

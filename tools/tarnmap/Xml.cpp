@@ -223,8 +223,13 @@ class Reader {
 }  // namespace
 
 bool ReadXml(std::string_view text, XmlContent& content, long& errorLine, std::string& error) {
-  // UTF-8 whatever the XML declaration says, as TMX files are (a byte order mark still
-  // tells UTF-16).
+  // TMX files are UTF-8 whatever their declaration says; a byte order mark of UTF-16
+  // would make expat read them as such, and the caller's text ends at a zero byte.
+  if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE")) {
+    errorLine = 1;
+    error = "UTF-16 text; a TMX file is UTF-8";
+    return false;
+  }
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"), XML_ParserFree);
   if (!parser) {
     errorLine = 0;

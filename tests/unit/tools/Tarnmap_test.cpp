@@ -339,6 +339,7 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
        }()),
        {":3: <a>: elements nested more than 98 deep"}},
       {"malformed XML", Replace(good, "</layer>", "</layr>"), {"mismatched tag", "<layer> of line 9"}},
+      {"UTF-16", std::string("\xFF\xFE<\0m\0a\0p\0/\0>\0", 14), {":1: UTF-16 text; a TMX file is UTF-8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
