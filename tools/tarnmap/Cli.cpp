@@ -97,9 +97,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "some character of map.trn. Anything else is refused with a message naming the\n"
      "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
      "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
-     "the description must be code page 437 text of at most 255 characters. A TMX file\n"
-     "over 4 MiB, or one that declares entities, is refused; MAP may be - for standard\n"
-     "output.\n"},
+     "the description must be one line of code page 437 text of at most 255 characters.\n"
+     "A TMX file over 4 MiB, or one that declares entities, is refused; MAP may be - for\n"
+     "standard output.\n"},
     {"check",
      "Usage: tarnmap check FILE... [--data DIR]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
