@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -698,6 +699,40 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
   }
   EXPECT_FALSE(fs::exists(dir + "/w.png") || fs::exists(dir + "/z.png"));
   EXPECT_FALSE(fs::exists(dir + "/same")) << "a refused render wrote nothing";
+}
+
+namespace {
+// The most memory a run of tarnmap held at once (its peak resident size), in bytes.
+long PeakMemory(const std::string& dir, const std::string& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string command = "cd '" + dir + "' && exec " TARNMAP_BINARY " " + arguments + " >/dev/null 2>&1";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  return usage.ru_maxrss * 1024L;
+}
+}  // namespace
+
+// The import keeps what a lake is made of, not every element of the file: a file of
+// nothing but empty elements costs about its own size, not forty times it.
+TEST(TarnmapProgram, ImportingAFileOfEmptyElementsTakesLittleMoreMemoryThanTheFile) {
+  const std::string dir = MakeDataDir("tarnmap_import_memory");
+  auto emptyElements = [](size_t bytes) {
+    std::string text = "<?xml version=\"1.0\"?>\n<map width=\"75\" height=\"30\">";
+    while (text.size() + 10 < bytes) text += "<a/>";
+    return text + "</map>\n";
+  };
+  WriteFileBytes(dir + "/small.tmx", emptyElements(1000));
+  const std::string large = emptyElements(size_t{4} << 20);
+  WriteFileBytes(dir + "/large.tmx", large);
+  const long small = PeakMemory(dir, "import small.tmx -o small.map");
+  const long peak = PeakMemory(dir, "import large.tmx -o large.map");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(peak - small, 4 * static_cast<long>(large.size())) << "peak " << peak << " bytes, at rest " << small;
 }
 
 TEST(TarnmapProgram, ExportToStandardOutputCarriesItsTileset) {
