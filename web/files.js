@@ -40,10 +40,17 @@ function inMaps(path) { return typeof path === 'string' && path.startsWith('/map
 // What the page must be told of the browser's storage, where the user sees it: the
 // program's own console is hidden while the editor runs.
 function storageFailed(what, error) {
-  const reason = error && (error.message || error.name) ? (error.name ? error.name + ': ' : '') + error.message
-                                                         : String(error);
+  const reason = describeStorageError(error);
   err(what + ': ' + reason);
   if (Module.tvStorageFailed) Module.tvStorageFailed(what, reason);
+}
+
+function describeStorageError(error) {
+  const name = (error && error.name) || '', message = (error && error.message) || String(error);
+  const technical = name && message !== name ? name + (message ? ': ' + message : '') : message || name;
+  if (name === 'QuotaExceededError') return `the storage this browser gives the page is full (${technical})`;
+  if (error && error.opening) return `this browser does not let the page keep data (${technical})`;
+  return technical;
 }
 
 // Lakes opened from a link are in the folder, so that the editor reads and saves them by
@@ -60,6 +67,22 @@ Module.tvAddUnstoredMap = (name, bytes) => {
 // Every failure of a write to IndexedDB, whoever asked for it (a save's fsync, a page
 // upload), reaches the page.
 function keepStorageHonest() {
+  // This emscripten takes a refused IndexedDB (site data blocked) for an open database
+  // that is not there; the request's own error says what happened.
+  const indexedDB = IDBFS.indexedDB;
+  let opening = null;
+  IDBFS.indexedDB = () => {
+    const factory = indexedDB();
+    return factory && {open: (name, version) => (opening = factory.open(name, version))};
+  };
+  const getDB = IDBFS.getDB;
+  IDBFS.getDB = (name, callback) => getDB(name, (error, db) => {
+    if (!error && !db) {
+      error = (opening && opening.error) || new Error('IndexedDB could not be opened');
+      error = {name: error.name, message: error.message, opening: true};
+    }
+    callback(error, db);
+  });
   const reconcile = IDBFS.reconcile;
   IDBFS.reconcile = (src, dst, callback) => {
     const db = src.type === 'remote' ? src.db : dst.db;
@@ -90,7 +113,7 @@ function keepStorageHonest() {
   });
   const syncfs = IDBFS.syncfs;
   IDBFS.syncfs = (mount, populate, callback) => syncfs(mount, populate, error => {
-    if (error && !populate) storageFailed('the map could not be kept in this browser', error);
+    if (error && !populate) storageFailed('saving in this browser failed', error);
     callback(error);
   });
 }

@@ -142,8 +142,9 @@ var Module = {
     for (const act of whenReady.splice(0)) act();
   },
   tvStorageFailed(what, reason) {
-    showNotice(`This browser did not keep the map (${what}: ${reason}). ` +
-      'Download it to keep it on your computer.', {offerDownload: running});
+    showNotice(`Maps are not kept in this browser: ${reason}. ` +
+      'A save says I/O ERROR and the map stays unsaved; download it to keep it on your computer.',
+      {offerDownload: running});
   },
   onRuntimeInitialized() {
     running = true;

@@ -11,7 +11,7 @@ const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 
 const Types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream'};
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
 // Serves `root` on 127.0.0.1 at a free port; resolves to {url, close}.
 function serve(root) {
