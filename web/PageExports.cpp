@@ -32,10 +32,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* TvMapBytes(int* length) {
   return MapBytes.data();
 }
 
-// The file name the editor would save to now: the document's, else the last one typed.
+// The name of the map for a download: the one last entered at the file name prompt (that
+// of a save that failed, too), else the document's, else "" when it has none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* TvMapFileName() {
   static std::string name;
-  name = MapDocumentFile().empty() ? MapFileNameFor(EditorState.MapFileName) : MapDocumentFile();
+  name = !EditorState.MapFileName.empty() ? MapFileNameFor(EditorState.MapFileName) : MapDocumentFile();
   return name.c_str();
 }
 

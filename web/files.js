@@ -35,7 +35,9 @@ function fillMapsFolder() {
   }
 }
 
-function inMaps(path) { return typeof path === 'string' && path.startsWith('/maps/'); }
+// The program names files relative to its folder; the folder's bookkeeping by whole paths.
+function whole(path) { return typeof path === 'string' ? PATH_FS.resolve(path) : path; }
+function inMaps(path) { return typeof path === 'string' && whole(path).startsWith('/maps/'); }
 
 // What the page must be told of the browser's storage, where the user sees it: the
 // program's own console is hidden while the editor runs.
@@ -131,13 +133,13 @@ function watchWrites() {
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
     // A save under an unstored lake's name makes it one the user keeps.
-    unstored.delete(to);
+    unstored.delete(whole(to));
     if (inMaps(from) || inMaps(to)) persistMaps();
     return result;
   };
   FS.unlink = function(path) {
     const result = unlink.apply(this, arguments);
-    unstored.delete(path);
+    unstored.delete(whole(path));
     if (inMaps(path)) persistMaps();
     return result;
   };

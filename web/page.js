@@ -344,6 +344,14 @@ function freshLakeName() {
 // What the link in the address holds, opened in the editor as a new map that is not yet
 // saved. The fragment is taken off the address, so a reload starts as usual.
 async function openLakeLink() {
+  try {
+    await readLakeLink();
+  } finally {
+    Module.tvLinkDone = true;
+  }
+}
+
+async function readLakeLink() {
   const hash = location.hash;
   if (!hash.startsWith(LakeLinkPrefix)) return;
   history.replaceState(null, '', location.href.split('#')[0]);
@@ -359,14 +367,14 @@ async function openLakeLink() {
       'nothing was opened, and your maps are as they were.');
     return;
   }
-  onceReady(() => {
-    const name = freshLakeName();
-    Module.tvAddUnstoredMap(name, inflated.bytes);
-    listMaps();
-    Module.tvDropped(name);
-    showNotice(`The lake from the link is open as ${name}. It is kept in this browser once you save it ` +
-      '(Ctrl+S or Esc S).', {problem: false});
-  });
+  await new Promise(resolve => onceReady(resolve));
+  const name = freshLakeName();
+  Module.tvAddUnstoredMap(name, inflated.bytes);
+  listMaps();
+  Module.tvDropped(name);
+  Module.tvLinkOpened = name;
+  showNotice(`The lake from the link is open as ${name}. It is kept in this browser once you save it ` +
+    '(Ctrl+S or Esc S).', {problem: false});
 }
 
 // --- Installed and offline ---
