@@ -218,7 +218,7 @@ function codeOf(key) {
 function showKeyBar() {
   if (!keyBar.hidden) return;
   keyBar.hidden = false;
-  hint.textContent = 'Tap the picture to move the cursor; the keys below type as a keyboard does, F1 shows the help.';
+  hint.textContent = 'Tap the picture to move the cursor; the on-screen keys type as a keyboard does; F1 is the help.';
 }
 
 for (const button of keyBar.querySelectorAll('button')) {
