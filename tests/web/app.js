@@ -133,7 +133,8 @@ async function offline(t, browser) {
 
 // A rebuild that changes the page is a new version: it is what a reload shows, and its
 // cache replaces the old one. A build that changes nothing leaves the worker as it was.
-async function newVersion(t, pageDir) {
+async function newVersion(t) {
+  const pageDir = t.pageDir;
   console.log('a new version of the page');
   const copy = b.tempDir('tv-page-');
   fs.cpSync(pageDir, copy, {recursive: true});
@@ -397,7 +398,7 @@ async function phoneEditing(t, browser, url) {
 // With IndexedDB refused (the browser's "do not let sites save data") or a quota of one
 // byte, a save ends as a failed save: "I/O ERROR", the map still unsaved, the reason on
 // the page, the map offered as a download; a reload shows that nothing was stored.
-async function storageRefused(t, bin) {
+async function storageRefused(t) {
   console.log('storage that keeps nothing');
   const keys = 'Esc r "pond" Enter "~" Esc s "kept" Enter';
   const reference = t.headless('ega', `${keys} Esc q y\n`);
@@ -454,17 +455,14 @@ async function storageRefused(t, bin) {
   t.rm(reference.dir);
 }
 
-async function runAppTests(check, {browser, url, pageDir, bin, source}) {
+// Every test of this file, or those named in `only` (the names of their functions).
+async function runAppTests(check, {browser, url, pageDir, bin, source, only}) {
   const t = context(check, bin, source);
   t.pageDir = pageDir;
-  await installable(t, browser, url);
-  await screens(t, browser, url);
-  await phoneEditing(t, browser, url);
-  await sharedLake(t, browser, url);
-  await damagedLinks(t, browser, url);
-  await offline(t, browser);
-  await newVersion(t, pageDir);
-  await storageRefused(t, bin);
+  const tests = {installable, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused};
+  for (const [name, test] of Object.entries(tests)) {
+    if (!only || only.split(',').includes(name)) await test(t, browser, url);
+  }
 }
 
 module.exports = {runAppTests};

@@ -292,8 +292,9 @@ async function closeWithUnsavedChanges(browser, url) {
   const profile = b.tempDir('tv-chromium-');
   const browser = await b.launch(profile);
   try {
-    if (args.only === 'app') {
-      await runAppTests(check, {browser, url: server.url, pageDir, bin, source});
+    // --only app, or --only with test names of app.js (storageRefused,offline), while working on them.
+    if (args.only) {
+      await runAppTests(check, {browser, url: server.url, pageDir, bin, source, only: args.only === 'app' ? null : args.only});
       return;
     }
     await scenarioScreens(browser, server.url);
