@@ -81,6 +81,27 @@ async function installable(t, browser, url) {
   await page.close();
 }
 
+// A .map file the installed app is asked to open (its file handler) is read as a map
+// dropped on the picture. An installed app cannot be had in headless Chromium, so the
+// test hands the file over as the browser does: through the page's launch queue.
+async function fileHandler(t, browser, url) {
+  console.log('a .map file opened by the installed app');
+  const lake = fs.readFileSync(path.join(t.source, 'data/lakes/islands.map'));
+  const reference = t.headless('ega', 'Esc r "handed" Enter snap:handed.png Esc q y\n', {'handed.map': lake});
+  const page = await b.openEditor(browser, url, 'ega', page => page.evaluateOnNewDocument(bytes => {
+    const files = [{getFile: async () => new File([new Uint8Array(bytes)], 'handed.map')}];
+    Object.defineProperty(window, 'launchQueue', {value: {setConsumer: consumer => consumer({files})}});
+  }, Array.from(lake)));
+  await page.waitForFunction(() => Module.tvKeyWaits >= 2, {timeout: 10000});
+  const difference = await b.compareCanvas(page, b.pngRgb(path.join(reference.dir, 'handed.png')));
+  t.check(!difference, `file handler: the map looks different: ${difference}`);
+  const maps = await page.evaluate(() => Module.tvListMaps().map(map => map.name));
+  t.check(maps.includes('handed.map'), `file handler: the maps are ${maps}`);
+  t.check(page.problems.length === 0, `file handler: page errors ${page.problems}`);
+  await page.close();
+  t.rm(reference.dir);
+}
+
 // --- Offline ---
 
 async function waitForOfflineCopy(page) {
@@ -459,7 +480,7 @@ async function storageRefused(t) {
 async function runAppTests(check, {browser, url, pageDir, bin, source, only}) {
   const t = context(check, bin, source);
   t.pageDir = pageDir;
-  const tests = {installable, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused};
+  const tests = {installable, fileHandler, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused};
   for (const [name, test] of Object.entries(tests)) {
     if (!only || only.split(',').includes(name)) await test(t, browser, url);
   }
