@@ -373,8 +373,8 @@ async function readLakeLink() {
   listMaps();
   Module.tvDropped(name);
   Module.tvLinkOpened = name;
-  showNotice(`The lake from the link is open as ${name}. It is kept in this browser once you save it ` +
-    '(Ctrl+S or Esc S).', {problem: false});
+  showNotice(`The lake from the link is open as ${name}, not saved yet: Esc S (or Ctrl+S) with the name ` +
+    `${name.replace(/\.map$/, '')} keeps it in this browser.`, {problem: false});
 }
 
 // --- Installed and offline ---
