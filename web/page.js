@@ -239,18 +239,38 @@ document.getElementById('keyboard').addEventListener('click', () => {
     typing.focus();
   }
 });
-// A hardware key while the system keyboard is up goes on as it is; what a system keyboard
-// types arrives as text without a key, and goes on one character at a time.
+// A hardware key while the system keyboard is up goes on as it is. A phone's keyboard
+// often sends no keys at all, only edits of the field: typed text, a deletion, a line
+// break, each turned into its keystrokes. The field keeps one space, so that a deletion
+// always has something to delete and is reported.
+const Filler = ' ';
+typing.value = Filler;
 typing.addEventListener('keydown', event => {
   if (event.key === 'Unidentified' || event.key === 'Process' || event.isComposing) return;
   event.preventDefault();
-  const alt = altLatched || event.altKey;
-  latchAlt(alt);
+  latchAlt(altLatched || event.altKey);
   sendKey(event.key, {code: event.code || codeOf(event.key), ctrl: event.ctrlKey, shift: event.shiftKey});
 });
-typing.addEventListener('input', () => {
-  for (const c of typing.value) sendKey(c, {code: codeOf(c)});
-  typing.value = '';
+typing.addEventListener('beforeinput', event => {
+  const type = event.inputType || '';
+  if (type === 'insertText' && event.data) {
+    event.preventDefault();
+    for (const c of event.data) sendKey(c, {code: codeOf(c)});
+  } else if (type.startsWith('delete')) {
+    event.preventDefault();
+    sendKey('Backspace', {code: 'Backspace'});
+  } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
+    event.preventDefault();
+    sendKey('Enter', {code: 'Enter'});
+  }
+});
+// What a composing keyboard (word suggestions, other scripts) put in the field, or took
+// from it when it told nothing beforehand.
+typing.addEventListener('input', event => {
+  if (event.isComposing) return;
+  if (typing.value.length < Filler.length) sendKey('Backspace', {code: 'Backspace'});
+  for (const c of typing.value.slice(Filler.length)) sendKey(c, {code: codeOf(c)});
+  typing.value = Filler;
 });
 if (matchMedia('(any-pointer: coarse)').matches) showKeyBar();
 window.addEventListener('pointerdown', event => {

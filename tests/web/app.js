@@ -365,10 +365,11 @@ async function screens(t, browser, url) {
 async function phoneEditing(t, browser, url) {
   console.log('a lake edited on a phone');
   const cell = {x: 5, y: 3};
-  // Each step: a bar key (by its key value), text from the system keyboard, a tap on a
-  // cell, Alt latched; beside it the same as a key script.
+  // Each step: a bar key (by its key value), text from the system keyboard (and its
+  // delete key), a tap on a cell, Alt latched; beside it the same as a key script.
   const Steps = [
-    ['bar', 'Escape', 'Esc'], ['text', 'r', '"r"'], ['text', 'phone', '"phone"'], ['bar', 'Enter', 'Enter'],
+    ['bar', 'Escape', 'Esc'], ['text', 'r', '"r"'], ['text', 'phonx', '"phonx"'], ['delete', '', 'Backspace'],
+    ['text', 'e', '"e"'], ['bar', 'Enter', 'Enter'],
     ['tap', cell, `Right*${cell.x} Down*${cell.y + 1} Up`], ['text', '~', '"~"'],
     ['bar', 'ArrowRight', 'Right'], ['bar', 'PageDown', 'PgDn'], ['alt', 'q', 'Alt+q'],
     ['bar', 'ArrowDown', 'Down'], ['text', 'w', '"w"'], ['bar', 'z', 'Ctrl+Z'], ['bar', 'y', 'Ctrl+Y'],
@@ -392,6 +393,14 @@ async function phoneEditing(t, browser, url) {
       await tapKey(`#keys button[data-key="${what}"]`);
     } else if (kind === 'text') {
       await typeText(what);
+    } else if (kind === 'delete') {
+      // The delete key of a phone's keyboard: no key the page can tell (229), an edit.
+      await b.keyStep(page, async () => {
+        const cdp = await page.createCDPSession();
+        const key = {key: 'Unidentified', windowsVirtualKeyCode: 229};
+        await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...key, commands: ['deleteBackward']});
+        await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+      });
     } else if (kind === 'alt') {
       await page.tap('#alt');
       await typeText(what);
