@@ -425,14 +425,47 @@ async function phoneEditing(t, browser, url) {
 
 // --- Storage that will not keep a save ---
 
+// From now on, a digest of every picture the program presents, in order.
+function recordFrames(page) {
+  return page.evaluate(() => {
+    window.tvFramesSeen = [];
+    const context = Module.tvContext;
+    const put = context.putImageData.bind(context);
+    context.putImageData = (image, x, y) => {
+      put(image, x, y);
+      let hash = 2166136261;
+      const data = image.data;
+      for (let i = 0; i < data.length; i += 4)
+        hash = Math.imul(hash ^ ((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]), 16777619) >>> 0;
+      tvFramesSeen.push(hash);
+    };
+  });
+}
+
+// The pictures of the last key of `keys`, typed after the others.
+async function framesOfLastKey(page, keys) {
+  const steps = b.parseScript(keys);
+  for (const step of steps.slice(0, -1)) await b.typeStep(page, step);
+  await recordFrames(page);
+  await b.typeStep(page, steps[steps.length - 1]);
+  return page.evaluate(() => tvFramesSeen);
+}
+
 // With IndexedDB refused (the browser's "do not let sites save data") or a quota of one
-// byte, a save ends as a failed save: "I/O ERROR", the map still unsaved, the reason on
-// the page, the map offered as a download; a reload shows that nothing was stored.
-async function storageRefused(t) {
+// byte, a save ends as a failed save: the pictures of "I/O ERROR" (those of a save that
+// a folder of the map's name stops), the map still unsaved, the reason on the page, the
+// map offered as a download; a reload shows that nothing was stored.
+async function storageRefused(t, browser, url) {
   console.log('storage that keeps nothing');
-  const keys = 'Esc r "pond" Enter "~" Esc s "kept" Enter';
-  const reference = t.headless('ega', `${keys} Esc q y\n`);
+  const keys = 'Esc r "lake3" Enter "~" Esc s "kept" Enter';
+  const reference = t.headless('ega', `${keys} Esc q y\n`, {'lake3.map': t.pond});
   const expected = fs.readFileSync(path.join(reference.dir, 'kept.map'));
+  const failing = await b.openEditor(browser, url, 'ega');
+  await t.addLake(failing, 'lake3.map');
+  await failing.evaluate(() => FS.mkdir('/maps/kept.map'));
+  const failedSave = await framesOfLastKey(failing, keys);
+  await failing.evaluate(() => FS.rmdir('/maps/kept.map'));
+  await failing.close();
   const Cases = [
     {name: 'IndexedDB blocked', says: /does not let the page keep data/, profile: dir => {
       fs.mkdirSync(path.join(dir, 'Default'), {recursive: true});
@@ -449,17 +482,21 @@ async function storageRefused(t) {
     const profile = b.tempDir('tv-chromium-');
     const downloads = b.tempDir('tv-downloads-');
     if (c.profile) c.profile(profile);
-    const browser = await b.launch(profile);
+    const refusing = await b.launch(profile);
     const label = `storage (${c.name})`;
     try {
       const prepare = c.page && (page => c.page(page, server.url));
-      let page = await b.openEditor(browser, server.url, 'ega', prepare);
+      let page = await b.openEditor(refusing, server.url, 'ega', prepare);
+      await t.addLake(page, 'lake3.map');
+      let frames;
       try {
-        await b.typeKeys(page, keys);
+        frames = await framesOfLastKey(page, keys);
       } catch (error) {
         t.check(false, `${label}: the save never returned: ${error.message}`);
         continue;
       }
+      t.check(JSON.stringify(frames) === JSON.stringify(failedSave),
+        `${label}: the save drew ${frames.length} pictures, not those of a failed save (${failedSave.length})`);
       const state = await page.evaluate(() => ({title: document.title, unsaved: Module._TvUnsavedChanges(),
         maps: Module.tvListMaps().map(map => map.name)}));
       t.check(state.title.endsWith('*') && state.unsaved === 1, `${label}: after the save the title is "${state.title}"`);
@@ -470,13 +507,13 @@ async function storageRefused(t) {
       t.check(offered && offered.equals(expected), `${label}: the download offered is not the map`);
       t.check(page.problems.length === 0, `${label}: page errors ${page.problems}`);
       await page.close();
-      page = await b.openEditor(browser, server.url, 'ega', prepare);
+      page = await b.openEditor(refusing, server.url, 'ega', prepare);
       const maps = await page.evaluate(() => Module.tvListMaps().map(map => map.name));
       t.check(!maps.includes('kept.map'), `${label}: after a reload the maps are ${maps}`);
       console.log(`  ${label}: "${shown.text}"`);
       await page.close();
     } finally {
-      await browser.close();
+      await refusing.close();
       await server.close();
       t.rm(profile);
       t.rm(downloads);
