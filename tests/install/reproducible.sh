@@ -12,11 +12,15 @@ SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
 copies=("$work/one/tarnview" "$work/two/somewhere/else/tv")
+# The files of the working tree that git knows or would add, as a clean clone has them,
+# taken once, so that both builds see the same source even while it is being edited.
+(cd "$src" && git ls-files -z --cached --others --exclude-standard |
+  tar --null --ignore-failed-read -T - -cf - 2>/dev/null) >"$work/source.tar"
 for copy in "${copies[@]}"; do
   mkdir -p "$copy"
-  # The files of the working tree that git knows or would add, as a clean clone has them.
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-    tar --null --ignore-failed-read -T - -cf - 2>/dev/null) | tar -xf - -C "$copy"
+  tar -xf "$work/source.tar" -C "$copy"
+done
+for copy in "${copies[@]}"; do
   cmake -G Ninja -S "$copy" -B "$copy/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/configure.log" ||
     { cat "$work/configure.log"; exit 1; }
   cmake --build "$copy/build" --target tarnview-ega tarnview-cga tarnmap tile_pictures >"$work/build.log" ||
