@@ -25,6 +25,8 @@ add_custom_command(
 add_custom_target(changelog ALL DEPENDS ${TV_GENERATED}/doc/changelog.gz)
 install(FILES ${TV_GENERATED}/doc/changelog.gz DESTINATION share/doc/tarnview)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.xml DESTINATION share/mime/packages)
+# File managers that follow the freedesktop thumbnailer convention show lakes as pictures.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.thumbnailer DESTINATION share/thumbnailers)
 
 # A manual page names the data folder of the prefix it is installed under, which only the
 # installation knows (cmake --install --prefix, make install PREFIX=, the package's /usr):

@@ -2,7 +2,7 @@
 """Checks an installed tree: cmake --install into a scratch prefix, then the installed
 programs run headless from an empty folder, each case on a copy of the tree arranged as
 the case needs (data files moved or removed). Also checks what the desktop needs: the
-desktop entries, the MIME type, the icons and the manual pages.
+desktop entries, the MIME type, the icons, the manual pages and the thumbnailer.
 
 Usage: run_installed.py --bin BUILD_DIR [--prefix DIR]   (--prefix: use a tree already there)
 """
@@ -16,6 +16,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art"))
 from pngio import read_indexed_png  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from thumbnailer import check_thumbnailer  # noqa: E402
 
 DATA = {"ega": ["map.trn", "map.pic", "waves.pal"], "cga": ["map.trn", "cgamap.pic"]}
 QUIT = "Esc q y\n"
@@ -229,7 +231,7 @@ def main():
     data_dir = os.path.join(args.installed_as or prefix, "share", "tarnview")
     failures = []
     try:
-        for check in (check_search_order, check_map_argument, check_help_and_tool):
+        for check in (check_search_order, check_map_argument, check_help_and_tool, check_thumbnailer):
             check(prefix, failures)
         check_desktop_files(prefix, failures, data_dir)
         check_stripped(prefix, failures)
