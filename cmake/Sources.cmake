@@ -12,7 +12,7 @@ set(TV_IO_SRC
   ${TV_SRC}/platform/io/CodePage.cpp
   ${TV_SRC}/platform/io/DataFiles.cpp
   ${TV_SRC}/platform/io/FileIo.cpp)
-set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp ${TV_SRC}/platform/io/Deflate.cpp)
+set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp)
 set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC})
 
 # The backends, each a library of its own: headless (the run time's default), the window
@@ -20,10 +20,7 @@ set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC})
 # (its key and wheel translation is plain C++ and tested natively).
 set(TV_HEADLESS_SRC ${TV_SRC}/platform/backends/headless/HeadlessBackend.cpp)
 set(TV_WINDOW_SRC ${TV_SRC}/platform/backends/WindowGeometry.cpp)
-set(TV_SDL_SRC
-  ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp
-  ${TV_SRC}/platform/backends/sdl/SdlX11.cpp
-  ${TV_SRC}/platform/backends/sdl/ComposeCache.cpp)
+set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp)
 set(TV_WEB_INPUT_SRC
   ${TV_SRC}/platform/backends/web/WebKeys.cpp
   ${TV_SRC}/platform/backends/web/WebWheel.cpp)
