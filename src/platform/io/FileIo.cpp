@@ -421,13 +421,13 @@ std::string NotAFileReason(unsigned mode) {
     case S_IFDIR:
       return "a directory, not a file";
     case S_IFIFO:
-      return "a FIFO (named pipe), not a regular file";
+      return "not a regular file: a FIFO (named pipe)";
     case S_IFCHR:
-      return "a character device, not a regular file";
+      return "not a regular file: a character device";
     case S_IFBLK:
-      return "a block device, not a regular file";
+      return "not a regular file: a block device";
     case S_IFSOCK:
-      return "a socket, not a regular file";
+      return "not a regular file: a socket";
     default:
       return "not a regular file";
   }

@@ -23,8 +23,8 @@ constexpr size_t DataFileCap = size_t{1} << 20;
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t cap = DataFileCap,
                                                   std::string* error = nullptr);
 
-// Why a file of mode `mode` (st_mode) is no file to read: "a FIFO (named pipe), not a
-// regular file", "a directory, not a file" and the like.
+// Why a file of mode `mode` (st_mode) is no file to read: "not a regular file: a FIFO
+// (named pipe)", "a directory, not a file" and the like.
 std::string NotAFileReason(unsigned mode);
 
 struct SafeWriteOptions {

@@ -242,10 +242,15 @@ TEST(SafeWriter, LeftoversOfEarlierKilledSavesAreRemoved) {
     bool Removed;
   };
   const Row rows[] = {
-      {".lake.map.Ab12Cd", true, true},     // an earlier save of this file, long dead
-      {".lake.map.Zz99Yy", false, false},   // a save that may be running now
-      {".lake.map.notours", true, false},   // not the pattern
-      {".other.map.Ab12Cd", true, false},   // another file's
+      {".lake.map.tarnview-tmp.Ab12Cd", true, true},    // an earlier save of this file, long dead
+      {".lake.map.tarnview-tmp.Zz99Yy", false, false},  // a save that may be running now
+      {".lake.map.tarnview-tmp.notours", true, false},  // not the pattern
+      {".other.map.tarnview-tmp.Ab12Cd", true, false},  // another file's
+      // The user's own hidden files that merely look like temporaries of other programs:
+      // six letters after the name, old, and never the program's to take.
+      {".lake.map.backup", true, false},
+      {".lake.map.Sunday", true, false},
+      {".lake.map.Ab12Cd", true, false},
   };
   for (const Row& row : rows) {
     std::string path = WriteFileBytes(dir + "/" + row.Name, "x");
