@@ -1,9 +1,11 @@
 // Undo and redo through the main loop, the unsaved flag in the window title, Ctrl+S,
 // each session's autosave and the .bak of a replaced map.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "editor/Commands.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
+#include "platform/runtime/Crt.h"
 
 namespace fs = std::filesystem;
 
@@ -220,6 +223,71 @@ TEST_P(UndoTest, ASaveNeverRemovesAnotherSessionsAutosave) {
   EXPECT_EQ(ReadFileBytes("unnamed#.map"), "theirs");
   EXPECT_EQ(ReadFileBytes("kept#.map"), "theirs too");
   EXPECT_EQ(KeepingState.AutosavePath, "kept#2.map");
+}
+
+// Two sessions keeping the same map: the second is told at once (standard error and the
+// trace) and keeps its changes under a name of its own; the first's autosave is never
+// touched. An autosave that is older than its map, or held by a running session, is no
+// news; one newer than the map and held by no one is announced.
+TEST_P(UndoTest, TheSecondSessionOfAMapIsToldAndKeepsItsOwnAutosave) {
+  const std::string lake = "Lake\r\n75\r\n30\r\n" + std::string(75, 's') + "\r\n";
+  WriteFileBytes("pond.map", lake);
+  HeldLock otherSession;  // what a running session of pond.map holds
+  std::string message;
+  ASSERT_EQ(TakeLockFile(".pond#.map.tarnview-lock", "process 1 on elsewhere", otherSession, message),
+            LockOutcome::Held);
+  WriteFileBytes("pond#.map", "the other session's work");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("pond.map is open in another session too (process 1 on elsewhere); this session's changes go to "
+                      "pond#2.map"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("autosave found"), std::string::npos) << "a running session's autosave is no leftover";
+  EXPECT_EQ(KeepingState.AutosavePath, "pond#2.map");
+  const auto lines = TraceLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("notice pond.map is open", 0) == 0; }), 1);
+  EXPECT_EQ(Run("r Ctrl+S"), 0);
+  EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");
+
+  // The other session ends without saving: its autosave is now a leftover, but older
+  // than the map just saved, so opening the map says nothing of it.
+  otherSession.Release();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // Made newer than the map, it is announced with the name to open it by.
+  struct timeval later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
+  ASSERT_EQ(utimes("pond#.map", later), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("autosave found: pond#.map holds changes to pond.map newer"),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");
+}
+
+// A mouse drag paints between two keys: the title has its star at once (traced), and the
+// stroke stays one step for Ctrl+Z. A dropped map is read as Esc R reads it: its file in
+// the title, nothing unsaved.
+TEST_P(UndoTest, TheTitleFollowsADragAtOnceAndADropNamesItsFile) {
+  const std::string base = Profile().WindowTitle;
+  EXPECT_EQ(Run("s Ctrl+S \"pond\" Enter"), 0);
+  EXPECT_EQ(Titles().back(), base + " - pond.map");
+  RunWindowAction({WindowAction::Kind::Press, 8, 8, ""});
+  RunWindowAction({WindowAction::Kind::Drag, 40, 8, ""});
+  EXPECT_EQ(Titles().back(), base + " - pond.map *") << "before any further key";
+  RunWindowAction({WindowAction::Kind::Release, 40, 8, ""});
+  EXPECT_EQ(MapGrid[1][0], Sand);
+  EXPECT_EQ(Run("Ctrl+Z"), 0);
+  EXPECT_EQ(MapGrid[1][0], 3) << "one undo takes back the whole stroke";
+  EXPECT_EQ(Titles().back(), base + " - pond.map");
+
+  WriteFileBytes(dir_ + "/dropped.map", "Dropped\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
+  RunWindowAction({WindowAction::Kind::DroppedFile, -1, -1, dir_ + "/dropped.map"});
+  EXPECT_EQ(MapDocumentFile(), dir_ + "/dropped.map");
+  EXPECT_FALSE(MapHasUnsavedChanges());
+  EXPECT_EQ(Titles().back(), base + " - " + dir_ + "/dropped.map");
 }
 
 TEST_P(UndoTest, BlankCellsNoteWaitsForAKey) {
