@@ -268,6 +268,13 @@ struct TempFile {
       if (result != 0 && errno != EEXIST) result = linkat(File.Value, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
     } else {
       result = link(Name.c_str(), target.c_str());  // the temporary name goes with this object
+      struct stat there;
+      if (result != 0 && errno != EEXIST && lstat(target.c_str(), &there) != 0 && errno == ENOENT) {
+        // A file system without hard links (FAT, the browser's): a rename onto a name
+        // just seen free is as close as it allows.
+        result = rename(Name.c_str(), target.c_str());
+        if (result == 0) Name.clear();
+      }
     }
     if (result != 0) {
       error = errno == EEXIST ? target + " exists already and this program did not make it; not replaced"
