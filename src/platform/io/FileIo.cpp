@@ -365,7 +365,8 @@ void SyncDirectory(const std::string& directory) {
 bool KeepBackup(const Target& target, std::string& error) {
   const std::string backup = target.Path + ".bak";
   struct stat existing;
-  if (lstat(backup.c_str(), &existing) == 0) {
+  const bool older = lstat(backup.c_str(), &existing) == 0;
+  if (older) {
     if (!S_ISREG(existing.st_mode)) {
       error = backup + " is not a regular file";
       return false;
@@ -402,7 +403,8 @@ bool KeepBackup(const Target& target, std::string& error) {
       return false;
     }
   }
-  if (fsync(temp.File.Value) != 0 || !temp.Replace(backup, error)) {
+  // The first backup is made only where nothing is, so a link planted meanwhile stays.
+  if (fsync(temp.File.Value) != 0 || !(older ? temp.Replace(backup, error) : temp.Publish(backup, error))) {
     if (error.empty()) error = Reason("cannot write", backup);
     return false;
   }
