@@ -273,7 +273,9 @@ void KeepMapFile(const std::string& mapFile) {
   std::string other, error;
   // Unsaved work of the map being left stays in its autosave, under a name no longer held.
   if (KeepingState.AutosaveMade.Made() || !KeepingState.Claimed || KeepingState.ClaimedFor != mapFile) {
-    if (!ClaimAutosave(mapFile, other, error)) Note("no autosave for " + mapFile + ": " + error);
+    // A folder that takes no autosave (a read-only one) is no news yet: the first autosave
+    // falls back on the current folder, and only a failure there is told.
+    ClaimAutosave(mapFile, other, error);
   } else {
     for (const FoundAutosave& found : FindAutosaves(mapFile))
       if (found.Running && found.Path != KeepingState.AutosavePath && other.empty()) other = found.Holder;

@@ -569,6 +569,9 @@ bool WriteOwnFile(const std::string& path, const std::vector<uint8_t>& bytes, Ow
   }
   if (!id.Made()) {
     if (!temp.Publish(path, error)) return false;
+    // The temporary name goes now, before the change time is taken: unlinking a name of
+    // the file changes it.
+    if (!temp.Name.empty() && unlink(temp.Name.c_str()) == 0) temp.Name.clear();
   } else {
     // Replaced only while it is still the file this process made last time.
     struct stat now;
@@ -578,14 +581,19 @@ bool WriteOwnFile(const std::string& path, const std::vector<uint8_t>& bytes, Ow
     }
     if (!temp.Replace(path, error)) return false;
   }
-  id = {static_cast<uint64_t>(made.st_dev), static_cast<uint64_t>(made.st_ino)};
+  struct stat named;
+  if (lstat(path.c_str(), &named) != 0 || named.st_dev != made.st_dev || named.st_ino != made.st_ino) named = made;
+  id = {static_cast<uint64_t>(named.st_dev), static_cast<uint64_t>(named.st_ino),
+        static_cast<int64_t>(named.st_ctim.tv_sec), static_cast<int64_t>(named.st_ctim.tv_nsec)};
   SyncDirectory(temp.Directory);
   return true;
 }
 
 bool OwnFileId::Is(const struct stat& info) const {
   return Made() && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_dev) == Device &&
-         static_cast<uint64_t>(info.st_ino) == Inode;
+         static_cast<uint64_t>(info.st_ino) == Inode && info.st_uid == geteuid() &&
+         static_cast<int64_t>(info.st_ctim.tv_sec) == ChangedSec &&
+         static_cast<int64_t>(info.st_ctim.tv_nsec) == ChangedNsec;
 }
 
 bool RemoveOwnFile(const std::string& path, OwnFileId& id) {

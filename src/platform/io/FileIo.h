@@ -71,6 +71,8 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
 // such names are ever cleared away as leftovers.
 struct OwnFileId {
   uint64_t Device = 0, Inode = 0;  // of the file made last; zero before the first
+  // Its change time once named: a file made later under a freed inode number differs here.
+  int64_t ChangedSec = 0, ChangedNsec = 0;
   bool Made() const { return Inode != 0; }
   bool Is(const struct stat& info) const;
 };
