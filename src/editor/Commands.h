@@ -127,6 +127,10 @@ std::string AutosaveLockFor(const std::string& autosavePath);
 // session owns (in the window a notice that waits for a key; always on standard error
 // and in the trace). An autosave this session wrote for the map it leaves stays on disk.
 void KeepMapFile(const std::string& mapFile);
+// Tells of every autosave of `mapFile` newer than the file (any, when it has no file) that
+// no running session owns; with "" of those of maps that had no file yet, in the current
+// folder (said at a start without a map, so that such work is never forgotten).
+void AnnounceLeftAutosaves(const std::string& mapFile);
 // Writes the map to this session's autosave; nothing when there is no map or no change
 // since the last read or save. A failure is told on standard error and changes nothing
 // else. True when written.

@@ -160,6 +160,8 @@ int RunEditor(int argc, char** argv) {
     // The map named on the command line is where the session starts, as a text editor's
     // file is: no undo takes it back to the title screen (and so to a blank autosave).
     ResetMapHistory();
+  } else {
+    AnnounceLeftAutosaves("");
   }
   UpdateWindowTitle();
 

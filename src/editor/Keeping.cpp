@@ -122,7 +122,7 @@ std::vector<FoundAutosave> FindAutosaves(const std::string& mapFile) {
     FoundAutosave autosave;
     autosave.Path = AutosaveNameFor(mapFile, slot);
     struct stat info;
-    if (lstat(autosave.Path.c_str(), &info) == 0) {
+    if (lstat(autosave.Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {  // a link is nobody's autosave
       autosave.FileThere = true;
       autosave.Modified = info.st_mtim;
     }
@@ -285,13 +285,24 @@ void KeepMapFile(const std::string& mapFile) {
                  (KeepingState.Claimed ? KeepingState.AutosavePath : std::string("no autosave")),
              {"Open in another session too:", other, "Press a key"});
   }
+  AnnounceLeftAutosaves(mapFile);
+}
+
+void AnnounceLeftAutosaves(const std::string& mapFile) {
   struct stat map;
-  const bool mapThere = stat(mapFile.c_str(), &map) == 0;
+  const bool mapThere = !mapFile.empty() && stat(mapFile.c_str(), &map) == 0;
   for (const FoundAutosave& found : FindAutosaves(mapFile)) {
     if (!found.FileThere || found.Running || (mapThere && !Newer(found.Modified, map.st_mtim))) continue;
-    TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
-                 " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
-             {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+    if (mapFile.empty()) {
+      TellUser("autosave found: " + found.Path +
+                   " holds changes to a map that had no file yet, kept by a session that has ended; read " +
+                   found.Path + " to get them back",
+               {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
+    } else {
+      TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
+                   " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
+               {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+    }
   }
 }
 
