@@ -100,13 +100,6 @@ void InstallExitCleanup() {
   RunTime.Process.ExitCleanupInstalled = true;
 }
 
-void ReportError(const std::string& message) {
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", RunTime.ProgramName.c_str(), message.c_str());
-  std::fflush(stderr);
-}
-
 void Halt(int code) {
   FinishProgram();
   ExitWith(code);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/runtime/Report.h"  // the run-time error report is one of its messages
+
 using InterruptHandler = void (*)();
 // The program's own vector table (no real hardware is touched). The runtime calls the
 // handler in vector 0x1C (the timer tick) about 18.2 times a second from the main thread
@@ -25,8 +27,6 @@ void SetExitProc(ExitProcedure procedure);
 // meaning, the file and (line > 0) the line, and ends with the number as exit code.
 [[noreturn]] void RunError(int code, const std::string& file, int line = 0);
 std::string RunErrorMeaning(int code);
-// Writes "<program>: message" on standard error.
-void ReportError(const std::string& message);
 
 // --- For the run time's own files ---
 // Runs the exit chain, closes graphics mode (so the screenshot is written), flushes
