@@ -18,29 +18,24 @@ void ExitHandler();
 // The eight lines of the notice written after graphics mode ends (code page 437 bytes).
 std::vector<std::string> ExitNoticeLines();
 
-// The extended key with this scan code, as the main loop runs it (an unknown one beeps).
-void RunExtendedKey(uint8_t scan);
-// Runs a move or scroll key and returns true; false (and nothing done) for another key.
-bool RunCountedKey(uint8_t scan);
-
 // Movement, repeat count and scrolling
 void MoveCursor(Direction direction);
 // dx, dy: the change of ViewOrigin per step (one of them +1 or -1).
 void ScrollView(int dx, int dy);
-void MoveUp();
-void MoveDown();
-void MoveLeft();
-void MoveRight();
-void MoveUpLeft();
-void MoveUpRight();
-void MoveDownLeft();
-void MoveDownRight();
 void ScrollUp();     // Ins: ViewOrigin.y + 1
 void ScrollDown();   // Del: ViewOrigin.y - 1
 void ScrollLeft();   // Ctrl-Left: ViewOrigin.x + 1
 void ScrollRight();  // Ctrl-Right: ViewOrigin.x - 1
 void ViewJump(int16_t x, int16_t y);
-void EnterRepeatCount(uint8_t digit);
+// The count typed after Esc and the key that ended its digits; an extended key's scan code
+// is left for the caller, who decides what the count applies to.
+struct RepeatCountEntry {
+  int16_t Count;  // wraps in 16 bits as the digits pile up, as RepeatCount does
+  uint8_t EndKey;
+};
+// Reads the digits that follow `firstDigit`, showing them on the status row where the
+// readout stands.
+RepeatCountEntry ReadRepeatCount(uint8_t firstDigit);
 
 // Placement
 void PlaceTypedTile(uint8_t key);

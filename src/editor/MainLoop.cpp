@@ -89,16 +89,21 @@ void RunAction(const ExtendedKeyAction& action) {
   }
 }
 
-}  // namespace
-
-void RunExtendedKey(uint8_t scan) { RunAction(ClassifyExtendedKey(scan)); }
-
-bool RunCountedKey(uint8_t scan) {
-  const ExtendedKeyAction action = ClassifyExtendedKey(scan);
-  if (!TakesCount(action)) return false;
-  RunAction(action);
-  return true;
+// Esc and a digit: the move or scroll that ends the count runs that many times. Any other
+// key is used up with a beep: the main loop never sees it.
+void RunCountedCommand(uint8_t firstDigit) {
+  const RepeatCountEntry entry = ReadRepeatCount(firstDigit);
+  EditorState.RepeatCount = entry.Count;
+  ExtendedKeyAction action;
+  if (entry.EndKey == Key::Extended) action = ClassifyExtendedKey(ReadKey());
+  if (TakesCount(action))
+    RunAction(action);
+  else
+    Beep();
+  if (Profile().CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
 }
+
+}  // namespace
 
 void QuitConfirmation(uint8_t& key) {
   const EditionProfile& p = Profile();
@@ -151,7 +156,7 @@ void MainLoop() {
     if (CurrentKey == Key::Esc) {
       CurrentKey = ReadKey();
       if (IsDigit(CurrentKey)) {
-        EnterRepeatCount(CurrentKey);
+        RunCountedCommand(CurrentKey);
       } else {
         // A 0 beeps here and stays, so the next step still runs its extended key.
         RunEscCommand();
@@ -161,7 +166,7 @@ void MainLoop() {
     if (CurrentKey == Key::Extended) {
       EditorState.RepeatCount = 1;
       CurrentKey = ReadKey();
-      RunExtendedKey(CurrentKey);
+      RunAction(ClassifyExtendedKey(CurrentKey));
       CurrentKey = 0;
     }
 

@@ -49,9 +49,8 @@ std::vector<uint8_t> ReadStartupFile(const std::string& name) {
 }
 
 void LoadKeyTable() {
-  const std::vector<uint8_t> bytes = ReadStartupFile("map.trn");
-  int errorLine = 0;
-  if (!ParseKeyTable(bytes, KeyTable, errorLine)) RunError(106, "map.trn", errorLine);
+  if (const ReadResult read = ParseKeyTable(ReadStartupFile("map.trn"), KeyTable); !read)
+    RunError(read.RunError, "map.trn", read.Line);
 }
 
 void LoadTilePictures() {
@@ -65,8 +64,7 @@ void LoadTilePictures() {
 void LoadPaletteFile() {
   const std::string name = Profile().PaletteFile ? Profile().PaletteFile : "waves.pal";
   std::vector<uint8_t> numbers;
-  int errorLine = 0;
-  const bool ok = ParsePaletteFile(ReadStartupFile(name), numbers, errorLine);
+  const ReadResult read = ParsePaletteFile(ReadStartupFile(name), numbers);
   ApplyPaletteNumbers(numbers);
-  if (!ok) RunError(106, name, errorLine);
+  if (!read) RunError(read.RunError, name, read.Line);
 }

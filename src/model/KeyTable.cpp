@@ -18,15 +18,12 @@ TileNumber TileFromNumber(int32_t number) {
 }
 }  // namespace
 
-bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int& errorLine) {
+ReadResult ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256]) {
   std::memset(table, 0, 256 * sizeof(TileNumber));
   TextReader reader(bytes);
   for (int code = FirstCode; code <= LastFileCode; ++code) {
     std::optional<int32_t> number = reader.ReadNumber();
-    if (!number) {
-      errorLine = reader.Line;
-      return false;
-    }
+    if (!number) return reader.BadNumber();
     table[code] = TileFromNumber(*number);
     reader.SkipLine();
   }
@@ -39,7 +36,7 @@ bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int
     table[code] = TileFromNumber(*number);
     reader.SkipLine();
   }
-  return true;
+  return {};
 }
 
 void BuildCharForTile(const TileNumber table[256], uint8_t out[256]) {

@@ -35,9 +35,9 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
   std::string path = JoinPath(dir, "map.trn");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
-  int errorLine = 0;
-  if (!ParseKeyTable(*bytes, data.Keys, errorLine)) {
-    error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
+  if (const ReadResult read = ParseKeyTable(*bytes, data.Keys); !read) {
+    error = path + ":" + std::to_string(read.Line) + ": " + read.Error + " (the editor stops with error " +
+            std::to_string(read.RunError) + ")";
     return false;
   }
   std::fill(std::begin(data.Placed), std::end(data.Placed), false);
@@ -115,10 +115,9 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
 bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
-  int errorLine = 0;
-  if (!ParseMapFile(*bytes, data.Keys, map, errorLine)) {
-    error = path + ":" + std::to_string(errorLine) +
-            ": width or height is not a number (the editor's Esc R shows I/O ERROR and keeps the map it has)";
+  if (const ReadResult read = ParseMapFile(*bytes, data.Keys, map); !read) {
+    error = path + ":" + std::to_string(read.Line) + ": " + read.Error +
+            " (the editor's Esc R shows I/O ERROR and keeps the map it has)";
     return false;
   }
   return true;

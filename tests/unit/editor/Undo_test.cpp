@@ -176,9 +176,8 @@ TEST_P(UndoTest, AutosaveEveryHundredChangesAndASaveRemovesIt) {
   EXPECT_EQ(Run("Ctrl+Z"), 0);  // an undo is a change too
   ASSERT_TRUE(fs::exists("autosave.map"));
   MapFileContent saved;
-  int line = 0;
   const std::string bytes = ReadFileBytes("autosave.map");
-  ASSERT_TRUE(ParseMapFile({bytes.begin(), bytes.end()}, KeyTable, saved, line));
+  ASSERT_TRUE(ParseMapFile({bytes.begin(), bytes.end()}, KeyTable, saved));
   EXPECT_EQ(std::memcmp(saved.Cells, MapGrid, sizeof MapGrid), 0);
   EXPECT_EQ(Run("Esc s \"kept\" Enter"), 0);
   EXPECT_FALSE(fs::exists("autosave.map"));
