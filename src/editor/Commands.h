@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
@@ -85,9 +86,8 @@ struct KeepingStateRecord {
   std::string ShownTitle;        // the window title as last set ("" before the first)
   int ChangesSinceAutosave = 0;  // steps, undos and redos since autosave.map was last written
   bool AutosaveWritten = false;  // this run wrote autosave.map; a save removes it again
+  ExitProcedure PreviousExitProc = nullptr;  // the exit chain as it was before the autosave joined it
 };
-extern KeepingStateRecord KeepingState;
-void ResetKeepingState();
 void FinishCommand();
 // Counts one change towards the next autosave, and writes it when it is due.
 void CountChange();
@@ -104,3 +104,29 @@ void InstallAutosaveOnExit();
 void ForgetAutosave(const std::string& path);
 // A save went ahead without the backup of the map it replaced: says why on standard error.
 void NoteBackupFailed(const std::string& path, const std::string& error);
+
+// A press inside the viewport starts a drag that lasts until the button comes up.
+struct DragRecord {
+  bool Active = false;    // the left button went down on a viewport cell
+  bool Painting = false;  // the pointer has left the first cell: cells get the tile
+  int16_t X = 0, Y = 0;   // viewport cell the pointer is in
+};
+
+// Everything the editor's commands remember from one key to the next, beside the model's
+// EditorState: one record, so that one reset puts a test, or a second run, back at the start.
+struct EditorSessionRecord {
+  // The key the main loop's pass acts on; each step of the pass tests it as the steps
+  // before left it.
+  uint8_t CurrentKey = 0;
+  // The handler that was current before ExitHandler; ExitHandler hands the chain back to it.
+  ExitProcedure PreviousExitProc = nullptr;
+  // The timer-tick vector as found at start-up (with a palette to cycle), and whether it
+  // was saved yet: a graphics failure ends the program before the save, and then nothing
+  // may be restored.
+  InterruptHandler SavedTimerTick = nullptr;
+  bool TimerTickSaved = false;
+  KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
+  DragRecord Drag;             // the mouse drag in progress (window only)
+};
+extern EditorSessionRecord EditorSession;
+void ResetEditorSession();

@@ -19,12 +19,7 @@
 #include "platform/runtime/Dos.h"
 #include "platform/runtime/Program.h"
 
-KeepingStateRecord KeepingState;
-
 namespace {
-
-// The exit handler that was current before the autosave joined the chain.
-ExitProcedure PreviousExitProc = nullptr;
 
 // Notes on standard error in the run time's own form, after what is already on
 // standard output, so the two read in order in a terminal.
@@ -43,17 +38,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Runs on every way out (quit, window close, signals, run-time errors, a used-up key
 // script), after ExitHandler has left graphics mode.
 void AutosaveExitProc() {
-  SetExitProc(PreviousExitProc);
+  SetExitProc(EditorSession.Keeping.PreviousExitProc);
   if (!MapHasUnsavedChanges()) return;
   if (WriteAutosave()) WriteLine(std::string("Unsaved changes were kept in ") + AutosaveFile);
 }
 
 }  // namespace
-
-void ResetKeepingState() {
-  KeepingState = KeepingStateRecord{};
-  PreviousExitProc = nullptr;
-}
 
 std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved) {
   std::string title = base;
@@ -67,15 +57,15 @@ void UpdateWindowTitle() {
   const std::string title =
       WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()), MapHasUnsavedChanges());
   // The window opens with the plain title; only changes are set (and traced).
-  const std::string shown = KeepingState.ShownTitle.empty() ? Profile().WindowTitle : KeepingState.ShownTitle;
+  const std::string shown = EditorSession.Keeping.ShownTitle.empty() ? Profile().WindowTitle : EditorSession.Keeping.ShownTitle;
   if (title == shown) return;
-  KeepingState.ShownTitle = title;
+  EditorSession.Keeping.ShownTitle = title;
   SetWindowTitle(title);
 }
 
 void CountChange() {
-  if (++KeepingState.ChangesSinceAutosave < AutosaveEvery) return;
-  KeepingState.ChangesSinceAutosave = 0;
+  if (++EditorSession.Keeping.ChangesSinceAutosave < AutosaveEvery) return;
+  EditorSession.Keeping.ChangesSinceAutosave = 0;
   if (MapHasUnsavedChanges()) WriteAutosave();
 }
 
@@ -91,18 +81,18 @@ bool WriteAutosave() {
     Note(std::string(AutosaveFile) + " not written: " + error);
     return false;
   }
-  KeepingState.AutosaveWritten = true;
+  EditorSession.Keeping.AutosaveWritten = true;
   return true;
 }
 
 void InstallAutosaveOnExit() {
-  PreviousExitProc = GetExitProc();
+  EditorSession.Keeping.PreviousExitProc = GetExitProc();
   SetExitProc(AutosaveExitProc);
 }
 
 void ForgetAutosave(const std::string& path) {
-  if (!KeepingState.AutosaveWritten) return;
-  KeepingState.AutosaveWritten = false;
+  if (!EditorSession.Keeping.AutosaveWritten) return;
+  EditorSession.Keeping.AutosaveWritten = false;
   // A map saved as autosave.map itself is the user's file now.
   if (SameFile(path, AutosaveFile)) return;
   if (unlink(AutosaveFile) != 0 && errno != ENOENT)

@@ -15,9 +15,6 @@ namespace {
 // A typed tile used the key up; nothing later in the pass may act on it.
 constexpr uint8_t KeyUsedUp = 128;
 
-// The key just read. The steps of one pass each test it as the steps before left it.
-uint8_t CurrentKey = 0;
-
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 bool IsQuitKey(uint8_t key) { return key == 'q' || key == 'Q'; }
 uint8_t UpperCase(uint8_t key) {
@@ -25,7 +22,7 @@ uint8_t UpperCase(uint8_t key) {
 }
 
 void RunEscCommand() {
-  switch (UpperCase(CurrentKey)) {
+  switch (UpperCase(EditorSession.CurrentKey)) {
     case 'C':
       ClearMap();
       break;
@@ -127,19 +124,19 @@ void MainLoop() {
       RunWindowAction(action);
       SetKeyWaitPlace(KeyWaitPlace::Command);
     }
-    CurrentKey = ReadKey();
+    EditorSession.CurrentKey = ReadKey();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
-    if (CurrentKey >= 32 && CurrentKey <= 127) {
-      if (KeyTable[CurrentKey] != 0) {
-        PlaceTypedTile(CurrentKey);
-        CurrentKey = KeyUsedUp;
+    if (EditorSession.CurrentKey >= 32 && EditorSession.CurrentKey <= 127) {
+      if (KeyTable[EditorSession.CurrentKey] != 0) {
+        PlaceTypedTile(EditorSession.CurrentKey);
+        EditorSession.CurrentKey = KeyUsedUp;
       } else {
         Beep();
       }
     }
 
-    switch (CurrentKey) {
+    switch (EditorSession.CurrentKey) {
       case Key::CtrlZ:
         UndoCommand();
         break;
@@ -153,26 +150,26 @@ void MainLoop() {
         break;
     }
 
-    if (CurrentKey == Key::Esc) {
-      CurrentKey = ReadKey();
-      if (IsDigit(CurrentKey)) {
-        RunCountedCommand(CurrentKey);
+    if (EditorSession.CurrentKey == Key::Esc) {
+      EditorSession.CurrentKey = ReadKey();
+      if (IsDigit(EditorSession.CurrentKey)) {
+        RunCountedCommand(EditorSession.CurrentKey);
       } else {
         // A 0 beeps here and stays, so the next step still runs its extended key.
         RunEscCommand();
       }
     }
 
-    if (CurrentKey == Key::Extended) {
+    if (EditorSession.CurrentKey == Key::Extended) {
       EditorState.RepeatCount = 1;
-      CurrentKey = ReadKey();
-      RunAction(ClassifyExtendedKey(CurrentKey));
-      CurrentKey = 0;
+      EditorSession.CurrentKey = ReadKey();
+      RunAction(ClassifyExtendedKey(EditorSession.CurrentKey));
+      EditorSession.CurrentKey = 0;
     }
 
     // Whatever the pass changed becomes one step before anything else is asked.
     FinishCommand();
 
-    if (IsQuitKey(CurrentKey)) QuitConfirmation(CurrentKey);
-  } while (!IsQuitKey(CurrentKey));
+    if (IsQuitKey(EditorSession.CurrentKey)) QuitConfirmation(EditorSession.CurrentKey);
+  } while (!IsQuitKey(EditorSession.CurrentKey));
 }

@@ -33,7 +33,6 @@ class UndoTest : public ::testing::TestWithParam<const EditionProfile*> {
     RedrawViewport(0, 0);
     if (Profile().HasNameField) ShowNameField();
     ResetMapHistory();
-    ResetKeepingState();
     dir_ = MakeScratchDir("undo");
     ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -208,7 +207,7 @@ void TerminateWhenKeysRunOut() {
   if (chdir(SignalDir.c_str()) != 0) std::_Exit(90);
   if (!std::freopen("stdout.txt", "w", stdout)) std::_Exit(91);
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   SetKeyWaitHook(TerminateWhenKeysRunOut);
   std::string args[] = {profile.ProgramName, "--headless", "--keys", "keys"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};

@@ -188,7 +188,7 @@ TEST(MapFileNameFor, EntryRules) {
 struct MapFileGlobalsTest : testing::Test {
   std::string Dir;
   void SetUp() override {
-    ResetEditorGlobals();
+    ResetAllState();
     KeyTable['.'] = 1;
     KeyTable['w'] = 2;
     Dir = MakeScratchDir("mapfile");

@@ -25,7 +25,7 @@ std::string Records(int count, size_t extra = 0) {
 // Loads `content` as the edition's picture file in a fresh directory (no file when null).
 void LoadFrom(const EditionProfile& profile, const std::string* content, const std::string& dir) {
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   if (content) std::ofstream(dir + "/" + profile.TilePictureFile, std::ios::binary) << *content;
   if (chdir(dir.c_str()) != 0) std::_Exit(99);
   LoadTilePictures();
