@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "editor/Commands.h"
@@ -18,17 +16,9 @@
 #include "platform/runtime/Crt.h"
 #include "platform/runtime/Dos.h"
 #include "platform/runtime/Program.h"
+#include "platform/runtime/Runtime.h"  // ReportError
 
 namespace {
-
-// Notes on standard error in the run time's own form, after what is already on
-// standard output, so the two read in order in a terminal.
-void Note(const std::string& text) {
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", Profile().ProgramName, text.c_str());
-  std::fflush(stderr);
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -78,7 +68,7 @@ bool WriteAutosave() {
   int blankCells = 0;
   std::string error;
   if (!WriteMapFile(AutosaveFile, blankCells, error)) {
-    Note(std::string(AutosaveFile) + " not written: " + error);
+    ReportError(std::string(AutosaveFile) + " not written: " + error);
     return false;
   }
   EditorSession.Keeping.AutosaveWritten = true;
@@ -96,9 +86,9 @@ void ForgetAutosave(const std::string& path) {
   // A map saved as autosave.map itself is the user's file now.
   if (SameFile(path, AutosaveFile)) return;
   if (unlink(AutosaveFile) != 0 && errno != ENOENT)
-    Note(std::string(AutosaveFile) + " not removed: " + std::strerror(errno));
+    ReportError(std::string(AutosaveFile) + " not removed: " + std::strerror(errno));
 }
 
 void NoteBackupFailed(const std::string& path, const std::string& error) {
-  Note("no backup of " + path + " kept (" + error + "); saving it anyway");
+  ReportError("no backup of " + path + " kept (" + error + "); saving it anyway");
 }
