@@ -24,7 +24,7 @@ std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
 
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
                                                const std::string& searched) {
-  // The first line is word for word what users and their scripts have always seen.
+  // The first line never changes: scripts and launchers look for it word for word.
   std::vector<std::string> lines{"ERROR: " + first + " not found in current directory."};
   for (const std::string& name : others) lines.push_back("ERROR: " + name + " not found either.");
   lines.push_back("Looked in: " + searched + ".");

@@ -10,8 +10,8 @@
 // The data files of an edition in the order start-up reads them.
 std::vector<std::string> StartupDataFiles(const EditionProfile& profile);
 // What is written when data file `first` cannot be found and `others` are missing too:
-// the line users have always seen for `first`, one line for each of `others`, and where
-// the files were looked for (`searched`).
+// the fixed line that scripts look for about `first`, one line for each of `others`, and
+// where the files were looked for (`searched`).
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
                                                const std::string& searched);
 // A script or a launcher must be able to tell this from a normal quit.
