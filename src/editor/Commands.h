@@ -115,9 +115,6 @@ struct DragRecord {
 // Everything the editor's commands remember from one key to the next, beside the model's
 // EditorState: one record, so that one reset puts a test, or a second run, back at the start.
 struct EditorSessionRecord {
-  // The key the main loop's pass acts on; each step of the pass tests it as the steps
-  // before left it.
-  uint8_t CurrentKey = 0;
   // The handler that was current before ExitHandler; ExitHandler hands the chain back to it.
   ExitProcedure PreviousExitProc = nullptr;
   // The timer-tick vector as found at start-up (with a palette to cycle), and whether it

@@ -21,8 +21,8 @@ uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
 
-void RunEscCommand() {
-  switch (UpperCase(EditorSession.CurrentKey)) {
+void RunEscCommand(uint8_t key) {
+  switch (UpperCase(key)) {
     case 'C':
       ClearMap();
       break;
@@ -116,6 +116,8 @@ void QuitConfirmation(uint8_t& key) {
 }
 
 void MainLoop() {
+  // The key just read. The steps of one pass each test it as the steps before left it.
+  uint8_t key = 0;
   do {
     SetKeyWaitPlace(KeyWaitPlace::Command);
     // The mouse and dropped files act between commands, never inside one.
@@ -124,19 +126,19 @@ void MainLoop() {
       RunWindowAction(action);
       SetKeyWaitPlace(KeyWaitPlace::Command);
     }
-    EditorSession.CurrentKey = ReadKey();
+    key = ReadKey();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
-    if (EditorSession.CurrentKey >= 32 && EditorSession.CurrentKey <= 127) {
-      if (KeyTable[EditorSession.CurrentKey] != 0) {
-        PlaceTypedTile(EditorSession.CurrentKey);
-        EditorSession.CurrentKey = KeyUsedUp;
+    if (key >= 32 && key <= 127) {
+      if (KeyTable[key] != 0) {
+        PlaceTypedTile(key);
+        key = KeyUsedUp;
       } else {
         Beep();
       }
     }
 
-    switch (EditorSession.CurrentKey) {
+    switch (key) {
       case Key::CtrlZ:
         UndoCommand();
         break;
@@ -150,26 +152,26 @@ void MainLoop() {
         break;
     }
 
-    if (EditorSession.CurrentKey == Key::Esc) {
-      EditorSession.CurrentKey = ReadKey();
-      if (IsDigit(EditorSession.CurrentKey)) {
-        RunCountedCommand(EditorSession.CurrentKey);
+    if (key == Key::Esc) {
+      key = ReadKey();
+      if (IsDigit(key)) {
+        RunCountedCommand(key);
       } else {
         // A 0 beeps here and stays, so the next step still runs its extended key.
-        RunEscCommand();
+        RunEscCommand(key);
       }
     }
 
-    if (EditorSession.CurrentKey == Key::Extended) {
+    if (key == Key::Extended) {
       EditorState.RepeatCount = 1;
-      EditorSession.CurrentKey = ReadKey();
-      RunAction(ClassifyExtendedKey(EditorSession.CurrentKey));
-      EditorSession.CurrentKey = 0;
+      key = ReadKey();
+      RunAction(ClassifyExtendedKey(key));
+      key = 0;
     }
 
     // Whatever the pass changed becomes one step before anything else is asked.
     FinishCommand();
 
-    if (IsQuitKey(EditorSession.CurrentKey)) QuitConfirmation(EditorSession.CurrentKey);
-  } while (!IsQuitKey(EditorSession.CurrentKey));
+    if (IsQuitKey(key)) QuitConfirmation(key);
+  } while (!IsQuitKey(key));
 }
