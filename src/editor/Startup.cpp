@@ -50,7 +50,7 @@ std::vector<uint8_t> ReadStartupFile(const std::string& name) {
 
 void LoadKeyTable() {
   if (const ReadResult read = ParseKeyTable(ReadStartupFile("map.trn"), KeyTable); !read)
-    RunError(read.RunError, "map.trn", read.Line);
+    RunError(read.RunErrorCode, "map.trn", read.Line);
 }
 
 void LoadTilePictures() {
@@ -66,5 +66,5 @@ void LoadPaletteFile() {
   std::vector<uint8_t> numbers;
   const ReadResult read = ParsePaletteFile(ReadStartupFile(name), numbers);
   ApplyPaletteNumbers(numbers);
-  if (!read) RunError(read.RunError, name, read.Line);
+  if (!read) RunError(read.RunErrorCode, name, read.Line);
 }

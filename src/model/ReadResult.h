@@ -5,8 +5,9 @@
 #include <string>
 
 struct ReadResult {
-  int RunError = 0;   // the run-time error the editor stops with (106 a bad number, 100 a short record); 0 read
-  int Line = 0;       // line of the fault, counted as TextReader counts; 0 when the fault is on no line
+  // The run-time error the editor stops with (106 a bad number, 100 a short record); 0 read.
+  int RunErrorCode = 0;
+  int Line = 0;       // line of the fault, counted as TextReader counts; 0 when it is on no line
   std::string Error;  // the fault for a person ("not a number"); empty when read
-  explicit operator bool() const { return RunError == 0; }
+  explicit operator bool() const { return RunErrorCode == 0; }
 };

@@ -37,7 +37,7 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
   if (!bytes) return false;
   if (const ReadResult read = ParseKeyTable(*bytes, data.Keys); !read) {
     error = path + ":" + std::to_string(read.Line) + ": " + read.Error + " (the editor stops with error " +
-            std::to_string(read.RunError) + ")";
+            std::to_string(read.RunErrorCode) + ")";
     return false;
   }
   std::fill(std::begin(data.Placed), std::end(data.Placed), false);

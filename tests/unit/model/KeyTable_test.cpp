@@ -122,7 +122,7 @@ TEST(ParseKeyTable, BadNumbersReportTheirLine) {
     const ReadResult read = ParseKeyTable(Bytes(text), table);
     EXPECT_FALSE(read) << text;
     EXPECT_EQ(read.Line, expectedLine) << text;
-    EXPECT_EQ(read.RunError, 106) << text;
+    EXPECT_EQ(read.RunErrorCode, 106) << text;
     EXPECT_EQ(read.Error, "not a number") << text;
   }
 }

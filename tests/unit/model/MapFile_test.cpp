@@ -165,7 +165,7 @@ TEST_F(MapFileTest, MalformedSizeLinesAreRejectedWithTheirLine) {
     const ReadResult read = ParseMapFile(Bytes(text), Table, content);
     EXPECT_FALSE(read);
     EXPECT_EQ(read.Line, expectedLine);
-    EXPECT_EQ(read.RunError, 106);
+    EXPECT_EQ(read.RunErrorCode, 106);
     EXPECT_EQ(read.Error, "width or height is not a number");
     EXPECT_EQ(content.Width, 11);  // the output is left alone
   }

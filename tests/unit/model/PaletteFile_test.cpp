@@ -44,7 +44,7 @@ TEST(ParsePaletteFile, ABadNumberStopsAtItsLineKeepingWhatCameBefore) {
     const ReadResult read = ParsePaletteFile(Bytes(c.file), numbers);
     EXPECT_FALSE(read) << c.file;
     EXPECT_EQ(read.Line, c.line) << c.file;
-    EXPECT_EQ(read.RunError, 106) << c.file;
+    EXPECT_EQ(read.RunErrorCode, 106) << c.file;
     EXPECT_EQ(read.Error, "not a number") << c.file;
     EXPECT_EQ(numbers.size(), c.kept) << c.file;
   }
