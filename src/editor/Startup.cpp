@@ -56,7 +56,8 @@ void LoadKeyTable() {
 void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   const std::string name = std::string(profile.TileBaseName) + ".pic";
-  if (!FillTileSlots(ReadStartupFile(name), profile.TileImageBytes)) RunError(100, name);
+  if (const ReadResult read = FillTileSlots(ReadStartupFile(name), profile.TileImageBytes); !read)
+    RunError(read.RunErrorCode, name, read.Line);
   // Without a gallery page, whose drawing leaves the working style behind, it is set here.
   if (!profile.GalleryOnPage1) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
 }

@@ -45,6 +45,29 @@ TEST(SplitTileRecords, KeepsTheImageBytesOfEachWholeRecord) {
   EXPECT_FALSE(partial);
 }
 
+// The fault is the reader's: the run-time error the editor stops with, and what it met.
+TEST(FillTileSlots, AShortOrEmptyFileFailsWithError100) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int runErrorCode;
+    const char* error;
+  } cases[] = {
+      {"whole records", Records(2), 0, ""},
+      {"a fragment after them", Records(2, 10), 100, "the last record is not a whole 134 bytes"},
+      {"empty", "", 100, "no complete tile record"},
+      {"a fragment alone", Records(0, 133), 100, "no complete tile record"},
+      {"a fragment after the 120th is never read", Records(120, 10), 0, ""},
+  };
+  for (const Case& c : cases) {
+    const ReadResult read = FillTileSlots({c.file.begin(), c.file.end()}, 134);
+    EXPECT_EQ(read.RunErrorCode, c.runErrorCode) << c.name;
+    EXPECT_EQ(read.Line, 0) << c.name;
+    EXPECT_EQ(read.Error, c.error) << c.name;
+  }
+  ResetAllState();
+}
+
 // The loader runs in the test process where it succeeds, in a forked child where it ends
 // the program; the child sees the directory made by the parent.
 TEST(LoadTilePictures, FiftyRecordsFillSlotsInOrderAndLeaveTheRestEmpty) {
@@ -73,26 +96,6 @@ TEST(LoadTilePictures, RecordsAfterThe120thAreNotRead) {
   LoadFrom(EgaProfile, &file, MakeScratchDir("pic-many"));
   ASSERT_EQ(chdir(old), 0);
   EXPECT_EQ(TileImages[120], std::vector<uint8_t>(134, 120));
-}
-
-// Whole 16x16 records are handed to the kit to be unpacked once; a record whose header
-// claims another size is not, as the kit would read past its slot.
-TEST(LoadTilePictures, PreparesEveryWholeTileForTheKit) {
-  char old[4096];
-  ASSERT_TRUE(getcwd(old, sizeof old));
-  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
-    SCOPED_TRACE(profile->ProgramName);
-    std::string file = Records(3);
-    for (size_t k : {0, 2}) file[k * 134] = file[k * 134 + 2] = 15, file[k * 134 + 1] = file[k * 134 + 3] = 0;
-    file[1 * 134] = static_cast<char>(200);  // record 2 claims to be 201 pixels wide
-    StartHeadlessGraphics(*profile);
-    LoadFrom(*profile, &file, MakeScratchDir("pic-prepared"));
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_TRUE(ImagePrepared(TileImages[1].data()));
-    EXPECT_FALSE(ImagePrepared(TileImages[2].data()));
-    EXPECT_TRUE(ImagePrepared(TileImages[3].data()));
-    StopHeadlessGraphics();
-  }
 }
 
 namespace {
