@@ -54,9 +54,8 @@ void DrawFramedBox(int x1, int y1, int x2, int y2, int fill, int frame) {
 void OpenPopup(int x1, int y1, int x2, int y2, int fill) {
   const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
   if (inset) WholeScreenViewPort(true);
-  std::unique_ptr<uint8_t[]>& saveUnder = DisplayState.SaveUnder;
-  saveUnder = std::make_unique<uint8_t[]>(ImageSize(x1, y1, x2, y2));
-  GetImage(x1, y1, x2, y2, saveUnder.get());
+  DisplayState.SaveUnder = std::make_unique<uint8_t[]>(ImageSize(x1, y1, x2, y2));
+  GetImage(x1, y1, x2, y2, DisplayState.SaveUnder.get());
   if (inset) {
     DrawFramedBox(x1, y1, x2, y2, fill, GetColor());
   } else {
@@ -73,9 +72,8 @@ void ClosePopup(int x1, int y1, int x2, int y2) {
   (void)y2;
   const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
   WholeScreenViewPort(inset);
-  std::unique_ptr<uint8_t[]>& saveUnder = DisplayState.SaveUnder;
-  if (saveUnder) PutImage(x1, y1, saveUnder.get(), CopyPut);
-  saveUnder.reset();
+  if (DisplayState.SaveUnder) PutImage(x1, y1, DisplayState.SaveUnder.get(), CopyPut);
+  DisplayState.SaveUnder.reset();
   if (inset) WholeScreenViewPort(false);
 }
 
