@@ -72,10 +72,18 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 }
 
 bool ReadMapFile(const std::string& path) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  std::string error;
+  return ReadMapFile(path, error);
+}
+
+bool ReadMapFile(const std::string& path, std::string& error) {
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   MapFileContent content;
-  if (!ParseMapFile(*bytes, KeyTable, content)) return false;
+  if (const ReadResult read = ParseMapFile(*bytes, KeyTable, content); !read) {
+    error = path + " line " + std::to_string(read.Line) + ": not a number (width or height), not a map file";
+    return false;
+  }
   EditorState.MapDescription = content.Description;
   EditorState.MapWidth = content.Width;
   EditorState.MapHeight = content.Height;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
