@@ -56,7 +56,6 @@ void ShowGalleryPage() {
   SetVisualPage(1);
   ReadKey();  // an extended key's scan code is left for the main loop
   SetVisualPage(0);
-  DisplayState.GalleryPageStale = false;
 }
 }  // namespace
 
@@ -105,4 +104,5 @@ void DrawGallery() {
   SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
   SetTextJustify(LeftText, BottomText);
   SetActivePage(0);
+  DisplayState.GalleryPageStale = false;
 }

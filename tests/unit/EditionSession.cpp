@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "display/Display.h"
+#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/RunTime.h"
 
+void ResetAllState() {
+  ResetEditorGlobals();
+  ResetDisplayState();
+  ResetEditorSession();
+}
+
 void StartHeadlessGraphics(const EditionProfile& profile) {
   if (GraphActive()) CloseGraph();
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   StartHeadlessRuntime(profile.ProgramName);
   RegisterBGIdriver(profile.GraphDriver);
   int driver = profile.GraphDriver;

@@ -51,7 +51,7 @@ TEST(LoadKeyTable, FillsTheGlobalTable) {
   char old[4096];
   ASSERT_TRUE(getcwd(old, sizeof old));
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  ResetEditorGlobals();
+  ResetAllState();
   LoadKeyTable();
   EXPECT_EQ(KeyTable[32], 3);
   EXPECT_EQ(KeyTable[33], 4);
