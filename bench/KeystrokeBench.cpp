@@ -12,7 +12,7 @@
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
 #include "display/Display.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
 
 namespace {
 constexpr int Batch = 2000;

@@ -5,7 +5,8 @@
 
 #include "display/Display.h"
 #include "model/EditionProfile.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Graph.h"
 
 namespace {

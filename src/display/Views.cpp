@@ -7,7 +7,8 @@
 #include "model/EditorState.h"
 #include "display/Popup.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -3,8 +3,12 @@
 #pragma once
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
-#include "platform/runtime/Program.h"
-#include "platform/backends/Backend.h"
+#include "platform/runtime/DisplayHost.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/WebBackend.h"
+#else
+#include "platform/backends/sdl/SdlBackend.h"
+#endif
 
 inline int RunEdition(const EditionProfile& profile, int argc, char** argv) {
   SelectEdition(profile);

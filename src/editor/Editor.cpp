@@ -11,10 +11,10 @@
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
+#include "platform/runtime/RunTime.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
 
 namespace {
 

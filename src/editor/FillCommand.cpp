@@ -5,7 +5,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/Fill.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
 #include "platform/kit/Graph.h"
 
 void FillAndDraw(int sx, int sy, TileNumber fill) {

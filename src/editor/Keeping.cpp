@@ -22,10 +22,13 @@
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/kit/ConsoleText.h"
+#include "platform/io/CodePage.h"
+#include "platform/runtime/DisplayHost.h"
+#include "platform/runtime/Trace.h"
 #include "platform/runtime/Dos.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"  // ReportError
+#include "platform/runtime/RunTime.h"
 
 namespace {
 

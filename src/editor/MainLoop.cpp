@@ -7,7 +7,8 @@
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "model/UndoHistory.h"
 #include "display/Popup.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "model/Direction.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/kit/ConsoleText.h"
+#include "platform/runtime/Sound.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/PaletteFile.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
 #include "platform/io/DataFiles.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"

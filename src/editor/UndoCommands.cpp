@@ -6,7 +6,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 
 namespace {
 

@@ -1,61 +1,115 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer above its own.
+"""Fails when a source file includes a header it may not use.
 
-The layers, lowest first: platform < model < display < editor < editions. A file may
-include its own layer and those below it; the window backend under platform/backends is
-part of the platform.
+The layers of src/, lowest first: platform < model < display < editor < editions. A file
+may include its own layer and those below it. Beside them, the tools, the benchmarks and
+the browser build use the layers too, each only as far as the table below allows, and
+only the program that chooses a window (the editions' main, the browser build) names a
+window backend. The table is the one place that says who may use what.
 """
 import os
 import re
 import sys
 
 LAYERS = ["platform", "model", "display", "editor", "editions"]
+
+# Where the files are (from the repository's root) and the headers they may include, as
+# prefixes of the include path. Files of a folder follow its longest entry.
+BELOW = {layer: [f"{lower}/" for lower in LAYERS[: i + 1]] for i, layer in enumerate(LAYERS)}
+WINDOWS = ["platform/backends/sdl/", "platform/backends/web/"]
+MAY_USE = {
+    "src/platform": BELOW["platform"],
+    "src/model": BELOW["model"],
+    "src/display": BELOW["display"],
+    "src/editor": BELOW["editor"],
+    "src/editions": BELOW["editions"],
+    # The tools draw lakes and read and write the program's files: the model, the
+    # display's drawing and the kit under it, file access and PNG; never the run time
+    # (keys, clock, exit chain) or a backend.
+    "tools": ["model/", "display/", "platform/kit/", "platform/io/"],
+    # The benchmarks drive the whole editor headless.
+    "bench": BELOW["editor"] + ["platform/runtime/", "editions/"],
+    # The browser build: its pages' exports reach the editor's layers.
+    "web": BELOW["editions"],
+}
+# A window backend is named only in its own folder and by the program that chooses it.
+WINDOW_CHOOSERS = {"src/editions", "web"}
+for window in WINDOWS:
+    MAY_USE[f"src/{window.rstrip('/')}"] = BELOW["platform"]
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def layer_of(path):
-    top = path.split("/", 1)[0]
-    return LAYERS.index(top) if top in LAYERS else None
+def rule_for(path):
+    """The entry of MAY_USE for a file (its longest folder), or None when none applies."""
+    best = None
+    for folder in MAY_USE:
+        if (path + "/").startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
 
 
-def violations(src):
+def refusal(folder, path, header):
+    """Why `path` (under `folder`) may not include `header`; None when it may."""
+    if header.split("/", 1)[0] not in LAYERS:
+        return None  # the file's own folder or a tool's own headers
+    window = next((w for w in WINDOWS if header.startswith(w)), None)
+    if window and not ((path + "/").startswith("src/" + window) or folder in WINDOW_CHOOSERS):
+        return f"only the program that opens the window names {window}"
+    if any(header.startswith(prefix) for prefix in MAY_USE[folder]):
+        return None
+    return f"{folder} may use {', '.join(MAY_USE[folder])}"
+
+
+def violations(root):
     found = []
-    for root, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            full = os.path.join(root, name)
-            own = layer_of(os.path.relpath(full, src))
-            if own is None:
-                continue
-            with open(full, encoding="utf-8") as f:
-                text = f.read()
-            for header in INCLUDE.findall(text):
-                other = layer_of(header)
-                if other is not None and other > own:
-                    found.append(f"{os.path.relpath(full, src)} includes {header} "
-                                 f"({LAYERS[own]} may not include {LAYERS[other]})")
+    for folder in sorted(MAY_USE):
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                full = os.path.join(dirpath, name)
+                path = os.path.relpath(full, root).replace(os.sep, "/")
+                if rule_for(path) != folder:
+                    continue  # a deeper entry of the table checks it
+                with open(full, encoding="utf-8") as f:
+                    text = f.read()
+                for header in INCLUDE.findall(text):
+                    why = refusal(folder, path, header)
+                    if why:
+                        found.append(f"{path} includes {header} ({why})")
     return found
 
 
 def self_test():
-    """The check itself must catch an upward include and let downward ones pass."""
+    """The check itself must catch each kind of refused include and let allowed ones pass."""
     import tempfile
     cases = {
-        "model/Bad.cpp": ('#include "display/Display.h"\n', True),
-        "platform/Bad.h": ('  #  include "editor/Commands.h"\n', True),
-        "platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
-        "editor/Good.cpp": ('#include "platform/kit/Graph.h"\n#include "model/Fill.h"\n#include <vector>\n', False),
-        "editions/x/Main.cpp": ('#include "editor/Commands.h"\n', False),
-        "display/Good.cpp": ('#include "display/Popup.h"\n', False),
+        "src/model/Bad.cpp": ('#include "display/Display.h"\n', True),
+        "src/platform/Bad.h": ('  #  include "editor/Commands.h"\n', True),
+        "src/platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
+        "src/platform/runtime/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
+        "src/editor/Bad.cpp": ('#include "platform/backends/web/WebBackend.h"\n', True),
+        "tools/tarnmap/Bad.cpp": ('#include "platform/runtime/Keyboard.h"\n', True),
+        "tools/tarnmap/Worse.cpp": ('#include "platform/backends/headless/HeadlessBackend.h"\n', True),
+        "tools/tilesheet/Bad.cpp": ('#include "editor/Commands.h"\n', True),
+        "bench/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
+        "src/editor/Good.cpp": ('#include "platform/kit/Graph.h"\n#include "model/Fill.h"\n#include <vector>\n', False),
+        "src/editions/x/Main.cpp": ('#include "editor/Commands.h"\n#include "platform/backends/sdl/SdlBackend.h"\n', False),
+        "src/display/Good.cpp": ('#include "display/Popup.h"\n', False),
+        "src/platform/backends/sdl/Good.cpp": ('#include "platform/backends/sdl/SdlX11.h"\n', False),
+        "tools/tarnmap/Good.cpp": ('#include "tarnmap/Tarnmap.h"\n#include "display/Display.h"\n'
+                                   '#include "platform/io/Png.h"\n', False),
+        "bench/Good.cpp": ('#include "editor/Commands.h"\n#include "BenchSupport.h"\n', False),
+        "web/Good.cpp": ('#include "model/UndoHistory.h"\n', False),
     }
     failed = 0
     for path, (text, bad) in cases.items():
-        with tempfile.TemporaryDirectory() as src:
-            os.makedirs(os.path.dirname(os.path.join(src, path)), exist_ok=True)
-            with open(os.path.join(src, path), "w", encoding="utf-8") as f:
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
-            if bool(violations(src)) != bad:
+            if bool(violations(root)) != bad:
                 print(f"self-test: {path} {'not caught' if bad else 'wrongly refused'}")
                 failed += 1
     return failed
@@ -64,12 +118,12 @@ def self_test():
 def main():
     if sys.argv[1:] == ["--self-test"]:
         return 1 if self_test() else 0
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "src")
-    found = violations(src)
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+    found = violations(root)
     for line in found:
         print(line)
     if not found:
-        print("layers: no file includes from a layer above its own")
+        print("layers: no file includes a header its folder may not use")
     return 1 if found else 0
 
 

@@ -32,7 +32,8 @@
 #include "model/MapFile.h"
 #include "model/TextFile.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Screenshot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Helpers the unit tests share: headless graphics for an edition, scratch folders, queued keys.
+// Helpers every unit test program shares: queued keys and scratch folders.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/Display.h"
-#include "editor/Commands.h"
-#include "model/EditorState.h"
-#include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-
-void ResetAllState() {
-  ResetEditorGlobals();
-  ResetDisplayState();
-  ResetEditorSession();
-}
-
-void StartHeadlessGraphics(const EditionProfile& profile) {
-  if (GraphActive()) CloseGraph();
-  SelectEdition(profile);
-  ResetAllState();
-  StartHeadlessRuntime(profile.ProgramName);
-  RegisterBGIdriver(profile.GraphDriver);
-  int driver = profile.GraphDriver;
-  int mode = profile.GraphMode;
-  InitGraph(driver, mode, "");
-  int result = GraphResult();
-  if (result != grOk) ADD_FAILURE() << "InitGraph failed: " << result << " " << GraphErrorMsg(result);
-}
-
-void StopHeadlessGraphics() { CloseGraph(); }
+#include "platform/runtime/Keyboard.h"
 
 void QueueKeys(const std::string& script) {
   std::string error;

@@ -1,8 +1,10 @@
-// Helpers shared by the unit tests: a headless graphics session per edition.
+// Helpers shared by the unit tests: a headless graphics session per edition
+// (EditionSession.cpp, for the tests of the model and the layers above it), queued keys
+// and scratch files (TestSupport.cpp, for every test program).
 #pragma once
 #include <string>
 
-#include "model/EditionProfile.h"
+struct EditionProfile;
 
 // Puts the state of every layer above the platform back to how a program starts: the
 // model's tables and records, the display's record and the editor's session. The one

@@ -2,6 +2,7 @@
 // number here is the line the editor is at when it meets the same bytes.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -254,7 +255,7 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
 
 std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys) {
   Report report{path, {}};
-  std::string name = Lower(BaseName(path));
+  std::string name = Lower(std::filesystem::path(path).filename().string());
   enum {
     Map,
     Keys,

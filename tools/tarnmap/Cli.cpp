@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -276,18 +277,14 @@ const EditionProfile* EditionNamed(const std::string& name) {
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {
-  std::string base = BaseName(path);
+  std::string base = std::filesystem::path(path).filename().string();
   if (base.size() <= extension.size()) return false;
   std::string tail = base.substr(base.size() - extension.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == extension;
 }
 
-std::string Stem(const std::string& path) {
-  std::string base = BaseName(path);
-  size_t dot = base.rfind('.');
-  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
+std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 int Usage(std::ostream& err, const std::string& command, const std::string& message);
 
@@ -315,8 +312,8 @@ struct Runner {
       error = "cannot find " + name + " (looked in " + DescribeDataSearch() + "); name its folder with --data DIR";
       return "";
     }
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
   }
 
   bool LoadData(LakeData& data, const EditionProfile& edition, bool pictures, std::string& error) {
@@ -341,7 +338,7 @@ struct Runner {
     std::vector<std::string> targets;
     std::map<std::string, const std::string*> inputOf;
     for (const std::string& input : Line.Inputs) {
-      targets.push_back(toFolder ? JoinPath(output, Stem(input) + ".png") : output);
+      targets.push_back(toFolder ? DataFilePath(output, Stem(input) + ".png") : output);
       auto [at, added] = inputOf.emplace(targets.back(), &input);
       if (!added) {
         return Usage(Err, Line.Command, *at->second + " and " + input + " would both be drawn to " + targets.back() +
@@ -424,8 +421,8 @@ struct Runner {
     bool haveKeys = false;
     std::string error;
     for (const std::string& input : Line.Inputs) {
-      if (BaseName(input) == "map.trn") {
-        std::string dir = input.find('/') == std::string::npos ? "." : input.substr(0, input.rfind('/') + 1);
+      if (std::filesystem::path(input).filename() == "map.trn") {
+        const std::string dir = std::filesystem::path(input).parent_path().string();
         haveKeys = LoadLakeKeys(dir, keys, error);
       }
     }
@@ -509,7 +506,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
   } else if (command == "pic") {
     return Usage(err, command, "--edition ega|cga is needed: a sheet does not tell which it is for");
-  } else if (command == "sheet" && BaseName(line.Inputs[0]) == "cgamap.pic") {
+  } else if (command == "sheet" && std::filesystem::path(line.Inputs[0]).filename() == "cgamap.pic") {
     edition = &CgaProfile;
   }
   int scale = 1;

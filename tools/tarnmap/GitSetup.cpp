@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 
 extern char** environ;
@@ -82,7 +83,7 @@ std::string ProgramName() {
     size_t end = folders.find(':', start);
     if (end == std::string::npos) end = folders.size();
     const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-    const std::string candidate = JoinPath(folder, "tarnmap");
+    const std::string candidate = DataFilePath(folder, "tarnmap");
     struct stat found;
     if (access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &found) == 0) {
       // The first tarnmap on the PATH is the one git's shell would run.
@@ -110,7 +111,7 @@ bool HasLine(const std::vector<uint8_t>& bytes, const std::string& wanted) {
 
 // The attributes line in the work tree's top .gitattributes; false with a message.
 bool AddAttributes(const std::string& top, std::ostream& out, std::string& error) {
-  const std::string path = JoinPath(top, ".gitattributes");
+  const std::string path = DataFilePath(top, ".gitattributes");
   std::vector<uint8_t> bytes;
   struct stat info;
   if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) {

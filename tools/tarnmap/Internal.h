@@ -11,8 +11,6 @@
 #include "tilesheet/TileSheet.h"
 
 // dir/name, or name alone for the current directory.
-std::string JoinPath(const std::string& dir, const std::string& name);
-std::string BaseName(const std::string& path);
 tilesheet::Edition SheetEdition(const EditionProfile& profile);
 
 // The graphics kit in the edition's mode with no display behind it, for as long as it

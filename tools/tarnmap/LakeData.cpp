@@ -10,23 +10,13 @@
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/io/CodePage.h"
+#include "platform/io/DataFiles.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/KeyScript.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == ".") return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 tilesheet::Edition SheetEdition(const EditionProfile& profile) {
   return profile.IsEga ? tilesheet::Edition::Ega : tilesheet::Edition::Cga;
@@ -41,7 +31,7 @@ std::string EditorStopsAt(const std::string& path, const ReadResult& read) {
 }  // namespace
 
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
-  std::string path = JoinPath(dir, "map.trn");
+  std::string path = DataFilePath(dir, "map.trn");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   if (const ReadResult read = ParseKeyTable(*bytes, data.Keys); !read) {
@@ -55,7 +45,7 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
 
 bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error) {
   const EditionProfile& profile = *data.Edition;
-  std::string path = JoinPath(dir, std::string(profile.TileBaseName) + ".pic");
+  std::string path = DataFilePath(dir, std::string(profile.TileBaseName) + ".pic");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   std::vector<std::vector<uint8_t>> records;
@@ -90,7 +80,7 @@ KitSession::~KitSession() {
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error) {
   KitSession kit(*data.Edition);
   if (data.Edition->PaletteFile) {
-    std::string path = JoinPath(dir, data.Edition->PaletteFile);
+    std::string path = DataFilePath(dir, data.Edition->PaletteFile);
     // Only a palette file that is not there at all means the power-on colours; one that
     // is there but cannot be read (a FIFO, a device, too large) is an error like a bad one.
     struct stat info;

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
-#include "platform/runtime/KeyScript.h"
+#include "platform/io/CodePage.h"
+#include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 #include "tarnmap/Xml.h"
@@ -22,12 +24,6 @@ constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, h
 // Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as
 // much with every property and setting Tiled adds.
 constexpr size_t TmxFileCap = size_t{4} << 20;
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string CellName(int index) {
   return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
@@ -217,12 +213,12 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
                          tileset.SheetPng, error) &&
            WriteTmx(map, tileset, tmxPath, error);
   }
-  const std::string dir = DirectoryOf(tmxPath);
+  const std::string dir = std::filesystem::path(tmxPath).parent_path().string();
   const std::string sheetName = tileset.Stem + ".png";
   tileset.TsxName = tileset.Stem + ".tsx";
-  return WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
+  return WriteLakePng(DataFilePath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
                       TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(JoinPath(dir, tileset.TsxName), tileset.Stem, sheetName, error) &&
+         WriteTilesetIfMissing(DataFilePath(dir, tileset.TsxName), tileset.Stem, sheetName, error) &&
          WriteTmx(map, tileset, tmxPath, error);
 }
 

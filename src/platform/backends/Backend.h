@@ -1,8 +1,8 @@
 // The backend contract: the few things the runtime needs from the machine it runs on.
 // Everything else (pages, palette, key scripts, key buffer, timer ticks, the exit chain)
 // lives above this line and is the same for every backend. All calls come from the main
-// thread. A new backend is one more file here and one more Make function; the layers
-// above the platform never see it.
+// thread. A new backend is one more folder here, a library of its own with its Make
+// function; the layers above the platform never see it.
 //
 // Window design (SdlBackend):
 // - The frame is the visible page scaled to the 4:3 shape of a PC monitor (640x350 and
@@ -22,7 +22,7 @@
 //   file dropped on the window is reported by its path.
 // - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
 //   main loop waits for a command and then types Esc q (the quit confirmation); a close
-//   while that confirmation waits types y (see SetKeyWaitPlace in Crt.h).
+//   while that confirmation waits types y (see SetKeyWaitPlace in Keyboard.h).
 // - Sound is a square wave through SDL audio, opened at the first beep; no audio device
 //   means silence, without messages from the sound libraries.
 #pragma once
@@ -70,13 +70,3 @@ class Backend {
   // page uses it (its tests type the next key then).
   virtual void WaitingForKeystroke() {}
 };
-
-std::unique_ptr<Backend> MakeHeadlessBackend();
-// A window asked for in a program that links none: opening the display fails.
-std::unique_ptr<Backend> MakeNoWindowBackend();
-// `scale` 0 chooses the initial window size from the desktop. Its own library: only the
-// editor programs link it (SetWindowBackendFactory).
-std::unique_ptr<Backend> MakeSdlBackend(const std::string& title, int scale);
-// The canvas of the page that the program runs in (WebAssembly builds only); the title
-// names the page, the scale is the page's to choose.
-std::unique_ptr<Backend> MakeWebBackend(const std::string& title, int scale);

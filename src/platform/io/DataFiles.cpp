@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
-std::vector<std::string> SearchFolders{"."};
+// Everything the data search remembers: the folders of this run, in order (set at
+// start-up; the tests' fresh run sets it back to the current folder alone).
+struct DataSearchState {
+  std::vector<std::string> Folders{"."};
+};
+DataSearchState DataSearch;
 
 bool IsReadableFile(const std::string& path) {
   struct stat info {};
@@ -26,9 +30,9 @@ std::string WithoutTrailingSlashes(std::string folder) {
 }  // namespace
 
 std::string ShownFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  if (::realpath(folder.c_str(), resolved)) return resolved;
-  return folder;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+  return error ? folder : resolved.string();
 }
 
 std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::string& programFolder) {
@@ -47,8 +51,9 @@ std::vector<std::string> DataSearchOrder(const std::string& dataDir, const std::
 }
 
 std::string DataFilePath(const std::string& folder, const std::string& name) {
+  // The current folder is left out, so that messages name the file as the user would.
   if (folder.empty() || folder == ".") return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  return (std::filesystem::path(folder) / name).string();
 }
 
 std::string FindDataFileIn(const std::vector<std::string>& folders, const std::string& name,
@@ -61,37 +66,31 @@ std::string FindDataFileIn(const std::vector<std::string>& folders, const std::s
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 std::string ProgramFolder(const char* argv0) {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string program;
-  if (length > 0) {
-    program.assign(buffer, static_cast<size_t>(length));
-  } else if (argv0 && std::string(argv0).find('/') != std::string::npos) {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) {
+    if (!argv0 || std::string(argv0).find('/') == std::string::npos) return "";
     program = argv0;
-  } else {
-    return "";
   }
-  size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : program.substr(0, slash);
+  return program.parent_path().string();
 }
 
 void SetDataSearch(const std::string& dataDir, const std::string& programFolder) {
-  SearchFolders = DataSearchOrder(dataDir, programFolder);
+  DataSearch.Folders = DataSearchOrder(dataDir, programFolder);
 }
 
-const std::vector<std::string>& DataSearchFolders() { return SearchFolders; }
+const std::vector<std::string>& DataSearchFolders() { return DataSearch.Folders; }
 
-std::string FindDataFile(const std::string& name) { return FindDataFileIn(SearchFolders, name, IsReadableFile); }
+std::string FindDataFile(const std::string& name) { return FindDataFileIn(DataSearch.Folders, name, IsReadableFile); }
 
 std::string DescribeDataSearch() {
   std::string text;
-  for (const std::string& folder : SearchFolders) {
+  for (const std::string& folder : DataSearch.Folders) {
     if (!text.empty()) text += ", ";
     text += ShownFolder(folder);
     if (!IsFolder(folder)) text += " (no such folder)";

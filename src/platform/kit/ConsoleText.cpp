@@ -1,19 +1,19 @@
 // Console text output: on the graphics screen, the BIOS-style character cells of page 0;
 // outside graphics mode, standard output as UTF-8.
+#include "platform/kit/ConsoleText.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/runtime/Crt.h"
-#include "platform/runtime/Dos.h"
+#include "platform/io/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphState.h"
+#include "platform/runtime/Dos.h"
 
 namespace {
-
-int CursorColumn = 1, CursorRow = 1;
-int TextColour = 7;  // light grey, the console's start-up colour
 
 // The cell size follows the mode: 8x14 on the 350-line EGA screen, 8x8 otherwise.
 int CellHeight() { return ScreenHeight() == 350 ? 14 : 8; }
@@ -27,7 +27,7 @@ void PaintCell(int column, int row, unsigned char c) {
   uint8_t* page = PagePixels(0);
   if (!page) return;
   const uint8_t* glyph = height == 14 ? Font8x14[c] : Font8x8[c];
-  uint8_t ink = static_cast<uint8_t>(TextColour & (ScreenColours() - 1));
+  uint8_t ink = static_cast<uint8_t>(Kit.Console.TextColour & (ScreenColours() - 1));
   int left = (column - 1) * 8, top = (row - 1) * height;
   for (int r = 0; r < height; ++r) {
     uint8_t* line = page + static_cast<size_t>(top + r) * ScreenWidth() + left;
@@ -36,15 +36,15 @@ void PaintCell(int column, int row, unsigned char c) {
 }
 
 void NextRow() {
-  CursorColumn = 1;
-  if (CursorRow < TextRows()) ++CursorRow;
+  Kit.Console.CursorColumn = 1;
+  if (Kit.Console.CursorRow < TextRows()) ++Kit.Console.CursorRow;
 }
 
 void WriteGraphics(const std::string& text) {
   for (unsigned char c : text) {
     switch (c) {
       case '\r':
-        CursorColumn = 1;
+        Kit.Console.CursorColumn = 1;
         break;
       case '\n':
         NextRow();
@@ -52,13 +52,13 @@ void WriteGraphics(const std::string& text) {
       case 7:
         break;  // the bell only beeps
       case 8:
-        if (CursorColumn > 1) --CursorColumn;
+        if (Kit.Console.CursorColumn > 1) --Kit.Console.CursorColumn;
         break;
       default:
         // Past the last column characters are dropped rather than wrapped, so a long
         // item on the status row can never overwrite its start.
-        PaintCell(CursorColumn, CursorRow, c);
-        if (CursorColumn <= TextColumns()) ++CursorColumn;
+        PaintCell(Kit.Console.CursorColumn, Kit.Console.CursorRow, c);
+        if (Kit.Console.CursorColumn <= TextColumns()) ++Kit.Console.CursorColumn;
         break;
     }
   }
@@ -69,10 +69,10 @@ const int AnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void WriteStdout(const std::string& text) {
   std::string out;
-  bool coloured = isatty(STDOUT_FILENO) && TextColour != 7 && !text.empty();
+  bool coloured = isatty(STDOUT_FILENO) && Kit.Console.TextColour != 7 && !text.empty();
   if (coloured) {
-    int hue = AnsiHue[TextColour & 7];
-    out += "\x1b[" + std::to_string((TextColour & 8) ? 90 + hue : 30 + hue) + "m";
+    int hue = AnsiHue[Kit.Console.TextColour & 7];
+    out += "\x1b[" + std::to_string((Kit.Console.TextColour & 8) ? 90 + hue : 30 + hue) + "m";
   }
   out += Cp437ToUtf8(text);
   if (coloured) out += "\x1b[0m";
@@ -84,46 +84,14 @@ void WriteStdout(const std::string& text) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-std::string Cp437ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    // Control bytes keep their meaning (line ends, bell) on a terminal.
-    if (c < 32) {
-      out += static_cast<char>(c);
-    } else {
-      AppendUtf8(out, Cp437Unicode[c]);
-    }
-  }
-  return out;
-}
-
 void GotoXY(int column, int row) {
   if (GraphActive() && (column < 1 || column > TextColumns() || row < 1 || row > TextRows())) return;
-  CursorColumn = column;
-  CursorRow = row;
+  Kit.Console.CursorColumn = column;
+  Kit.Console.CursorRow = row;
 }
 
-void TextColor(int colour) { TextColour = colour & 15; }
-int TextAttrColour() { return TextColour; }
+void TextColor(int colour) { Kit.Console.TextColour = colour & 15; }
+int TextAttrColour() { return Kit.Console.TextColour; }
 
 void WriteText(const std::string& text) {
   if (GraphActive()) {

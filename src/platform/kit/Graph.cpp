@@ -3,113 +3,30 @@
 #include "platform/kit/Graph.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/kit/GraphState.h"
 
-GraphState Kit;
-
 const uint8_t PowerOnEgaRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 const uint32_t CgaPalette0RGB[4] = {0x000000, 0x00AA00, 0xAA0000, 0xAA5500};
 
 namespace {
 
-int LastResult = grOk;
-std::string HostError;  // why the display could not be opened, for GraphErrorMsg(-2)
-GraphObserver Observer;
-
 int ClampColour(int colour) {
   // The kit takes colours as unsigned words: negative values are huge and clamp too.
   unsigned value = static_cast<unsigned>(colour);
-  unsigned largest = static_cast<unsigned>(Kit.colours - 1);
+  unsigned largest = static_cast<unsigned>(Kit.Mode.colours - 1);
   return static_cast<int>(std::min(value, largest));
 }
 
 uint8_t PixelAt(long x, long y) {
-  if (x < 0 || y < 0 || x >= Kit.width || y >= Kit.height) return 0;
-  return Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x];
-}
-
-// Liang-Barsky: trims the segment to the rectangle; false when nothing is left.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const ClipRect& r) {
-  double t0 = 0, t1 = 1;
-  double dx = x2 - x1, dy = y2 - y1;
-  double p[4] = {-dx, dx, -dy, dy};
-  double q[4] = {x1 - r.x1, r.x2 - x1, y1 - r.y1, r.y2 - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-    } else {
-      double t = q[i] / p[i];
-      if (p[i] < 0) {
-        if (t > t1) return false;
-        t0 = std::max(t0, t);
-      } else {
-        if (t < t0) return false;
-        t1 = std::min(t1, t);
-      }
-    }
-  }
-  double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
-  x2 = x1 + t1 * dx;
-  y2 = y1 + t1 * dy;
-  x1 = nx1;
-  y1 = ny1;
-  return true;
+  if (x < 0 || y < 0 || x >= Kit.Mode.width || y >= Kit.Mode.height) return 0;
+  return Kit.Mode.pages[Kit.Mode.activePage][static_cast<size_t>(y) * Kit.Mode.width + x];
 }
 
 }  // namespace
-
-ClipRect DrawingClip() {
-  ClipRect r{0, 0, Kit.width - 1, Kit.height - 1};
-  if (Kit.view.clip) {
-    r.x1 = std::max(r.x1, Kit.view.x1);
-    r.y1 = std::max(r.y1, Kit.view.y1);
-    r.x2 = std::min(r.x2, Kit.view.x2);
-    r.y2 = std::min(r.y2, Kit.view.y2);
-  }
-  return r;
-}
-
-void PlotAbsolute(int x, int y, int colour, const ClipRect& clip) {
-  if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
-  Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] = static_cast<uint8_t>(colour);
-}
-
-void LineAbsolute(long x1, long y1, long x2, long y2, int colour, const ClipRect& clip) {
-  if (!Kit.active || clip.x1 > clip.x2 || clip.y1 > clip.y2) return;
-  constexpr long Near = 1L << 16;
-  auto far = [&](long v) { return v < -Near || v > Near; };
-  if (far(x1) || far(y1) || far(x2) || far(y2)) {
-    // Trim far-away ends first so the walk below stays short.
-    double fx1 = x1, fy1 = y1, fx2 = x2, fy2 = y2;
-    if (!ClipSegment(fx1, fy1, fx2, fy2, clip)) return;
-    x1 = static_cast<long>(fx1 < 0 ? fx1 - 0.5 : fx1 + 0.5);
-    y1 = static_cast<long>(fy1 < 0 ? fy1 - 0.5 : fy1 + 0.5);
-    x2 = static_cast<long>(fx2 < 0 ? fx2 - 0.5 : fx2 + 0.5);
-    y2 = static_cast<long>(fy2 < 0 ? fy2 - 0.5 : fy2 + 0.5);
-  }
-  long dx = x2 > x1 ? x2 - x1 : x1 - x2;
-  long dy = y2 > y1 ? y2 - y1 : y1 - y2;
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  long err = dx - dy;
-  for (;;) {
-    PlotAbsolute(static_cast<int>(x1), static_cast<int>(y1), colour, clip);
-    if (x1 == x2 && y1 == y2) break;
-    long e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x1 += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
-}
 
 int RegisterBGIdriver(int driver) { return (driver == CGA || driver == EGA) ? driver : grInvalidDriver; }
 
@@ -122,36 +39,36 @@ void InitGraph(int& driver, int& mode, const std::string& /*path*/) {
   } else if (driver == EGA && mode == EGAHi) {
     width = 640, height = 350, colours = 16, pages = 2;
   } else {
-    LastResult = (driver == CGA || driver == EGA) ? grInvalidMode : grInvalidDriver;
+    Kit.LastResult = (driver == CGA || driver == EGA) ? grInvalidMode : grInvalidDriver;
     return;
   }
-  if (Kit.active) {
-    if (Observer.Closed) Observer.Closed();
-    Kit.active = false;
+  if (Kit.Mode.active) {
+    if (Kit.Observer.Closed) Kit.Observer.Closed();
+    Kit.Mode.active = false;
   }
   std::string error;
-  if (Observer.OpenDisplay && !Observer.OpenDisplay(width, height, error)) {
-    HostError = error;
-    LastResult = grNotDetected;
-    Kit = GraphState{};
+  if (Kit.Observer.OpenDisplay && !Kit.Observer.OpenDisplay(width, height, error)) {
+    Kit.HostError = error;
+    Kit.LastResult = grNotDetected;
+    Kit.Mode = GraphState{};
     return;
   }
-  Kit = GraphState{};
-  Kit.active = true;
-  Kit.width = width;
-  Kit.height = height;
-  Kit.colours = colours;
-  Kit.pages.assign(pages, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0));
-  Kit.view = {0, 0, width - 1, height - 1, true};
-  Kit.colour = colours - 1;
-  Kit.fillColour = colours - 1;
-  std::memcpy(Kit.palette, PowerOnEgaRegisters, sizeof Kit.palette);
-  LastResult = grOk;
+  Kit.Mode = GraphState{};
+  Kit.Mode.active = true;
+  Kit.Mode.width = width;
+  Kit.Mode.height = height;
+  Kit.Mode.colours = colours;
+  Kit.Mode.pages.assign(pages, std::vector<uint8_t>(static_cast<size_t>(width) * height, 0));
+  Kit.Mode.view = {0, 0, width - 1, height - 1, true};
+  Kit.Mode.colour = colours - 1;
+  Kit.Mode.fillColour = colours - 1;
+  std::memcpy(Kit.Mode.palette, PowerOnEgaRegisters, sizeof Kit.Mode.palette);
+  Kit.LastResult = grOk;
 }
 
 int GraphResult() {
-  int result = LastResult;
-  LastResult = grOk;
+  int result = Kit.LastResult;
+  Kit.LastResult = grOk;
   return result;
 }
 
@@ -162,7 +79,7 @@ std::string GraphErrorMsg(int code) {
     case grNoInitGraph:
       return "graphics mode has not been entered";
     case grNotDetected:
-      return HostError.empty() ? "no graphics display found" : HostError;
+      return Kit.HostError.empty() ? "no graphics display found" : Kit.HostError;
     case grFileNotFound:
       return "graphics driver file not found";
     case grInvalidDriver:
@@ -183,45 +100,45 @@ std::string GraphErrorMsg(int code) {
 }
 
 void CloseGraph() {
-  if (!Kit.active) return;
-  if (Observer.Closing) Observer.Closing();
-  if (Observer.Closed) Observer.Closed();
-  Kit = GraphState{};
+  if (!Kit.Mode.active) return;
+  if (Kit.Observer.Closing) Kit.Observer.Closing();
+  if (Kit.Observer.Closed) Kit.Observer.Closed();
+  Kit.Mode = GraphState{};
 }
 
-bool GraphActive() { return Kit.active; }
+bool GraphActive() { return Kit.Mode.active; }
 
-int GetMaxX() { return Kit.width - 1; }
-int GetMaxY() { return Kit.height - 1; }
-int GetMaxColor() { return Kit.colours - 1; }
+int GetMaxX() { return Kit.Mode.width - 1; }
+int GetMaxY() { return Kit.Mode.height - 1; }
+int GetMaxColor() { return Kit.Mode.colours - 1; }
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
-  if (!Kit.active) return;
-  if (x1 < 0 || y1 < 0 || x2 >= Kit.width || y2 >= Kit.height || x1 > x2 || y1 > y2) {
-    LastResult = grError;
+  if (!Kit.Mode.active) return;
+  if (x1 < 0 || y1 < 0 || x2 >= Kit.Mode.width || y2 >= Kit.Mode.height || x1 > x2 || y1 > y2) {
+    Kit.LastResult = grError;
     return;
   }
-  Kit.view = {x1, y1, x2, y2, clip};
-  Kit.cpX = Kit.cpY = 0;
+  Kit.Mode.view = {x1, y1, x2, y2, clip};
+  Kit.Mode.cpX = Kit.Mode.cpY = 0;
 }
 
-ViewPortType GetViewSettings() { return Kit.view; }
+ViewPortType GetViewSettings() { return Kit.Mode.view; }
 
 namespace {
 
-int ImageRowBytes(int w) { return Kit.colours == 16 ? 4 * ((w + 7) / 8) : (w + 3) / 4; }
+int ImageRowBytes(int w) { return Kit.Mode.colours == 16 ? 4 * ((w + 7) / 8) : (w + 3) / 4; }
 
 }  // namespace
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
-  if (!Kit.active) return 0;
+  if (!Kit.Mode.active) return 0;
   long w = std::min(std::labs(static_cast<long>(x2) - x1) + 1, 0x10000L);
   long h = std::min(std::labs(static_cast<long>(y2) - y1) + 1, 0x10000L);
   return 4 + static_cast<unsigned>(h) * ImageRowBytes(static_cast<int>(w)) + 2;
 }
 
 void GetImage(int x1, int y1, int x2, int y2, uint8_t* image) {
-  if (!Kit.active || !image) return;
+  if (!Kit.Mode.active || !image) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   int w = static_cast<int>(std::min<long>(static_cast<long>(x2) - x1 + 1, 0x10000));
@@ -230,14 +147,14 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* image) {
   image[1] = static_cast<uint8_t>(((w - 1) >> 8) & 0xFF);
   image[2] = static_cast<uint8_t>((h - 1) & 0xFF);
   image[3] = static_cast<uint8_t>(((h - 1) >> 8) & 0xFF);
-  long ax = static_cast<long>(Kit.view.x1) + x1, ay = static_cast<long>(Kit.view.y1) + y1;
+  long ax = static_cast<long>(Kit.Mode.view.x1) + x1, ay = static_cast<long>(Kit.Mode.view.y1) + y1;
   int rowBytes = ImageRowBytes(w);
   uint8_t* row = image + 4;
   for (int j = 0; j < h; ++j, row += rowBytes) {
     std::memset(row, 0, rowBytes);
     for (int i = 0; i < w; ++i) {
       uint8_t value = PixelAt(ax + i, ay + j);
-      if (Kit.colours == 16) {
+      if (Kit.Mode.colours == 16) {
         int planeBytes = (w + 7) / 8;
         for (int plane = 0; plane < 4; ++plane) {
           // Stored plane 3 first.
@@ -256,7 +173,7 @@ namespace {
 // Palette index of pixel i of one image row in the mode's layout.
 uint8_t ImageRowPixel(const uint8_t* row, int planeBytes, int i) {
   uint8_t value = 0;
-  if (Kit.colours == 16) {
+  if (Kit.Mode.colours == 16) {
     for (int plane = 0; plane < 4; ++plane)
       if (row[(3 - plane) * planeBytes + i / 8] & (0x80 >> (i % 8))) value |= 1 << plane;
   } else {
@@ -265,21 +182,9 @@ uint8_t ImageRowPixel(const uint8_t* row, int planeBytes, int i) {
   return value;
 }
 
-size_t PreparedSlot(const uint8_t* image, size_t mask) {
-  // Fibonacci hashing: buffers lie a few dozen bytes apart, so the high bits of the
-  // product spread them where the low bits of the address would not.
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(image) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-}
-
 const PreparedImage* FindPrepared(const uint8_t* image) {
-  const std::vector<int>& slots = Kit.prepared.slots;
-  if (slots.empty()) return nullptr;
-  const size_t mask = slots.size() - 1;
-  for (size_t i = PreparedSlot(image, mask);; i = (i + 1) & mask) {
-    if (slots[i] < 0) return nullptr;
-    const PreparedImage& entry = Kit.prepared.entries[static_cast<size_t>(slots[i])];
-    if (entry.source == image) return &entry;
-  }
+  const auto found = Kit.Mode.prepared.find(image);
+  return found == Kit.Mode.prepared.end() ? nullptr : &found->second;
 }
 
 // The unpacked rows of `image` when it was prepared and its header and first `rows` rows
@@ -295,67 +200,48 @@ const uint8_t* PreparedPixels(const uint8_t* image, int rows, int rowBytes) {
 }  // namespace
 
 void PrepareImage(const uint8_t* image) {
-  if (!Kit.active || !image) return;
+  if (!Kit.Mode.active || !image) return;
   int w = (image[0] | (image[1] << 8)) + 1;
   int h = (image[2] | (image[3] << 8)) + 1;
   // PutImage never draws an image wider than the screen, and one taller is cut anyway.
-  if (w > Kit.width || h > Kit.height) return;
+  if (w > Kit.Mode.width || h > Kit.Mode.height) return;
   const int rowBytes = ImageRowBytes(w), planeBytes = (w + 7) / 8;
   PreparedImage entry;
-  entry.source = image;
   entry.bytes.assign(image, image + 4 + static_cast<size_t>(h) * rowBytes);
   entry.pixels.resize(static_cast<size_t>(w) * h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
       entry.pixels[static_cast<size_t>(j) * w + i] = ImageRowPixel(image + 4 + j * rowBytes, planeBytes, i);
-
-  PreparedImages& prepared = Kit.prepared;
-  if (const PreparedImage* old = FindPrepared(image)) {
-    prepared.entries[static_cast<size_t>(old - prepared.entries.data())] = std::move(entry);
-    return;
-  }
-  prepared.entries.push_back(std::move(entry));
-  // At most half full, so a lookup ends at an empty slot after a probe or two.
-  if (prepared.slots.size() < 2 * prepared.entries.size()) {
-    prepared.slots.assign(std::bit_ceil(std::max<size_t>(64, 4 * prepared.entries.size())), -1);
-    for (size_t e = 0; e < prepared.entries.size(); ++e) {
-      size_t i = PreparedSlot(prepared.entries[e].source, prepared.slots.size() - 1);
-      while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
-      prepared.slots[i] = static_cast<int>(e);
-    }
-    return;
-  }
-  size_t i = PreparedSlot(image, prepared.slots.size() - 1);
-  while (prepared.slots[i] >= 0) i = (i + 1) & (prepared.slots.size() - 1);
-  prepared.slots[i] = static_cast<int>(prepared.entries.size() - 1);
+  Kit.Mode.prepared[image] = std::move(entry);
 }
 
 bool ImagePrepared(const uint8_t* image) {
-  if (!Kit.active || !image) return false;
+  if (!Kit.Mode.active || !image) return false;
   const int w = (image[0] | (image[1] << 8)) + 1, h = (image[2] | (image[3] << 8)) + 1;
   return PreparedPixels(image, h, ImageRowBytes(w)) != nullptr;
 }
 
 void PutImage(int x, int y, const uint8_t* image, int op) {
-  if (!Kit.active || !image) return;
+  if (!Kit.Mode.active || !image) return;
   int w = (image[0] | (image[1] << 8)) + 1;
   int h = (image[2] | (image[3] << 8)) + 1;
-  long ax = static_cast<long>(Kit.view.x1) + x, ay = static_cast<long>(Kit.view.y1) + y;
+  long ax = static_cast<long>(Kit.Mode.view.x1) + x, ay = static_cast<long>(Kit.Mode.view.y1) + y;
   // Tested against the screen, not the viewport (the fill relies on the right edge).
-  if (ax < 0 || ay < 0 || ax + w - 1 > Kit.width - 1) return;
-  int rows = static_cast<int>(std::min<long>(h, Kit.height - ay));
+  if (ax < 0 || ay < 0 || ax + w - 1 > Kit.Mode.width - 1) return;
+  int rows = static_cast<int>(std::min<long>(h, Kit.Mode.height - ay));
   if (rows <= 0) return;
   int rowBytes = ImageRowBytes(w);
   int planeBytes = (w + 7) / 8;
-  uint8_t* const top = &Kit.pages[Kit.activePage][static_cast<size_t>(ay) * Kit.width + ax];
+  uint8_t* const top = &Kit.Mode.pages[Kit.Mode.activePage][static_cast<size_t>(ay) * Kit.Mode.width + ax];
   if (op == CopyPut) {
     if (const uint8_t* pixels = PreparedPixels(image, rows, rowBytes)) {
       // A tile's row is one fixed-size move; other widths take the general copy.
       if (w == 16) {
-        for (int j = 0; j < rows; ++j) std::memcpy(top + static_cast<size_t>(j) * Kit.width, pixels + 16 * j, 16);
+        for (int j = 0; j < rows; ++j)
+          std::memcpy(top + static_cast<size_t>(j) * Kit.Mode.width, pixels + 16 * j, 16);
       } else {
         for (int j = 0; j < rows; ++j)
-          std::memcpy(top + static_cast<size_t>(j) * Kit.width, pixels + static_cast<size_t>(j) * w,
+          std::memcpy(top + static_cast<size_t>(j) * Kit.Mode.width, pixels + static_cast<size_t>(j) * w,
                       static_cast<size_t>(w));
       }
       return;
@@ -363,7 +249,7 @@ void PutImage(int x, int y, const uint8_t* image, int op) {
   }
   const uint8_t* row = image + 4;
   for (int j = 0; j < rows; ++j, row += rowBytes) {
-    uint8_t* dest = top + static_cast<size_t>(j) * Kit.width;
+    uint8_t* dest = top + static_cast<size_t>(j) * Kit.Mode.width;
     for (int i = 0; i < w; ++i) {
       const uint8_t value = ImageRowPixel(row, planeBytes, i);
       dest[i] = op == XorPut ? static_cast<uint8_t>(dest[i] ^ value) : value;
@@ -372,46 +258,46 @@ void PutImage(int x, int y, const uint8_t* image, int op) {
 }
 
 void PutPixel(int x, int y, int colour) {
-  if (!Kit.active) return;
-  long ax = static_cast<long>(Kit.view.x1) + x, ay = static_cast<long>(Kit.view.y1) + y;
+  if (!Kit.Mode.active) return;
+  long ax = static_cast<long>(Kit.Mode.view.x1) + x, ay = static_cast<long>(Kit.Mode.view.y1) + y;
   ClipRect clip = DrawingClip();
   if (ax < clip.x1 || ax > clip.x2 || ay < clip.y1 || ay > clip.y2) return;
-  PlotAbsolute(static_cast<int>(ax), static_cast<int>(ay), colour & (Kit.colours - 1), clip);
+  PlotAbsolute(static_cast<int>(ax), static_cast<int>(ay), colour & (Kit.Mode.colours - 1), clip);
 }
 
 int GetPixel(int x, int y) {
-  if (!Kit.active) return 0;
-  return PixelAt(static_cast<long>(Kit.view.x1) + x, static_cast<long>(Kit.view.y1) + y);
+  if (!Kit.Mode.active) return 0;
+  return PixelAt(static_cast<long>(Kit.Mode.view.x1) + x, static_cast<long>(Kit.Mode.view.y1) + y);
 }
 
 void SetColor(int colour) {
-  if (Kit.active) Kit.colour = ClampColour(colour);
+  if (Kit.Mode.active) Kit.Mode.colour = ClampColour(colour);
 }
-int GetColor() { return Kit.colour; }
+int GetColor() { return Kit.Mode.colour; }
 
 void SetFillStyle(int /*pattern*/, int colour) {
-  if (Kit.active) Kit.fillColour = ClampColour(colour);
+  if (Kit.Mode.active) Kit.Mode.fillColour = ClampColour(colour);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-  if (!Kit.active) return;
+  if (!Kit.Mode.active) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   ClipRect clip = DrawingClip();
-  long ax1 = std::max<long>(static_cast<long>(Kit.view.x1) + x1, clip.x1);
-  long ax2 = std::min<long>(static_cast<long>(Kit.view.x1) + x2, clip.x2);
-  long ay1 = std::max<long>(static_cast<long>(Kit.view.y1) + y1, clip.y1);
-  long ay2 = std::min<long>(static_cast<long>(Kit.view.y1) + y2, clip.y2);
+  long ax1 = std::max<long>(static_cast<long>(Kit.Mode.view.x1) + x1, clip.x1);
+  long ax2 = std::min<long>(static_cast<long>(Kit.Mode.view.x1) + x2, clip.x2);
+  long ay1 = std::max<long>(static_cast<long>(Kit.Mode.view.y1) + y1, clip.y1);
+  long ay2 = std::min<long>(static_cast<long>(Kit.Mode.view.y1) + y2, clip.y2);
   for (long y = ay1; y <= ay2; ++y)
     for (long x = ax1; x <= ax2; ++x)
-      Kit.pages[Kit.activePage][static_cast<size_t>(y) * Kit.width + x] =
-          static_cast<uint8_t>(Kit.fillColour);
+      Kit.Mode.pages[Kit.Mode.activePage][static_cast<size_t>(y) * Kit.Mode.width + x] =
+          static_cast<uint8_t>(Kit.Mode.fillColour);
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  if (!Kit.active) return;
-  long ox = Kit.view.x1, oy = Kit.view.y1;
-  LineAbsolute(ox + x1, oy + y1, ox + x2, oy + y2, Kit.colour, DrawingClip());
+  if (!Kit.Mode.active) return;
+  long ox = Kit.Mode.view.x1, oy = Kit.Mode.view.y1;
+  LineAbsolute(ox + x1, oy + y1, ox + x2, oy + y2, Kit.Mode.colour, DrawingClip());
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
@@ -422,56 +308,56 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void MoveTo(int x, int y) {
-  Kit.cpX = x;
-  Kit.cpY = y;
+  Kit.Mode.cpX = x;
+  Kit.Mode.cpY = y;
 }
-int GetX() { return Kit.cpX; }
-int GetY() { return Kit.cpY; }
+int GetX() { return Kit.Mode.cpX; }
+int GetY() { return Kit.Mode.cpY; }
 
 void ClearDevice() {
-  if (!Kit.active) return;
-  std::fill(Kit.pages[Kit.activePage].begin(), Kit.pages[Kit.activePage].end(), 0);
-  Kit.view = {0, 0, Kit.width - 1, Kit.height - 1, Kit.view.clip};
-  Kit.cpX = Kit.cpY = 0;
+  if (!Kit.Mode.active) return;
+  std::fill(Kit.Mode.pages[Kit.Mode.activePage].begin(), Kit.Mode.pages[Kit.Mode.activePage].end(), 0);
+  Kit.Mode.view = {0, 0, Kit.Mode.width - 1, Kit.Mode.height - 1, Kit.Mode.view.clip};
+  Kit.Mode.cpX = Kit.Mode.cpY = 0;
 }
 
 namespace {
 // A page number the mode has; any other is refused with grError and changes nothing.
 bool IsPageOfMode(int page) {
   if (page >= 0 && page < PageCount()) return true;
-  LastResult = grError;
+  Kit.LastResult = grError;
   return false;
 }
 }  // namespace
 
 void SetActivePage(int page) {
-  if (Kit.active && IsPageOfMode(page)) Kit.activePage = page;
+  if (Kit.Mode.active && IsPageOfMode(page)) Kit.Mode.activePage = page;
 }
 
 void SetVisualPage(int page) {
-  if (Kit.active && IsPageOfMode(page)) Kit.visualPage = page;
+  if (Kit.Mode.active && IsPageOfMode(page)) Kit.Mode.visualPage = page;
 }
 
-int GetActivePage() { return Kit.activePage; }
-int GetVisualPage() { return Kit.visualPage; }
+int GetActivePage() { return Kit.Mode.activePage; }
+int GetVisualPage() { return Kit.Mode.visualPage; }
 
 void SetPalette(int index, int colour) {
-  if (!Kit.active || index < 0 || index > 15) return;
+  if (!Kit.Mode.active || index < 0 || index > 15) return;
   if (static_cast<int8_t>(static_cast<uint8_t>(colour & 0xFF)) < 0) return;
-  Kit.palette[index] = static_cast<uint8_t>(colour & 63);
-  if (Observer.PaletteSet) Observer.PaletteSet(index, Kit.palette[index]);
+  Kit.Mode.palette[index] = static_cast<uint8_t>(colour & 63);
+  if (Kit.Observer.PaletteSet) Kit.Observer.PaletteSet(index, Kit.Mode.palette[index]);
 }
 
-int GetPaletteRegister(int index) { return (index < 0 || index > 15) ? 0 : Kit.palette[index]; }
+int GetPaletteRegister(int index) { return (index < 0 || index > 15) ? 0 : Kit.Mode.palette[index]; }
 
-int ScreenWidth() { return Kit.width; }
-int ScreenHeight() { return Kit.height; }
-int ScreenColours() { return Kit.colours; }
-int PageCount() { return static_cast<int>(Kit.pages.size()); }
+int ScreenWidth() { return Kit.Mode.width; }
+int ScreenHeight() { return Kit.Mode.height; }
+int ScreenColours() { return Kit.Mode.colours; }
+int PageCount() { return static_cast<int>(Kit.Mode.pages.size()); }
 
 uint8_t* PagePixels(int page) {
   if (page < 0 || page >= PageCount()) return nullptr;
-  return Kit.pages[page].data();
+  return Kit.Mode.pages[page].data();
 }
 
 uint32_t EgaRegisterRGB(int value) {
@@ -482,24 +368,24 @@ uint32_t EgaRegisterRGB(int value) {
 }
 
 uint32_t IndexColourRGB(int index) {
-  if (Kit.colours == 4) return CgaPalette0RGB[index & 3];
-  return EgaRegisterRGB(Kit.palette[index & 15]);
+  if (Kit.Mode.colours == 4) return CgaPalette0RGB[index & 3];
+  return EgaRegisterRGB(Kit.Mode.palette[index & 15]);
 }
 
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy) {
-  if (!Kit.active) return;
+  if (!Kit.Mode.active) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   // Only the part whose source and destination both lie on the screen moves.
   long sx1 = std::max<long>({x1, 0L, -static_cast<long>(dx)});
   long sy1 = std::max<long>({y1, 0L, -static_cast<long>(dy)});
-  long sx2 = std::min<long>({x2, Kit.width - 1L, Kit.width - 1L - dx});
-  long sy2 = std::min<long>({y2, Kit.height - 1L, Kit.height - 1L - dy});
+  long sx2 = std::min<long>({x2, Kit.Mode.width - 1L, Kit.Mode.width - 1L - dx});
+  long sy2 = std::min<long>({y2, Kit.Mode.height - 1L, Kit.Mode.height - 1L - dy});
   if (sx1 > sx2 || sy1 > sy2) return;
-  uint8_t* page = Kit.pages[Kit.activePage].data();
+  uint8_t* page = Kit.Mode.pages[Kit.Mode.activePage].data();
   size_t bytes = static_cast<size_t>(sx2 - sx1 + 1);
   auto copyRow = [&](long y) {
-    std::memmove(page + (y + dy) * Kit.width + sx1 + dx, page + y * Kit.width + sx1, bytes);
+    std::memmove(page + (y + dy) * Kit.Mode.width + sx1 + dx, page + y * Kit.Mode.width + sx1, bytes);
   };
   if (dy > 0) {
     for (long y = sy2; y >= sy1; --y) copyRow(y);
@@ -508,5 +394,10 @@ void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy) {
   }
 }
 
-void SetGraphObserver(const GraphObserver& observer) { Observer = observer; }
-const GraphObserver& CurrentGraphObserver() { return Observer; }
+void SetGraphObserver(const GraphObserver& observer) { Kit.Observer = observer; }
+
+void ResetGraphKit() {
+  CloseGraph();
+  Kit = KitState{};
+}
+const GraphObserver& CurrentGraphObserver() { return Kit.Observer; }

@@ -1,6 +1,7 @@
 // The graphics kit: a software model of the DOS graphics kit the editor draws with.
-// Pages hold one byte per pixel (a palette index). All state is global, as in the original
-// kit; nothing here knows about windows, SDL or PNG.
+// Pages hold one byte per pixel (a palette index). The kit's state is one record of the
+// process (GraphState.h), because the editor draws through free functions that name no
+// screen; nothing here knows about windows, SDL or PNG.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -59,7 +60,10 @@ int GetMaxColor();
 // Drawing area; coordinates of later calls are relative to (x1, y1); with clip on,
 // nothing is drawn outside it.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
-struct ViewPortType { int x1, y1, x2, y2; bool clip; };
+struct ViewPortType {
+  int x1, y1, x2, y2;
+  bool clip;
+};
 ViewPortType GetViewSettings();
 
 // Images: two little-endian 16-bit words (width-1, height-1), the rows top to bottom,
@@ -71,9 +75,9 @@ void GetImage(int x1, int y1, int x2, int y2, uint8_t* image);
 // begin left of column 0 or above row 0, or end beyond the last column; an image that
 // runs past the bottom row is cut off there. op 0 copies, 1 xors.
 void PutImage(int x, int y, const uint8_t* image, int op);
-// Beyond the original kit: unpacks the image in `image` once, so that PutImage in copy
-// mode copies its rows as they stand instead of unpacking bit planes on every put. Meant
-// for images put over and over that do not change, such as the tiles. PutImage uses the
+// An addition of ours: unpacks the image in `image` once, so that PutImage in copy mode
+// copies its rows as they stand instead of unpacking bit planes on every put. Meant for
+// images put over and over that do not change, such as the tiles. PutImage uses the
 // unpacked rows only while the buffer still holds the bytes they were made from, so a
 // buffer changed or reused later is simply put the ordinary way; the screen test and the
 // pixels are the same on both ways. Preparing the same buffer again replaces its entry;
@@ -117,7 +121,7 @@ int GetVisualPage();
 void SetPalette(int index, int colour);
 int GetPaletteRegister(int index);
 
-// --- Beyond the original kit: for the backends, screenshots and the one-step scroll ---
+// --- Additions of ours: for the backends, screenshots and the one-step scroll ---
 int ScreenWidth();
 int ScreenHeight();
 int ScreenColours();
@@ -151,3 +155,6 @@ struct GraphObserver {
 };
 void SetGraphObserver(const GraphObserver& observer);
 const GraphObserver& CurrentGraphObserver();
+// Puts the whole kit back as the program starts: graphics mode closed (through the
+// observer), no observer, GraphResult grOk, the console's cursor at 1,1 in light grey.
+void ResetGraphKit();

@@ -26,14 +26,14 @@ constexpr Scale SmallAtSize4{3, 10};
 constexpr long SizeQuarters[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 const StrokeFont* CurrentStrokes() {
-  if (Kit.font == TriplexFont) return &TriplexStrokes;
-  if (Kit.font == SmallFont) return &SmallStrokes;
+  if (Kit.Mode.font == TriplexFont) return &TriplexStrokes;
+  if (Kit.Mode.font == SmallFont) return &SmallStrokes;
   return nullptr;
 }
 
 Scale CurrentScale() {
-  Scale base = Kit.font == TriplexFont ? TriplexAtSize4 : SmallAtSize4;
-  return {base.num * SizeQuarters[Kit.size - 1], base.den * 4};
+  Scale base = Kit.Mode.font == TriplexFont ? TriplexAtSize4 : SmallAtSize4;
+  return {base.num * SizeQuarters[Kit.Mode.size - 1], base.den * 4};
 }
 
 // Design units to pixels, rounded to nearest (halves away from zero).
@@ -56,7 +56,7 @@ long StrokeUnits(const StrokeFont& font, const std::string& text) {
 }
 
 void DrawBitmapText(long left, long top, const std::string& text, const ClipRect& clip) {
-  int n = Kit.size;
+  int n = Kit.Mode.size;
   for (size_t k = 0; k < text.size(); ++k) {
     const uint8_t* rows = Font8x8[static_cast<unsigned char>(text[k])];
     long cellX = left + static_cast<long>(k) * 8 * n;
@@ -68,7 +68,7 @@ void DrawBitmapText(long left, long top, const std::string& text, const ClipRect
           for (int dx = 0; dx < n; ++dx) {
             long x = cellX + b * n + dx, y = top + r * n + dy;
             if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2)
-              PlotAbsolute(static_cast<int>(x), static_cast<int>(y), Kit.colour, clip);
+              PlotAbsolute(static_cast<int>(x), static_cast<int>(y), Kit.Mode.colour, clip);
           }
       }
   }
@@ -304,7 +304,7 @@ void DrawFittedGlyph(const StrokeFont& font, unsigned char c, const GridFit& fit
     const PixelStroke& st = mapped[k];
     for (size_t i = 0; i < st.size(); ++i) {
       const Pixel& from = st[i == 0 ? 0 : i - 1];
-      LineAbsolute(from.x, baselineY - from.row, st[i].x, baselineY - st[i].row, Kit.colour, clip);
+      LineAbsolute(from.x, baselineY - from.row, st[i].x, baselineY - st[i].row, Kit.Mode.colour, clip);
     }
   }
 }
@@ -351,7 +351,7 @@ void DrawStrokeText(const StrokeFont& font, long left, long baselineY, const std
       }
       long x = left + ToPixels(pen + gx - g.left, s);
       long y = baselineY + ToPixels(gy - font.baseline, s);
-      if (down) LineAbsolute(px, py, x, y, Kit.colour, clip);
+      if (down) LineAbsolute(px, py, x, y, Kit.Mode.colour, clip);
       px = x, py = y, down = true;
     }
     pen += g.right - g.left;
@@ -359,21 +359,21 @@ void DrawStrokeText(const StrokeFont& font, long left, long baselineY, const std
 }
 
 void DrawText(long x, long y, const std::string& text) {
-  if (!Kit.active || text.empty()) return;
-  long ax = static_cast<long>(Kit.view.x1) + x, ay = static_cast<long>(Kit.view.y1) + y;
+  if (!Kit.Mode.active || text.empty()) return;
+  long ax = static_cast<long>(Kit.Mode.view.x1) + x, ay = static_cast<long>(Kit.Mode.view.y1) + y;
   long width = TextWidth(text), height = TextHeight(text);
-  if (Kit.justifyH == CenterText) ax -= width / 2;
-  if (Kit.justifyH == RightText) ax -= width;
+  if (Kit.Mode.justifyH == CenterText) ax -= width / 2;
+  if (Kit.Mode.justifyH == RightText) ax -= width;
   ClipRect clip = DrawingClip();
   if (const StrokeFont* font = CurrentStrokes()) {
     long baseline = ay;  // bottom: the point is on the baseline
-    if (Kit.justifyV == TopText) baseline = ay + height;
-    if (Kit.justifyV == 1) baseline = ay + height / 2;
+    if (Kit.Mode.justifyV == TopText) baseline = ay + height;
+    if (Kit.Mode.justifyV == 1) baseline = ay + height / 2;
     DrawStrokeText(*font, ax, baseline, text, clip);
   } else {
     long top = ay - height + 1;  // bottom: the cell ends on the point's row
-    if (Kit.justifyV == TopText) top = ay;
-    if (Kit.justifyV == 1) top = ay - height / 2;
+    if (Kit.Mode.justifyV == TopText) top = ay;
+    if (Kit.Mode.justifyV == 1) top = ay - height / 2;
     DrawBitmapText(ax, top, text, clip);
   }
 }
@@ -382,23 +382,23 @@ void DrawText(long x, long y, const std::string& text) {
 
 void SetTextStyle(int font, int /*direction*/, int size) {
   if (font < DefaultFont || font > SmallFont) {
-    Kit.font = DefaultFont;
+    Kit.Mode.font = DefaultFont;
   } else {
-    Kit.font = font;
+    Kit.Mode.font = font;
   }
-  Kit.size = std::clamp(size, 1, 10);
+  Kit.Mode.size = std::clamp(size, 1, 10);
 }
 
 void SetTextJustify(int horizontal, int vertical) {
   if (horizontal < LeftText || horizontal > RightText || vertical < BottomText || vertical > TopText) return;
-  Kit.justifyH = horizontal;
-  Kit.justifyV = vertical;
+  Kit.Mode.justifyH = horizontal;
+  Kit.Mode.justifyV = vertical;
 }
 
 int TextWidth(const std::string& text) {
   if (const StrokeFont* font = CurrentStrokes())
     return static_cast<int>(ToPixels(StrokeUnits(*font, text), CurrentScale()));
-  return static_cast<int>(text.size()) * 8 * Kit.size;
+  return static_cast<int>(text.size()) * 8 * Kit.Mode.size;
 }
 
 int TextHeight(const std::string& /*text*/) {
@@ -406,12 +406,12 @@ int TextHeight(const std::string& /*text*/) {
     if (IsFitted(*font, CurrentScale())) return static_cast<int>(FitFor(*font, CurrentScale()).capRow);
     return static_cast<int>(ToPixels(font->baseline - font->capTop, CurrentScale()));
   }
-  return 8 * Kit.size;
+  return 8 * Kit.Mode.size;
 }
 
 void OutTextXY(int x, int y, const std::string& text) { DrawText(x, y, text); }
 
 void OutText(const std::string& text) {
-  DrawText(Kit.cpX, Kit.cpY, text);
-  if (Kit.justifyH == LeftText) Kit.cpX += TextWidth(text);
+  DrawText(Kit.Mode.cpX, Kit.Mode.cpY, text);
+  if (Kit.Mode.justifyH == LeftText) Kit.Mode.cpX += TextWidth(text);
 }

@@ -1,23 +1,23 @@
 // The display seam: graphics mode opens and closes the display of the backend that the
 // command line chose (headless unless a window was asked for).
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/DisplayHost.h"
 
-namespace {
-// Set once by main, before anything else; only the editor programs link a window
-// backend, tools and tests run without one. A reset of the run time keeps it.
-WindowBackendFactory WindowFactory = nullptr;
-}  // namespace
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/RunTimeState.h"
+#include "platform/runtime/Trace.h"
 
-void SetWindowBackendFactory(WindowBackendFactory factory) { WindowFactory = factory; }
+void SetWindowBackendFactory(WindowBackendFactory factory) { RunTime.Process.WindowFactory = factory; }
 
 Backend& ActiveBackend() {
   RunTimeState& r = RunTime;
   if (!r.BackendInstance) {
     if (!r.Window)
       r.BackendInstance = MakeHeadlessBackend();
+    else if (r.Process.WindowFactory)
+      r.BackendInstance = r.Process.WindowFactory(r.WindowTitle, r.WindowScale);
     else
-      r.BackendInstance = WindowFactory ? WindowFactory(r.WindowTitle, r.WindowScale) : MakeNoWindowBackend();
+      r.BackendInstance = MakeNoWindowBackend();
   }
   return *r.BackendInstance;
 }
@@ -48,4 +48,12 @@ bool HostOpenDisplay(int width, int height, std::string& error) {
 
 void HostCloseDisplay() {
   if (RunTime.BackendInstance) RunTime.BackendInstance->Close();
+}
+
+void PresentVisiblePage() {
+  if (!GraphActive()) return;
+  uint32_t rgb[16];
+  int colours = ScreenColours();
+  for (int i = 0; i < colours && i < 16; ++i) rgb[i] = IndexColourRGB(i);
+  ActiveBackend().Present(PagePixels(GetVisualPage()), ScreenWidth(), ScreenHeight(), rgb, colours);
 }

@@ -15,31 +15,25 @@
 #include <iostream>
 
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/DisplayHost.h"
+#include "platform/runtime/RunTimeState.h"
+#include "platform/runtime/Trace.h"
 
 namespace {
 
-// Process-wide, so no reset of the run time touches them: the signal that arrived and
-// has not been acted on (written by the handler only), and whether std::exit is running
-// (a Halt from an exit handler must not call it again).
-volatile std::sig_atomic_t PendingSignal = 0;
-bool ExitStarted = false;
-
 [[noreturn]] void ExitWith(int code) {
-  if (ExitStarted) std::_Exit(code);
-  ExitStarted = true;
+  if (RunTime.Process.ExitStarted) std::_Exit(code);
+  RunTime.Process.ExitStarted = true;
   std::exit(code);
 }
 
 void AtExit() {
   // main returned: the chain still runs, as on every other way out.
-  ExitStarted = true;
+  RunTime.Process.ExitStarted = true;
   FinishProgram();
 }
 
-uint64_t TickTime(uint64_t tick) { return RunTime.TickOrigin + tick * 65536ULL * 1000000ULL / 1193182ULL; }
-
-void OnSignal(int signal) { PendingSignal = signal; }
+void OnSignal(int signal) { RunTime.Process.PendingSignal = signal; }
 
 void RunExitChain() {
   // Each handler is made current no longer before it runs; it puts back the one it
@@ -64,35 +58,6 @@ void SetIntVec(int number, InterruptHandler handler) {
 ExitProcedure GetExitProc() { return RunTime.ExitProc; }
 void SetExitProc(ExitProcedure procedure) { RunTime.ExitProc = procedure; }
 
-bool ServiceTimerTicks() {
-  RunTimeState& r = RunTime;
-  if (r.InsideTick) return false;  // a handler that waits must not re-enter itself
-  uint64_t now = ActiveBackend().NowUs();
-  bool ran = false;
-  uint64_t due = 0;
-  while (TickTime(r.TicksDone + 1) <= now) {
-    ++r.TicksDone;
-    if (InterruptHandler handler = r.Vectors[0x1C]) {
-      r.InsideTick = true;
-      handler();
-      r.InsideTick = false;
-      ran = true;
-    }
-    // After a long stall (a slow command in the window) do not replay minutes of ticks.
-    if (++due > 64) {
-      while (TickTime(r.TicksDone + 1) <= now) ++r.TicksDone;
-      break;
-    }
-  }
-  return ran;
-}
-
-uint64_t MicrosecondsToNextTick() {
-  uint64_t now = ActiveBackend().NowUs();
-  uint64_t next = TickTime(RunTime.TicksDone + 1);
-  return next > now ? next - now : 0;
-}
-
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
@@ -109,12 +74,12 @@ void InstallSignalHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void ForgetPendingSignal() { PendingSignal = 0; }
+void ForgetPendingSignal() { RunTime.Process.PendingSignal = 0; }
 
 void CheckPendingSignal() {
-  int signal = PendingSignal;
+  int signal = RunTime.Process.PendingSignal;
   if (signal == 0) return;
-  PendingSignal = 0;
+  RunTime.Process.PendingSignal = 0;
   FinishProgram();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -131,9 +96,8 @@ void FinishProgram() {
 }
 
 void InstallExitCleanup() {
-  static bool installed = false;
-  if (!installed) std::atexit(AtExit);
-  installed = true;
+  if (!RunTime.Process.ExitCleanupInstalled) std::atexit(AtExit);
+  RunTime.Process.ExitCleanupInstalled = true;
 }
 
 void Halt(int code) {

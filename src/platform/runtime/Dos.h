@@ -1,6 +1,9 @@
-// DOS and run-time services: interrupt vectors, the exit-handler chain, run-time errors.
+// DOS and run-time services: interrupt vectors, the exit-handler chain, run-time errors
+// and the signals that end the program.
 #pragma once
 #include <string>
+
+#include "platform/runtime/Report.h"  // the run-time error report is one of its messages
 
 using InterruptHandler = void (*)();
 // The program's own vector table (no real hardware is touched). The runtime calls the
@@ -24,3 +27,15 @@ void SetExitProc(ExitProcedure procedure);
 // meaning, the file and (line > 0) the line, and ends with the number as exit code.
 [[noreturn]] void RunError(int code, const std::string& file, int line = 0);
 std::string RunErrorMeaning(int code);
+
+// --- For the run time's own files ---
+// Runs the exit chain, closes graphics mode (so the screenshot is written), flushes
+// standard output and closes the backend and trace. Safe to call more than once.
+void FinishProgram();
+// Ends the program now if SIGINT, SIGTERM or SIGHUP arrived (running the exit chain first).
+void CheckPendingSignal();
+// A fresh run does not act on a signal of the one before (tests and the soak).
+void ForgetPendingSignal();
+void InstallSignalHandlers();
+// Makes a return from main run the exit chain too.
+void InstallExitCleanup();

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/kit/Fonts.h"
+#include "platform/io/CodePage.h"
 
 namespace {
 
@@ -155,33 +155,6 @@ bool NamedKeystroke(std::string name, Keystroke& out) {
   return key != PcKey::None && PcKeystroke(key, mods, out);
 }
 
-// Decodes the code point starting at text[pos]; advances pos. False when malformed.
-bool DecodeOne(const std::string& text, size_t& pos, char32_t& cp) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char b = byte(pos);
-  int extra;
-  char32_t min;
-  if (b < 0x80) {
-    cp = b, extra = 0, min = 0;
-  } else if ((b & 0xE0) == 0xC0) {
-    cp = b & 0x1F, extra = 1, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    cp = b & 0x0F, extra = 2, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    cp = b & 0x07, extra = 3, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (pos + extra >= text.size()) return false;
-  for (int i = 1; i <= extra; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  pos += extra + 1;
-  return true;
-}
-
 // A token as it can be shown in a one-line message: control bytes (a NUL would end the
 // message early) as \xHH.
 std::string Shown(const std::string& token) {
@@ -212,24 +185,6 @@ bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out) {
     return true;
   }
   return false;
-}
-
-int UnicodeToCp437(char32_t c) {
-  if (c < 0x80) return static_cast<int>(c);
-  // Only the pictures of 1..31, 127 and the upper half lie above ASCII.
-  for (int code = 1; code < 256; ++code)
-    if (Cp437Unicode[code] == c) return code;
-  return -1;
-}
-
-bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    char32_t cp;
-    if (!DecodeOne(text, pos, cp)) return false;
-    out.push_back(cp);
-  }
-  return true;
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<KeyScriptItem>& items, std::string& error) {
@@ -367,7 +322,7 @@ bool KeyScriptParser::QuotedText(std::vector<KeyScriptItem>& out, std::string& e
       continue;
     }
     char32_t cp;
-    if (!DecodeOne(Text, Pos, cp)) return Fail(Line, "text is not valid UTF-8", error);
+    if (!DecodeUtf8At(Text, Pos, cp)) return Fail(Line, "text is not valid UTF-8", error);
     int code = UnicodeToCp437(cp);
     if (code < 0) {
       char hex[16];
@@ -423,7 +378,7 @@ bool KeyScriptParser::BareToken(std::vector<KeyScriptItem>& out, std::string& er
   } else {
     size_t pos = 0;
     char32_t cp;
-    if (DecodeOne(token, pos, cp) && pos == token.size()) {
+    if (DecodeUtf8At(token, pos, cp) && pos == token.size()) {
       int code = UnicodeToCp437(cp);
       if (code < 0) return Fail(Line, "character '" + token + "' has no code page 437 code", error);
       key = CharKeystroke(static_cast<uint8_t>(code));

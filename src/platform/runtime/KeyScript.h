@@ -34,12 +34,6 @@ struct PcModifiers {
 // no keystroke (for example Alt+Enter, which the window keeps for full screen).
 bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out);
 
-// Code page 437 byte for a Unicode character, or -1 when it has none. ASCII maps to
-// itself; the pictures that code page 437 shows for 1..31 and 127 (U+263A is 1) map there.
-int UnicodeToCp437(char32_t c);
-// Decodes UTF-8 into code points; false on malformed input.
-bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out);
-
 // Keystrokes typed `Times` times over, kept as written so that a repeat costs no memory
 // for each keystroke it stands for.
 struct KeyRun {

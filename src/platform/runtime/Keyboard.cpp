@@ -11,90 +11,64 @@
 // The mouse keeps its place among the typed keys: a click after a key acts after that
 // key's command. It acts only where the main loop waits for a command; reaching any other
 // wait it is dropped, so a click never lands in a prompt, a popup or a view.
+#include "platform/runtime/Keyboard.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Dos.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/RunTimeState.h"
+#include "platform/runtime/Screenshot.h"
+#include "platform/runtime/Trace.h"
 
 namespace {
 
-// The keyboard buffer: the rest of a typed-ahead group (expanded only as it is read),
-// then single bytes.
-struct KeyboardBuffer {
-  KeyRunCursor Group;
-  int PendingScan = -1;  // the scan code of the group's extended key just read
-  std::deque<uint8_t> Bytes;
-
-  bool empty() const { return PendingScan < 0 && Group.Done() && Bytes.empty(); }
-  void push_back(uint8_t byte) { Bytes.push_back(byte); }
-  void clear() { *this = KeyboardBuffer{}; }
-  uint8_t Take() {
-    if (PendingScan >= 0) {
-      auto scan = static_cast<uint8_t>(PendingScan);
-      PendingScan = -1;
-      return scan;
-    }
-    if (!Group.Done()) {
-      Keystroke key = Group.Next();
-      if (!key.Extended) return key.Code;
-      PendingScan = key.Scan;
-      return 0;
-    }
-    uint8_t byte = Bytes.front();
-    Bytes.pop_front();
-    return byte;
+// The next byte ReadKey returns: the scan code owed after a 0, then the typed-ahead
+// group, then single bytes.
+uint8_t TakeByte(KeyboardBuffer& buffer) {
+  if (buffer.PendingScan >= 0) {
+    auto scan = static_cast<uint8_t>(buffer.PendingScan);
+    buffer.PendingScan = -1;
+    return scan;
   }
-};
-
-// Where scripted keys come from: parsed items waiting, the one being typed, and the
-// script text still to parse (read from standard input only as keys are needed).
-struct ScriptSource {
-  std::deque<KeyScriptItem> Items;
-  KeyRunCursor Typing;  // keystrokes of the item being typed, one per request
-  KeyScriptParser Parser;
-  std::FILE* Stream = nullptr;  // more text comes from here; nullptr: none
-  std::string Shown;            // the script's name in messages
-  bool HasText = false;         // Parser holds text not yet parsed to its end
-  int LinesRead = 0;            // lines taken from Stream so far
-
-  bool Empty() const { return Items.empty() && Typing.Done() && !HasText && !Stream; }
-  void Clear() {
-    if (Stream && Stream != stdin) std::fclose(Stream);
-    *this = ScriptSource{};
+  if (!buffer.Group.Done()) {
+    Keystroke key = buffer.Group.Next();
+    if (!key.Extended) return key.Code;
+    buffer.PendingScan = key.Scan;
+    return 0;
   }
-};
+  uint8_t byte = buffer.Bytes.front();
+  buffer.Bytes.pop_front();
+  return byte;
+}
 
-// Everything the keyboard remembers; ResetKeyboard puts all of it back.
-struct KeyboardState {
-  // The PC keyboard buffer: the bytes ReadKey returns, a scan code after a 0.
-  KeyboardBuffer Buffer;
-  // What is left of the key script.
-  ScriptSource Script;
-  // Keys and pointer events from the window, in arrival order; while the script lasts
-  // they wait behind it.
-  std::deque<InputEvent> Typed;
-  // Files dropped on the window, waiting for the main loop.
-  std::deque<std::string> Drops;
-  // The window was closed and the editor has not answered yet.
-  bool ClosePending = false;
-  // Where the program waits now (SetKeyWaitPlace).
-  KeyWaitPlace WaitPlace = KeyWaitPlace::Other;
-};
-KeyboardState Keyboard;
+// Forgets the script, closing a streamed one (standard input stays open).
+void ClearScript() {
+  if (RunTime.Keyboard.Script.Stream && RunTime.Keyboard.Script.Stream != stdin)
+    std::fclose(RunTime.Keyboard.Script.Stream);
+  RunTime.Keyboard.Script = ScriptSource{};
+}
+
+// The key script is malformed on the way (streamed), or ran out while the program waits
+// for a key (and the soak's hook added none): the program ends.
+[[noreturn]] void EndScript(const std::string& message, int code) {
+  FinishProgram();
+  ReportError(message);
+  Halt(code);
+}
 
 void PushBytes(const Keystroke& key) {
-  Keyboard.Buffer.push_back(key.Code);
-  if (key.Extended) Keyboard.Buffer.push_back(key.Scan);
+  RunTime.Keyboard.Buffer.Bytes.push_back(key.Code);
+  if (key.Extended) RunTime.Keyboard.Buffer.Bytes.push_back(key.Scan);
 }
 
 [[noreturn]] void ScriptError(const std::string& error) {
-  KeyScriptFailed("key script " + Keyboard.Script.Shown + ", " + error);
+  EndScript("key script " + RunTime.Keyboard.Script.Shown + ", " + error, 2);
 }
 
 // Longest line read from a streamed script: far more than anyone writes, and a stream
@@ -106,46 +80,49 @@ bool ReadStreamLine(std::string& line) {
   line.clear();
   int c;
   for (;;) {
-    c = std::getc(Keyboard.Script.Stream);
-    if (c == EOF && std::ferror(Keyboard.Script.Stream) && errno == EINTR) {
+    c = std::getc(RunTime.Keyboard.Script.Stream);
+    if (c == EOF && std::ferror(RunTime.Keyboard.Script.Stream) && errno == EINTR) {
       // A signal while waiting for the next line: it ends the program the usual way.
-      std::clearerr(Keyboard.Script.Stream);
+      std::clearerr(RunTime.Keyboard.Script.Stream);
       CheckPendingSignal();
       continue;
     }
     if (c == EOF) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
-    if (line.size() > MaxStreamLine) ScriptError("line " + std::to_string(Keyboard.Script.LinesRead + 1) + ": longer than 1 MiB");
+    if (line.size() > MaxStreamLine)
+      ScriptError("line " + std::to_string(RunTime.Keyboard.Script.LinesRead + 1) + ": longer than 1 MiB");
   }
-  if (std::ferror(Keyboard.Script.Stream)) ScriptError(std::string("cannot be read further: ") + std::strerror(errno));
-  ++Keyboard.Script.LinesRead;
+  if (std::ferror(RunTime.Keyboard.Script.Stream))
+    ScriptError(std::string("cannot be read further: ") + std::strerror(errno));
+  ++RunTime.Keyboard.Script.LinesRead;
   return !line.empty();
 }
 
-// Makes the next item ready in Keyboard.Script.Items, parsing (and reading) only as far as that
+// Makes the next item ready in RunTime.Keyboard.Script.Items, parsing (and reading) only as far as that
 // takes; false when the script is used up.
 bool NextScriptItem() {
   std::string error;
   std::vector<KeyScriptItem> parsed;
-  while (Keyboard.Script.Items.empty()) {
-    if (Keyboard.Script.HasText) {
-      if (!Keyboard.Script.Parser.Next(parsed, error)) ScriptError(error);
-      for (KeyScriptItem& item : parsed) Keyboard.Script.Items.push_back(std::move(item));
+  while (RunTime.Keyboard.Script.Items.empty()) {
+    if (RunTime.Keyboard.Script.HasText) {
+      if (!RunTime.Keyboard.Script.Parser.Next(parsed, error)) ScriptError(error);
+      for (KeyScriptItem& item : parsed) RunTime.Keyboard.Script.Items.push_back(std::move(item));
       parsed.clear();
-      if (!Keyboard.Script.Parser.UsedUp()) continue;
-      Keyboard.Script.HasText = false;
+      if (!RunTime.Keyboard.Script.Parser.UsedUp()) continue;
+      RunTime.Keyboard.Script.HasText = false;
     }
-    if (!Keyboard.Script.Items.empty()) break;
+    if (!RunTime.Keyboard.Script.Items.empty()) break;
     std::string line;
-    if (Keyboard.Script.Stream && ReadStreamLine(line)) {
-      Keyboard.Script.Parser.Add(line);
-      Keyboard.Script.HasText = true;
+    if (RunTime.Keyboard.Script.Stream && ReadStreamLine(line)) {
+      RunTime.Keyboard.Script.Parser.Add(line);
+      RunTime.Keyboard.Script.HasText = true;
       continue;
     }
-    if (Keyboard.Script.Stream && Keyboard.Script.Stream != stdin) std::fclose(Keyboard.Script.Stream);
-    Keyboard.Script.Stream = nullptr;
-    if (!Keyboard.Script.Parser.Finish(error)) ScriptError(error);
+    if (RunTime.Keyboard.Script.Stream && RunTime.Keyboard.Script.Stream != stdin)
+      std::fclose(RunTime.Keyboard.Script.Stream);
+    RunTime.Keyboard.Script.Stream = nullptr;
+    if (!RunTime.Keyboard.Script.Parser.Finish(error)) ScriptError(error);
     return false;
   }
   return true;
@@ -155,50 +132,67 @@ bool NextScriptItem() {
 // the buffer; false when the script is used up.
 bool TakeScriptStep(std::string& snap) {
   snap.clear();
-  if (Keyboard.Script.Typing.Done()) {
+  if (RunTime.Keyboard.Script.Typing.Done()) {
     if (!NextScriptItem()) return false;
-    KeyScriptItem item = std::move(Keyboard.Script.Items.front());
-    Keyboard.Script.Items.pop_front();
+    KeyScriptItem item = std::move(RunTime.Keyboard.Script.Items.front());
+    RunTime.Keyboard.Script.Items.pop_front();
     if (!item.SnapFile.empty()) {
       snap = item.SnapFile;
       return true;
     }
     if (item.Together) {
-      Keyboard.Buffer.Group = KeyRunCursor{std::move(item.Runs)};
+      RunTime.Keyboard.Buffer.Group = KeyRunCursor{std::move(item.Runs)};
       return true;
     }
-    Keyboard.Script.Typing = KeyRunCursor{std::move(item.Runs)};
+    RunTime.Keyboard.Script.Typing = KeyRunCursor{std::move(item.Runs)};
   }
-  PushBytes(Keyboard.Script.Typing.Next());
+  PushBytes(RunTime.Keyboard.Script.Typing.Next());
   return true;
 }
 
-bool ScriptEmpty() { return Keyboard.Script.Typing.Done() && !NextScriptItem(); }
+bool ScriptEmpty() { return RunTime.Keyboard.Script.Typing.Done() && !NextScriptItem(); }
 
 void HandleCloseRequest() {
   // The user wants out now, not after the rest of the script.
-  Keyboard.Script.Clear();
-  Keyboard.ClosePending = true;
+  ClearScript();
+  RunTime.Keyboard.ClosePending = true;
 }
 
 bool IsPointerEvent(const InputEvent& event) { return event.Type != InputEvent::Kind::Key; }
 
 // Moves typed keys into the buffer up to the first pointer event.
 void MoveTypedKeys() {
-  if (!Keyboard.Script.Empty()) return;
-  while (!Keyboard.Typed.empty() && !IsPointerEvent(Keyboard.Typed.front())) {
-    PushBytes(Keyboard.Typed.front().Key);
-    Keyboard.Typed.pop_front();
+  if (!RunTime.Keyboard.Script.Empty()) return;
+  while (!RunTime.Keyboard.Typed.empty() && !IsPointerEvent(RunTime.Keyboard.Typed.front())) {
+    PushBytes(RunTime.Keyboard.Typed.front().Key);
+    RunTime.Keyboard.Typed.pop_front();
   }
+}
+
+// Collects input from the backend for up to timeout_us.
+void PumpInput(uint64_t timeout_us) {
+  std::vector<InputEvent> events;
+  ActiveBackend().WaitInput(timeout_us, events);
+  for (InputEvent& event : events) {
+    if (event.Type == InputEvent::Kind::CloseRequest) {
+      HandleCloseRequest();
+    } else if (event.Type == InputEvent::Kind::DroppedFile) {
+      RunTime.Keyboard.Drops.push_back(std::move(event.File));
+    } else {
+      RunTime.Keyboard.Typed.push_back(std::move(event));
+    }
+  }
+  MoveTypedKeys();
 }
 
 // The program looks for a key away from the main loop's command wait: pointer events that
 // stand before the next key belong to no command, so they go and the keys move on.
 void DropPointerEventsOutsideCommandWait() {
-  for (MoveTypedKeys(); Keyboard.Script.Empty() && Keyboard.Buffer.empty() && !Keyboard.Typed.empty() &&
-                        Keyboard.WaitPlace != KeyWaitPlace::Command;
+  for (MoveTypedKeys();
+       RunTime.Keyboard.Script.Empty() && RunTime.Keyboard.Buffer.Empty() &&
+       !RunTime.Keyboard.Typed.empty() && RunTime.Keyboard.WaitPlace != KeyWaitPlace::Command;
        MoveTypedKeys())
-    Keyboard.Typed.pop_front();
+    RunTime.Keyboard.Typed.pop_front();
 }
 
 WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
@@ -217,31 +211,33 @@ WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
 // At the main loop's wait with nothing in the buffer: the next dropped file, else the
 // pointer event at the head of the typed queue.
 bool TakeWindowAction(WindowAction& action) {
-  if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || Keyboard.WaitPlace != KeyWaitPlace::Command)
+  if (!RunTime.Keyboard.Script.Empty() || !RunTime.Keyboard.Buffer.Empty() ||
+      RunTime.Keyboard.WaitPlace != KeyWaitPlace::Command)
     return false;
-  if (!Keyboard.Drops.empty()) {
-    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, Keyboard.Drops.front()};
-    Keyboard.Drops.pop_front();
+  if (!RunTime.Keyboard.Drops.empty()) {
+    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, RunTime.Keyboard.Drops.front()};
+    RunTime.Keyboard.Drops.pop_front();
     return true;
   }
-  if (Keyboard.Typed.empty()) return false;
-  const InputEvent& event = Keyboard.Typed.front();
+  if (RunTime.Keyboard.Typed.empty()) return false;
+  const InputEvent& event = RunTime.Keyboard.Typed.front();
   action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}};
-  Keyboard.Typed.pop_front();
+  RunTime.Keyboard.Typed.pop_front();
   return true;
 }
 
 // Turns a pending close into keys only where the editor can take it as a quit request;
 // keys the user typed before the close still come first.
 void DeliverClose() {
-  if (!Keyboard.ClosePending || !Keyboard.Buffer.empty() || !Keyboard.Typed.empty()) return;
-  if (Keyboard.WaitPlace == KeyWaitPlace::Command) {
+  if (!RunTime.Keyboard.ClosePending || !RunTime.Keyboard.Buffer.Empty() || !RunTime.Keyboard.Typed.empty())
+    return;
+  if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command) {
     PushBytes(CharKeystroke(27));
     PushBytes(CharKeystroke('q'));
-    Keyboard.ClosePending = false;
-  } else if (Keyboard.WaitPlace == KeyWaitPlace::QuitAnswer) {
+    RunTime.Keyboard.ClosePending = false;
+  } else if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::QuitAnswer) {
     PushBytes(CharKeystroke('y'));
-    Keyboard.ClosePending = false;
+    RunTime.Keyboard.ClosePending = false;
   }
 }
 
@@ -263,7 +259,8 @@ bool WaitForKeystroke(WindowAction* action) {
   for (;;) {
     std::string snap;
     bool stepped = false;
-    while ((stepped = !ScriptEmpty()) && Keyboard.Script.Typing.Done() && !Keyboard.Script.Items.front().SnapFile.empty()) {
+    while ((stepped = !ScriptEmpty()) && RunTime.Keyboard.Script.Typing.Done() &&
+           !RunTime.Keyboard.Script.Items.front().SnapFile.empty()) {
       TakeScriptStep(snap);
       TakeSnapshot(snap);
     }
@@ -277,20 +274,22 @@ bool WaitForKeystroke(WindowAction* action) {
     }
     if (WindowMode()) break;
     // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
-    if (!RunKeyWaitHook() || ScriptEmpty()) KeyScriptRanOut();
+    if (!RunTime.Process.WaitHook) EndScript("key script ended while waiting for a key", 3);
+    RunTime.Process.WaitHook();
+    if (ScriptEmpty()) EndScript("key script ended while waiting for a key", 3);
   }
   ActiveBackend().WaitingForKeystroke();
   for (;;) {
     DropPointerEventsOutsideCommandWait();
     if (action && TakeWindowAction(*action)) return true;
-    if (!Keyboard.Buffer.empty()) return false;
+    if (!RunTime.Keyboard.Buffer.Empty()) return false;
     // ReadKey at the command wait: the pointer events before the key are not its business.
-    if (!action && !Keyboard.Typed.empty()) {
-      Keyboard.Typed.pop_front();
+    if (!action && !RunTime.Keyboard.Typed.empty()) {
+      RunTime.Keyboard.Typed.pop_front();
       continue;
     }
     DeliverClose();
-    if (!Keyboard.Buffer.empty()) return false;
+    if (!RunTime.Keyboard.Buffer.Empty()) return false;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -300,45 +299,35 @@ bool WaitForKeystroke(WindowAction* action) {
 }  // namespace
 
 void ResetKeyboard() {
-  Keyboard.Script.Clear();  // closes a streamed script
-  Keyboard = KeyboardState{};
+  ClearScript();  // closes a streamed script
+  RunTime.Keyboard = KeyboardState{};
 }
 
-void SetKeyWaitPlace(KeyWaitPlace place) { Keyboard.WaitPlace = place; }
+void SetKeyWaitHook(KeyWaitHook hook) { RunTime.Process.WaitHook = hook; }
 
-void AppendScriptItems(std::vector<KeyScriptItem> items) {
-  for (KeyScriptItem& item : items) Keyboard.Script.Items.push_back(std::move(item));
+bool AppendKeys(const std::string& script, std::string& error) {
+  std::vector<KeyScriptItem> items;
+  if (!ParseKeyScript(script, items, error)) return false;
+  for (KeyScriptItem& item : items) RunTime.Keyboard.Script.Items.push_back(std::move(item));
+  return true;
 }
+
+void SetKeyWaitPlace(KeyWaitPlace place) { RunTime.Keyboard.WaitPlace = place; }
 
 void SetScriptText(const std::string& text, const std::string& shown) {
-  Keyboard.Script.Clear();
-  Keyboard.Script.Shown = shown;
-  Keyboard.Script.Parser.Add(text);
-  Keyboard.Script.HasText = true;
+  ClearScript();
+  RunTime.Keyboard.Script.Shown = shown;
+  RunTime.Keyboard.Script.Parser.Add(text);
+  RunTime.Keyboard.Script.HasText = true;
 }
 
 void SetScriptStream(std::FILE* stream, const std::string& shown) {
-  Keyboard.Script.Clear();
-  Keyboard.Script.Shown = shown;
-  Keyboard.Script.Stream = stream;
+  ClearScript();
+  RunTime.Keyboard.Script.Shown = shown;
+  RunTime.Keyboard.Script.Stream = stream;
 }
 
 bool KeyScriptUsedUp() { return ScriptEmpty(); }
-
-void PumpInput(uint64_t timeout_us) {
-  std::vector<InputEvent> events;
-  ActiveBackend().WaitInput(timeout_us, events);
-  for (InputEvent& event : events) {
-    if (event.Type == InputEvent::Kind::CloseRequest) {
-      HandleCloseRequest();
-    } else if (event.Type == InputEvent::Kind::DroppedFile) {
-      Keyboard.Drops.push_back(std::move(event.File));
-    } else {
-      Keyboard.Typed.push_back(std::move(event));
-    }
-  }
-  MoveTypedKeys();
-}
 
 void PassTime(uint64_t us) {
   Backend& backend = ActiveBackend();
@@ -357,21 +346,21 @@ void PassTime(uint64_t us) {
 uint8_t ReadKey() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
-  if (Keyboard.Buffer.empty()) WaitForKeystroke(nullptr);
-  return Keyboard.Buffer.Take();
+  if (RunTime.Keyboard.Buffer.Empty()) WaitForKeystroke(nullptr);
+  return TakeByte(RunTime.Keyboard.Buffer);
 }
 
 bool KeyPressed() {
   CheckPendingSignal();
   if (WindowMode()) PumpInput(0);
   DropPointerEventsOutsideCommandWait();
-  return !Keyboard.Buffer.empty();
+  return !RunTime.Keyboard.Buffer.Empty();
 }
 
 bool WaitForCommand(WindowAction& action) {
   CheckPendingSignal();
   if (!WindowMode()) return false;  // headless runs have no mouse and no desktop
   PumpInput(0);
-  if (!Keyboard.Buffer.empty()) return false;
+  if (!RunTime.Keyboard.Buffer.Empty()) return false;
   return WaitForKeystroke(&action);
 }

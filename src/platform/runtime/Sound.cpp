@@ -1,8 +1,12 @@
 // Speaker and delays. Headless, Delay costs no real time: the virtual clock moves on
 // and the timer tick runs by it. In the window Delay sleeps while pumping events.
-#include "platform/runtime/Crt.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Sound.h"
+
+#include <string>
+
+#include "platform/runtime/DisplayHost.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Trace.h"
 
 void Sound(int hz) {
   TraceEvent("sound " + std::to_string(hz));

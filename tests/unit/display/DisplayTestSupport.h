@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
 #include "platform/io/Png.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "platform/kit/Graph.h"
 
 namespace {

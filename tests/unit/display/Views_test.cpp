@@ -8,7 +8,8 @@
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Graph.h"
 
 using namespace displaytest;

@@ -15,7 +15,8 @@
 #include "model/TilePictures.h"
 #include "display/Display.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/RunTime.h"
 
 // Gives slots 1..lastSlot images whose pixels differ from tile to tile (a small hash of
 // tile, x and y), so a tile drawn in the wrong cell or a wrong tile shows in the pixels.

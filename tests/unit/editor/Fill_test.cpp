@@ -7,7 +7,6 @@
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
 #include "model/Fill.h"
-#include "platform/runtime/Crt.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "platform/runtime/Program.h"
+#include "model/EditionProfile.h"
+#include "platform/runtime/Keyboard.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"

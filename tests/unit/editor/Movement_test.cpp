@@ -6,9 +6,9 @@
 
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Fonts.h"
-#include "platform/runtime/Program.h"
 
 namespace {
 

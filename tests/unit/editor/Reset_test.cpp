@@ -7,7 +7,7 @@
 #include "EditingTestSupport.h"
 #include "display/Popup.h"
 #include "editor/Commands.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
 
 namespace {
 

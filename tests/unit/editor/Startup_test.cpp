@@ -14,14 +14,15 @@
 
 #include "BuildDate.h"
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "editor/Commands.h"
 #include "editor/Startup.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/io/CodePage.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
 
 namespace {
 

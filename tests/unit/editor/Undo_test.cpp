@@ -15,7 +15,7 @@
 #include "editor/Commands.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "PlatformTestSupport.h"
-#include "platform/runtime/Crt.h"
+#include "platform/kit/ConsoleText.h"
+#include "platform/io/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 

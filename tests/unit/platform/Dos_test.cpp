@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "PlatformTestSupport.h"
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Sound.h"
+#include "platform/runtime/RunTime.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void InstallChain() {
 TEST_F(DosServices, HaltRunsTheChainNewestFirstWithTheExitCode) {
   EXPECT_EXIT(
       {
-        StartHeadlessGraphics(EgaProfile);
+        platformtest::StartHeadlessMode(EGA, EGAHi);
         InstallChain();
         Halt(7);
       },
@@ -96,7 +96,7 @@ TEST_F(DosServices, RunErrorReportsAfterTheChain) {
   for (const Row& row : rows) {
     EXPECT_EXIT(
         {
-          StartHeadlessGraphics(EgaProfile);
+          platformtest::StartHeadlessMode(EGA, EGAHi);
           InstallChain();
           RunError(row.Code, row.File, row.Line);
         },

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/io/CodePage.h"
+
 namespace {
 
 // Items as text: keystrokes of one item separated by blanks, items by " | ";

@@ -4,12 +4,16 @@
 #include <deque>
 #include <filesystem>
 
+#include "PlatformTestSupport.h"
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
+#include "platform/runtime/RunTime.h"
+#include "platform/runtime/DisplayHost.h"
+#include "platform/runtime/Clock.h"
+#include "platform/backends/Backend.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-#include "platform/runtime/Runtime.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ TEST_F(HeadlessKeys, TimeIsVirtualAndEachAwaitedKeyTakesOneTick) {
 }
 
 TEST_F(HeadlessKeys, SnapshotIsTakenWhenTheProgramNextWaits) {
-  StartHeadlessGraphics(EgaProfile);
+  platformtest::StartHeadlessMode(EGA, EGAHi);
   std::string dir = MakeScratchDir("snap");
   std::string file = dir + "/shot.png";
   QueueKeys("a snap:" + file + " { b c } d");
@@ -83,7 +87,7 @@ TEST_F(HeadlessKeys, SnapshotIsTakenWhenTheProgramNextWaits) {
   EXPECT_EQ(ReadKey(), 'c');
   EXPECT_EQ(ReadKey(), 'd');
   EXPECT_FALSE(std::filesystem::exists(file));
-  StopHeadlessGraphics();
+  platformtest::StopHeadlessMode();
 }
 
 // A window stand-in: events are handed out at the next wait; time is virtual.

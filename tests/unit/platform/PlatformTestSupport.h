@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/Graph.h"
+#include "platform/runtime/RunTime.h"
 
 namespace platformtest {
 
@@ -23,5 +24,14 @@ struct EgaMode : GraphSession {
 struct CgaMode : GraphSession {
   CgaMode() : GraphSession(CGA, CGAC2) {}
 };
+
+// A fresh headless run time named after the edition of the mode, in that mode (what the
+// editions' own start gives the platform), until StopHeadlessMode or the next start.
+inline void StartHeadlessMode(int driver, int mode) {
+  StartHeadlessRuntime(driver == EGA ? "tarnview-ega" : "tarnview-cga");
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), grOk);
+}
+inline void StopHeadlessMode() { CloseGraph(); }
 
 }  // namespace platformtest

@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
+#include "PlatformTestSupport.h"
 #include "TestSupport.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Program.h"
-#include "tarnmap/Tarnmap.h"
+#include "platform/runtime/Screenshot.h"
 
 namespace {
 
@@ -148,44 +148,6 @@ TEST(Png, TiledPicturesOfEveryDepthAndWidthReadBack) {
   }
 }
 
-// The sample lakes as `tarnmap render` draws them, in both editions and at scale 1 and 2,
-// read back through libpng; each comes out well under a fifth of its packed rows.
-TEST(Png, SampleLakesReadBack) {
-  const std::string source = std::string(TV_SOURCE_DIR) + "/data",
-                    built = std::string(TV_BINARY_DIR) + "/data";
-  const std::string dir = MakeScratchDir("png-lakes");
-  for (const EditionProfile* edition : {&EgaProfile, &CgaProfile}) {
-    if (!std::filesystem::exists(built + "/" + edition->TileBaseName + ".pic"))
-      GTEST_SKIP() << "tile pictures not built in " << built;
-    LakeData data;
-    data.Edition = edition;
-    std::string error;
-    ASSERT_TRUE(LoadLakeKeys(source, data, error) && LoadLakePictures(built, data, error) &&
-                LoadLakeColours(source, data, error))
-        << error;
-    for (const char* lake : {"pond", "islands", "resrvoir"}) {
-      MapFileContent map;
-      ASSERT_TRUE(ReadLakeMap(source + "/lakes/" + lake + ".map", data, map, error)) << error;
-      for (int scale : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << lake << " " << edition->TileBaseName << " x" << scale);
-        const int width = 1200 * scale, height = 480 * scale;
-        const std::vector<uint8_t> pixels = RenderLake(map, data, scale);
-        const std::string file = dir + "/lake.png";
-        ASSERT_TRUE(WriteLakePng(file, width, height, pixels, data, error)) << error;
-        IndexedPng png;
-        ASSERT_TRUE(ReadIndexedPng(file, png, error)) << error;
-        EXPECT_EQ(png.BitDepth, data.ColourCount == 16 ? 4 : 2);
-        EXPECT_EQ(png.Height, height);
-        EXPECT_EQ(png.Palette, std::vector<uint32_t>(data.Colours, data.Colours + data.ColourCount));
-        EXPECT_TRUE(png.Pixels == pixels);
-        const size_t packedRows =
-            static_cast<size_t>(height) * (static_cast<size_t>(width * png.BitDepth) / 8 + 1);
-        EXPECT_LT(std::filesystem::file_size(file), packedRows / 5);
-      }
-    }
-  }
-}
-
 // A depth too small for the palette or for a pixel is refused, and no file is left.
 TEST(Png, PackedDepthsRefuseWhatDoesNotFit) {
   const std::string dir = MakeScratchDir("png-depth");
@@ -292,7 +254,7 @@ TEST(Png, ReadingRefusesWhatIsNotAnIndexedPngAndSaysWhy) {
 
 TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   std::string dir = MakeScratchDir("shot");
-  StartHeadlessGraphics(EgaProfile);
+  platformtest::StartHeadlessMode(EGA, EGAHi);
   SetPalette(1, 63);    // bright white
   SetPalette(2, 0x24);  // bits 2 and 5: red 0xAA + 0x55
   SetActivePage(1);
@@ -302,7 +264,7 @@ TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   PutPixel(639, 349, 2);
   std::string error;
   ASSERT_TRUE(WriteScreenshot(dir + "/ega.png", error)) << error;
-  StopHeadlessGraphics();
+  platformtest::StopHeadlessMode();
   IndexedPng ega;
   ASSERT_TRUE(ReadIndexedPng(dir + "/ega.png", ega, error)) << error;
   EXPECT_EQ(ega.Width, 640);
@@ -315,10 +277,10 @@ TEST(Screenshot, VisiblePageWithTheColoursOfTheMoment) {
   EXPECT_EQ(ega.Pixels[640 * 350 - 1], 2);
   EXPECT_EQ(ega.Pixels[5 * 640 + 5], 0);
 
-  StartHeadlessGraphics(CgaProfile);
+  platformtest::StartHeadlessMode(CGA, CGAC2);
   PutPixel(1, 0, 3);
   ASSERT_TRUE(WriteScreenshot(dir + "/cga.png", error)) << error;
-  StopHeadlessGraphics();
+  platformtest::StopHeadlessMode();
   IndexedPng cga;
   ASSERT_TRUE(ReadIndexedPng(dir + "/cga.png", cga, error)) << error;
   EXPECT_EQ(cga.Width, 320);

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "platform/io/Png.h"

@@ -1,6 +1,6 @@
 // No window, no audio: the screen lives only in the graphics kit's pages, and time is a
 // virtual clock that moves only when the program waits.
-#include "platform/backends/Backend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/backends/Backend.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/io/CodePage.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
 

@@ -1,4 +1,4 @@
-// The browser backend: the page"s canvas, keyboard, mouse and Web Audio, reached through
+// The browser backend: the page's canvas, keyboard, mouse and Web Audio, reached through
 // emscripten. The editor"s blocking waits stay blocking: WaitInput suspends the program
 // with ASYNCIFY until a key arrives or the time is up, and the browser runs meanwhile.
 // The page (web/page.js) owns the canvas element, the layout around it and the files.
@@ -8,7 +8,7 @@
 
 #include <deque>
 
-#include "platform/backends/Backend.h"
+#include "platform/backends/web/WebBackend.h"
 #include "platform/backends/web/WebKeys.h"
 #include "platform/backends/web/WebWheel.h"
 #include "platform/backends/WindowGeometry.h"
@@ -223,7 +223,7 @@ class WebBackend final : public Backend {
 
 }  // namespace
 
-// Called by the page"s keydown listener, also while the program sleeps: 0 leaves the key
+// Called by the page's keydown listener, also while the program sleeps: 0 leaves the key
 // to the browser, 1 is a keystroke (now pending), 2 asks for full screen.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code, int flags) {
   WebKeyEvent event{key, code, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
@@ -239,7 +239,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
   }
 }
 
-// Called by the page"s pointer listeners: kind 0 the left button down, 1 a move while it
+// Called by the page's pointer listeners: kind 0 the left button down, 1 a move while it
 // is held, 2 up; (x, y) is the point in device pixels from the corner of the canvas,
 // which is shown width x height device pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height) {
@@ -257,7 +257,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int widt
   Pending.push_back(event);
 }
 
-// Called by the page"s wheel listener; returns 1 when the event made a notch.
+// Called by the page's wheel listener; returns 1 when the event made a notch.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int deltaMode, int shift) {
   if (ModeWidth == 0) return 0;
   InputEvent event(InputEvent::Kind::Wheel);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/io/CodePage.h"
+
 namespace {
 
 struct NamedKey {

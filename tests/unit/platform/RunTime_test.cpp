@@ -1,5 +1,5 @@
 // The command line and a headless run with its trace and screenshots.
-#include "platform/runtime/Program.h"
+#include "platform/runtime/RunTime.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/runtime/Crt.h"
 #include "platform/io/DataFiles.h"
 #include "platform/kit/Graph.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/Sound.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "DisplayTestSupport.h"
+#include "../display/DisplayTestSupport.h"
 #include "display/Display.h"
 #include "platform/kit/Graph.h"
 

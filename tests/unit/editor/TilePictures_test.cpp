@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"

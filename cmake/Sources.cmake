@@ -1,0 +1,33 @@
+# What each library of src/ is built from, shared by the native and the browser build so
+# that both name what they build. Needs TARNVIEW_ROOT; FONT_GEN (GeneratedSources.cmake)
+# belongs to the kit.
+set(TV_SRC ${TARNVIEW_ROOT}/src)
+
+# The platform: the graphics kit, the run time, file access. The PNG reader and writer
+# are a list of their own: the browser build puts its stand-in (web/NoPng.cpp) in their
+# place, so that neither they nor their libraries reach the download.
+file(GLOB TV_KIT_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/kit/*.cpp)
+file(GLOB TV_RUNTIME_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/runtime/*.cpp)
+set(TV_IO_SRC
+  ${TV_SRC}/platform/io/CodePage.cpp
+  ${TV_SRC}/platform/io/DataFiles.cpp
+  ${TV_SRC}/platform/io/FileIo.cpp)
+set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp)
+set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC})
+
+# The backends, each a library of its own: headless (the run time's default), the window
+# geometry the desktop window and the page share, the desktop window (SDL), and the page
+# (its key and wheel translation is plain C++ and tested natively).
+set(TV_HEADLESS_SRC ${TV_SRC}/platform/backends/headless/HeadlessBackend.cpp)
+set(TV_WINDOW_SRC ${TV_SRC}/platform/backends/WindowGeometry.cpp)
+set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp)
+set(TV_WEB_INPUT_SRC
+  ${TV_SRC}/platform/backends/web/WebKeys.cpp
+  ${TV_SRC}/platform/backends/web/WebWheel.cpp)
+set(TV_WEB_SRC ${TV_SRC}/platform/backends/web/WebBackend.cpp ${TV_WEB_INPUT_SRC})
+
+# The layers above the platform: every file of their folder.
+file(GLOB TV_MODEL_SRC CONFIGURE_DEPENDS ${TV_SRC}/model/*.cpp)
+file(GLOB TV_DISPLAY_SRC CONFIGURE_DEPENDS ${TV_SRC}/display/*.cpp)
+file(GLOB TV_EDITOR_SRC CONFIGURE_DEPENDS ${TV_SRC}/editor/*.cpp)
+set(TV_PROFILES_SRC ${TV_SRC}/editions/cga/Profile.cpp ${TV_SRC}/editions/ega/Profile.cpp)

@@ -1,0 +1,19 @@
+// Code page 437, the editor's character set, and UTF-8, the terminal's and the files'.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Code page 437 bytes as UTF-8; control bytes below 32 pass through unchanged.
+std::string Cp437ToUtf8(const std::string& text);
+// Appends the UTF-8 form of one Unicode code point.
+void AppendUtf8(std::string& out, char32_t code);
+
+// Code page 437 byte for a Unicode character, or -1 when it has none. ASCII maps to
+// itself; the pictures that code page 437 shows for 1..31 and 127 (U+263A is 1) map there.
+int UnicodeToCp437(char32_t c);
+// Decodes UTF-8 into code points; false on malformed input.
+bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out);
+// Decodes the code point starting at text[pos] and advances pos past it; false when
+// malformed (pos then stays).
+bool DecodeUtf8At(const std::string& text, size_t& pos, char32_t& cp);

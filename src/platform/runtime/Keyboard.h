@@ -1,0 +1,65 @@
+// The keyboard: the keys the program reads, where they come from (the key script, then
+// with a window the keyboard and the mouse), and the waits in which time passes.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/KeyScript.h"
+
+// Waits for a key: a character code, or 0 and then the scan code of an extended key.
+uint8_t ReadKey();
+
+// Where the program is about to wait for a key. Closing the window is answered only at
+// the right moments: while the main loop waits for a command it becomes Esc q (the quit
+// confirmation); while that confirmation waits, it answers y. A close that arrives during
+// any other prompt or view waits until the main loop asks for its next command, so a
+// close never lands in a prompt as a typed key.
+enum class KeyWaitPlace { Other, Command, QuitAnswer };
+void SetKeyWaitPlace(KeyWaitPlace place);
+// True while a byte of the current keystroke (or a typed-ahead one) is unread.
+bool KeyPressed();
+
+// What the mouse and the desktop do to the window. Only the main loop's wait for a command
+// receives them; a pointer action that reaches any other wait (a prompt, a popup, a view)
+// is dropped, and a dropped file waits for the main loop as a close does. Headless runs
+// never see any.
+struct WindowAction {
+  enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
+  Kind Type = Kind::Press;
+  // Press, Drag, Release: the mode pixel under the pointer (-1 outside the picture).
+  // Wheel: notches, X to the right and Y away from the user.
+  int X = -1, Y = -1;
+  std::string File;  // DroppedFile: its path
+};
+// The main loop's wait for a command (call with KeyWaitPlace::Command set): returns true
+// with the next window action, or false once a key is in the buffer for ReadKey.
+bool WaitForCommand(WindowAction& action);
+
+// Parses key-script text (automation contract) and appends it to the key source.
+// Returns false with "line N: ..." (N counted within `script`) and appends nothing.
+bool AppendKeys(const std::string& script, std::string& error);
+// True when every keystroke and snapshot of the key script has been taken.
+bool KeyScriptUsedUp();
+
+// --- For the soak: control each time the headless program waits for a key ---
+// When a hook is set, the headless key source calls it whenever the program asks for a
+// key and the key source has nothing left (before it would end with exit code 3); the
+// hook may add keys with AppendKeys, and the wait then goes on with them. Only the
+// headless key source calls it; nullptr removes it. A reset of the run time keeps it.
+using KeyWaitHook = void (*)();
+void SetKeyWaitHook(KeyWaitHook hook);
+
+// --- For the run time's start (RunTime.cpp) ---
+// The keyboard's one reset: forgets the script, the buffer, typed keys and a pending close.
+void ResetKeyboard();
+// The key script from now on: checked text, parsed again step by step as keys are asked
+// for, or a stream (standard input) read only as far as the keys asked for need. A
+// problem found in a stream on the way ends the program with code 2, named `shown`.
+void SetScriptText(const std::string& text, const std::string& shown);
+void SetScriptStream(std::FILE* stream, const std::string& shown);
+
+// Lets time pass on the run time's clock, keeping the window responsive (its input
+// collected) and the timer tick running.
+void PassTime(uint64_t us);

@@ -1,0 +1,32 @@
+// The headless graphics session of an edition, for the tests of the model and the layers
+// above it (TestSupport.h).
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "display/Display.h"
+#include "editor/Commands.h"
+#include "model/EditionProfile.h"
+#include "model/EditorState.h"
+#include "platform/kit/Graph.h"
+#include "platform/runtime/RunTime.h"
+
+void ResetAllState() {
+  ResetEditorGlobals();
+  ResetDisplayState();
+  ResetEditorSession();
+}
+
+void StartHeadlessGraphics(const EditionProfile& profile) {
+  if (GraphActive()) CloseGraph();
+  SelectEdition(profile);
+  ResetAllState();
+  StartHeadlessRuntime(profile.ProgramName);
+  RegisterBGIdriver(profile.GraphDriver);
+  int driver = profile.GraphDriver;
+  int mode = profile.GraphMode;
+  InitGraph(driver, mode, "");
+  int result = GraphResult();
+  if (result != grOk) ADD_FAILURE() << "InitGraph failed: " << result << " " << GraphErrorMsg(result);
+}
+
+void StopHeadlessGraphics() { CloseGraph(); }
