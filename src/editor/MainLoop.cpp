@@ -3,6 +3,7 @@
 
 #include "editor/Commands.h"
 #include "editor/Keys.h"
+#include "editor/Selection.h"
 #include "display/Display.h"
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
@@ -22,6 +23,11 @@ bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 bool IsQuitKey(uint8_t key) { return key == 'q' || key == 'Q'; }
 uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+// A tile clicked in a gallery is what a left drag paints from now on.
+void TakePickedTile() {
+  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = tile;
 }
 
 void RunEscCommand() {
@@ -49,6 +55,7 @@ void RunEscCommand() {
       break;
     case 'V':
       ShowGallery();
+      TakePickedTile();
       break;
     case 'X':
       ShowWholeMap();
@@ -58,8 +65,9 @@ void RunEscCommand() {
       break;
     default:
       Beep();
-      break;
+      return;
   }
+  EndSelection();
 }
 
 void RunAction(const ExtendedKeyAction& action) {
@@ -81,7 +89,7 @@ void RunAction(const ExtendedKeyAction& action) {
       break;
     }
     case KeyCommand::AltTile:
-      PlaceAltTile(action.Tile);
+      if (!FillSelection(action.Tile)) PlaceAltTile(action.Tile);
       break;
     case KeyCommand::None:
       Beep();
@@ -116,18 +124,23 @@ void QuitConfirmation(uint8_t& key) {
 void MainLoop() {
   do {
     SetKeyWaitPlace(KeyWaitPlace::Command);
+    // The selection's outline shows only while the loop waits: no command draws on it.
+    ShowSelection();
     // The mouse and dropped files act between commands, never inside one.
     for (WindowAction action; WaitForCommand(action);) {
+      HideSelection();
       SetKeyWaitPlace(KeyWaitPlace::Other);
       RunWindowAction(action);
       SetKeyWaitPlace(KeyWaitPlace::Command);
+      ShowSelection();
     }
     CurrentKey = ReadKey();
+    HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
     if (CurrentKey >= 32 && CurrentKey <= 127) {
       if (KeyTable[CurrentKey] != 0) {
-        PlaceTypedTile(CurrentKey);
+        if (!FillSelection(KeyTable[CurrentKey])) PlaceTypedTile(CurrentKey);
         CurrentKey = KeyUsedUp;
       } else {
         Beep();
@@ -143,6 +156,22 @@ void MainLoop() {
         break;
       case Key::CtrlS:
         QuickSave();
+        break;
+      case Key::CtrlB:
+        ToggleSelection();
+        break;
+      case Key::CtrlC:
+        CopySelection();
+        break;
+      case Key::CtrlX:
+        CutSelection();
+        break;
+      case Key::CtrlV:
+        PasteClip();
+        break;
+      case Key::CtrlG:
+        ShowMarkerGallery();
+        TakePickedTile();
         break;
       default:
         break;

@@ -1,10 +1,12 @@
 // The mouse and files dropped on the window: what a map maker used to Tiled tries first.
 // They reach the editor only while the main loop waits for a command, and they do only
-// what keys could do: move the cursor, scroll, place the tile last placed, read a map.
+// what keys could do: move the cursor, scroll, place the tile last placed, read a map,
+// select; the middle button picks the tile that a left drag paints.
 #include <cstdlib>
 
 #include "display/Display.h"
 #include "editor/Commands.h"
+#include "editor/Selection.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/Crt.h"
@@ -17,6 +19,7 @@ constexpr int CellPixels = 16;
 struct DragRecord {
   bool Active = false;   // the left button went down on a viewport cell
   bool Painting = false; // the pointer has left the first cell: cells get the tile
+  bool Selecting = false; // a right (or Shift+left) drag: the cursor spans a selection
   int16_t X = 0, Y = 0;  // viewport cell the pointer is in
 };
 DragRecord Drag;
@@ -47,18 +50,32 @@ void PaintTo(int16_t x, int16_t y) {
   Drag.X = x, Drag.Y = y;
 }
 
-void Press(int x, int y) {
+void Press(const WindowAction& action) {
   int16_t cellX, cellY;
-  Drag.Active = CellAt(x, y, cellX, cellY);
-  if (!Drag.Active) return;
+  Drag.Active = false;
+  if (!CellAt(action.X, action.Y, cellX, cellY)) return;
+  if (action.Button == PointerButton::Middle) {
+    PickTileAt(cellX, cellY);
+    return;
+  }
+  Drag.Active = true;
   Drag.Painting = false;
+  Drag.Selecting = action.Button == PointerButton::Right || action.Shift;
   Drag.X = cellX, Drag.Y = cellY;
-  MoveCursorTo(cellX, cellY);
+  if (Drag.Selecting)
+    StartSelectionAt(cellX, cellY);
+  else
+    MoveCursorTo(cellX, cellY);
 }
 
 void DragTo(int x, int y) {
   int16_t cellX, cellY;
   if (!Drag.Active || !CellAt(x, y, cellX, cellY) || (cellX == Drag.X && cellY == Drag.Y)) return;
+  if (Drag.Selecting) {
+    Drag.X = cellX, Drag.Y = cellY;
+    MoveCursorTo(cellX, cellY);
+    return;
+  }
   // Nothing placed yet, nothing to paint with.
   if (EditorState.LastPlacedTile == 0) return;
   if (!Drag.Painting) {
@@ -101,7 +118,7 @@ void MoveCursorTo(int16_t x, int16_t y) {
 void RunWindowAction(const WindowAction& action) {
   switch (action.Type) {
     case WindowAction::Kind::Press:
-      Press(action.X, action.Y);
+      Press(action);
       break;
     case WindowAction::Kind::Drag:
       DragTo(action.X, action.Y);

@@ -194,9 +194,11 @@ void MoveTypedKeys() {
 
 // The program looks for a key away from the main loop's command wait: pointer events that
 // stand before the next key belong to no command, so they go and the keys move on.
+bool TakesPointerEvents(KeyWaitPlace place) { return place == KeyWaitPlace::Command || place == KeyWaitPlace::Picker; }
+
 void DropPointerEventsOutsideCommandWait() {
   for (MoveTypedKeys(); Keyboard.Script.Empty() && Keyboard.Buffer.empty() && !Keyboard.Typed.empty() &&
-                        Keyboard.WaitPlace != KeyWaitPlace::Command;
+                        !TakesPointerEvents(Keyboard.WaitPlace);
        MoveTypedKeys())
     Keyboard.Typed.pop_front();
 }
@@ -217,16 +219,16 @@ WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
 // At the main loop's wait with nothing in the buffer: the next dropped file, else the
 // pointer event at the head of the typed queue.
 bool TakeWindowAction(WindowAction& action) {
-  if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || Keyboard.WaitPlace != KeyWaitPlace::Command)
+  if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || !TakesPointerEvents(Keyboard.WaitPlace))
     return false;
-  if (!Keyboard.Drops.empty()) {
-    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, Keyboard.Drops.front()};
+  if (!Keyboard.Drops.empty() && Keyboard.WaitPlace == KeyWaitPlace::Command) {
+    action = WindowAction{WindowAction::Kind::DroppedFile, PointerButton::Left, false, -1, -1, Keyboard.Drops.front()};
     Keyboard.Drops.pop_front();
     return true;
   }
   if (Keyboard.Typed.empty()) return false;
   const InputEvent& event = Keyboard.Typed.front();
-  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}};
+  action = WindowAction{ActionKindFor(event.Type), event.Button, event.Shift, event.X, event.Y, {}};
   Keyboard.Typed.pop_front();
   return true;
 }
@@ -374,4 +376,22 @@ bool WaitForCommand(WindowAction& action) {
   PumpInput(0);
   if (!Keyboard.Buffer.empty()) return false;
   return WaitForKeystroke(&action);
+}
+
+bool WaitForKeyOrClick(int& x, int& y) {
+  CheckPendingSignal();
+  if (!WindowMode()) return false;
+  const KeyWaitPlace was = Keyboard.WaitPlace;
+  Keyboard.WaitPlace = KeyWaitPlace::Picker;
+  PumpInput(0);
+  bool clicked = false;
+  for (WindowAction action; Keyboard.Buffer.empty() && WaitForKeystroke(&action);) {
+    if (action.Type == WindowAction::Kind::Press && action.Button == PointerButton::Left && action.X >= 0) {
+      x = action.X, y = action.Y;
+      clicked = true;
+      break;
+    }
+  }
+  Keyboard.WaitPlace = was;
+  return clicked;
 }

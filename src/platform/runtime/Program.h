@@ -45,6 +45,11 @@ void SetWindowBackendFactory(WindowBackendFactory factory);
 // Retitles the window (UTF-8) and traces "title TEXT"; headless only the trace line.
 void SetWindowTitle(const std::string& title);
 
+// The desktop's clipboard as UTF-8 text (the browser page's in the browser). Get is false
+// when there is none (headless runs) or it holds no text.
+void SetClipboardText(const std::string& text);
+bool GetClipboardText(std::string& text);
+
 // Appends one line to the trace (if --trace was given).
 void TraceEvent(const std::string& line);
 
