@@ -29,8 +29,7 @@ bool LineToCp437(const std::string& line, std::string& bytes) {
   return true;
 }
 
-// The text's lines: CR LF, LF and CR each end one; a line end at the very end starts no
-// further line.
+// The text's lines: CR LF, LF and CR each end one; empty lines at the end are dropped.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -45,6 +44,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
   }
   if (!line.empty()) lines.push_back(line);
+  // Text editors like to end a file with an empty line or two; they hold no cells.
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
