@@ -63,6 +63,8 @@ Stamp CopyStamp(const CellRect& rect) {
   stamp.Height = r.Bottom - r.Top + 1;
   for (int y = r.Top; y <= r.Bottom; ++y)
     for (int x = r.Left; x <= r.Right; ++x) stamp.Cells.push_back(MapGrid[x][y]);
+  // The no-map marker is no tile: pasted back into cell (0,0) it would hide the map.
+  if (r.Left == 0 && r.Top == 0 && MapGrid[0][0] == NoMapMarker) stamp.Cells[0] = 0;
   return stamp;
 }
 

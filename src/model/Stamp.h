@@ -19,7 +19,8 @@ struct CellRect {
 };
 CellRect RectSpanning(int x1, int y1, int x2, int y2);
 
-// The cells of `rect` (clipped to the map) as a stamp.
+// The cells of `rect` (clipped to the map) as a stamp; the no-map marker is taken as a
+// blank cell.
 Stamp CopyStamp(const CellRect& rect);
 // Writes `stamp` with its top-left cell at map cell (x, y); what falls beyond the map's
 // edges is left out. Returns the map cells written (clipped).

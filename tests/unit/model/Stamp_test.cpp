@@ -111,6 +111,14 @@ TEST_F(StampTest, CopyAndPasteCutOffAtTheEdges) {
   }
 }
 
+TEST_F(StampTest, TheNoMapMarkerIsCopiedAsABlankCell) {
+  MapGrid[0][0] = NoMapMarker;
+  const Stamp stamp = CopyStamp({0, 0, 1, 0});
+  EXPECT_EQ(stamp.Cells, (std::vector<TileNumber>{0, 1}));
+  PasteStamp(stamp, 0, 0);
+  EXPECT_EQ(MapGrid[0][0], 0) << "a paste over the marker makes a map, as any write to the cell does";
+}
+
 TEST_F(StampTest, FillRectClipsToTheMap) {
   FillRect({70, 25, 80, 40}, 0);
   int blank = 0;
