@@ -137,13 +137,7 @@ for edition in ega cga; do
     fail "a click in the marker gallery did not pick Alt+Q's tile: $(map_row "$run/picked.map" 10)"
 
   keys Escape q y
-  for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  code=0
-  wait "$program_pid" || code=$?
-  program_pid=""
+  wait_program
   [ "$code" -eq 0 ] || fail "exit code $code after Esc q y"
   echo "clipboard: $program ok"
 done
