@@ -19,8 +19,9 @@ void SetKeyWaitPlace(KeyWaitPlace place);
 bool KeyPressed();
 
 // What the mouse and the desktop do to the window. Only the main loop's wait for a command
-// receives them; a pointer action that reaches any other wait (a prompt, a popup, a view)
-// is dropped, and a dropped file waits for the main loop as a close does. Headless runs
+// receives them (and the galleries' presses, WaitForKeyOrClick); a pointer action that
+// reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file waits
+// for the main loop as a close does. Headless runs
 // never see any.
 enum class PointerButton : uint8_t { Left, Middle, Right };
 struct WindowAction {
