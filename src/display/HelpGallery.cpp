@@ -59,7 +59,8 @@ constexpr const char* MarkerRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 constexpr uint8_t MarkerRowFirstTile[] = {92, 102, 111};
 
 uint8_t MarkerTileAt(int column, int row) {
-  if (row < 0 || row > 2 || column < 0 || column >= static_cast<int>(std::string(MarkerRows[row]).size())) return 0;
+  if (row < 0 || row > 2 || column < 0 || column >= static_cast<int>(std::string(MarkerRows[row]).size()))
+    return 0;
   return static_cast<uint8_t>(MarkerRowFirstTile[row] + column);
 }
 
@@ -182,7 +183,8 @@ void ShowMarkerGallery() {
       const PixelPoint at = GalleryPlace(column, row);
       PutTile(at.x, at.y, MarkerTileAt(column, row));
       OutTextXY(at.x + p.GalleryLabelOrigin.x - p.GalleryImageOrigin.x,
-                at.y + p.GalleryLabelOrigin.y - p.GalleryImageOrigin.y, letters.substr(static_cast<size_t>(column), 1));
+                at.y + p.GalleryLabelOrigin.y - p.GalleryImageOrigin.y,
+                letters.substr(static_cast<size_t>(column), 1));
     }
   }
   SetTextJustify(LeftText, p.GalleryOnPage1 ? TopText : BottomText);

@@ -9,10 +9,10 @@
 #include "model/Stamp.h"
 
 struct SelectionStateRecord {
-  bool Active = false;     // a mark is down: the selection spans it and the cursor's cell
+  bool Active = false;       // a mark is down: the selection spans it and the cursor's cell
   int MarkX = 0, MarkY = 0;  // map cell of the mark
-  Stamp Clip;              // the last copy; what Ctrl+V pastes where no clipboard tells otherwise
-  std::string ClipText;    // Clip's text form as put on the desktop's clipboard
+  Stamp Clip;                // the last copy; what Ctrl+V pastes where no clipboard tells otherwise
+  std::string ClipText;      // Clip's text form as put on the desktop's clipboard
 };
 extern SelectionStateRecord SelectionState;
 void ResetSelectionState();

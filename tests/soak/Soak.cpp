@@ -226,8 +226,8 @@ void MakeTyped(Command& c) {
     int code = Chance(85) ? Pick(32, 127) : Pick(1, 255);
     // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y, Ctrl+Z and those of
     // the selection are commands.
-    if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26 || code == 2 || code == 3 || code == 7 ||
-        code == 22 || code == 24)
+    if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26 || code == 2 || code == 3 ||
+        code == 7 || code == 22 || code == 24)
       code = ' ';
     c.Char(code);
     if (code >= 32 && code <= 127 && KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
@@ -418,10 +418,11 @@ struct CommandKind {
   void (*Make)(Command&);
 };
 constexpr CommandKind CommandKinds[] = {
-    {30, MakeUndoRedo}, {270, MakeTyped},          {300, MakeSelection},   {500, MakeMoves},       {580, MakeAltPlacements},
-    {680, MakeScrolls}, {720, MakeViewJump},       {800, MakeRepeatCount}, {830, MakeViewOrHelp},
-    {860, MakeFill},    {870, MakeClear},          {900, MakeDescription}, {940, MakeSave},
-    {970, MakeRead},    {975, MakeQuitAnsweredNo}, {990, MakeBeeps},       {1000, MakeNewMap},
+    {30, MakeUndoRedo},       {270, MakeTyped},   {300, MakeSelection},      {500, MakeMoves},
+    {580, MakeAltPlacements}, {680, MakeScrolls}, {720, MakeViewJump},       {800, MakeRepeatCount},
+    {830, MakeViewOrHelp},    {860, MakeFill},    {870, MakeClear},          {900, MakeDescription},
+    {940, MakeSave},          {970, MakeRead},    {975, MakeQuitAnsweredNo}, {990, MakeBeeps},
+    {1000, MakeNewMap},
 };
 
 Command NextCommand() {

@@ -194,7 +194,9 @@ void MoveTypedKeys() {
 
 // The program looks for a key away from the main loop's command wait: pointer events that
 // stand before the next key belong to no command, so they go and the keys move on.
-bool TakesPointerEvents(KeyWaitPlace place) { return place == KeyWaitPlace::Command || place == KeyWaitPlace::Picker; }
+bool TakesPointerEvents(KeyWaitPlace place) {
+  return place == KeyWaitPlace::Command || place == KeyWaitPlace::Picker;
+}
 
 void DropPointerEventsOutsideCommandWait() {
   for (MoveTypedKeys(); Keyboard.Script.Empty() && Keyboard.Buffer.empty() && !Keyboard.Typed.empty() &&
@@ -222,7 +224,8 @@ bool TakeWindowAction(WindowAction& action) {
   if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || !TakesPointerEvents(Keyboard.WaitPlace))
     return false;
   if (!Keyboard.Drops.empty() && Keyboard.WaitPlace == KeyWaitPlace::Command) {
-    action = WindowAction{WindowAction::Kind::DroppedFile, PointerButton::Left, false, -1, -1, Keyboard.Drops.front()};
+    action = WindowAction{WindowAction::Kind::DroppedFile, PointerButton::Left, false, -1, -1,
+                          Keyboard.Drops.front()};
     Keyboard.Drops.pop_front();
     return true;
   }

@@ -73,7 +73,8 @@ TEST_P(SelectionTest, OutlineChangesOnlyEdgePixelsAndComesOffWhole) {
     if (shown[i] == selected[i]) continue;
     ++changed;
     const int x = static_cast<int>(i % ScreenWidth()), y = static_cast<int>(i / ScreenWidth());
-    const bool onEdge = ((x == 48 || x == 79) && y >= 32 && y <= 63) || ((y == 32 || y == 63) && x >= 48 && x <= 79);
+    const bool onEdge =
+        ((x == 48 || x == 79) && y >= 32 && y <= 63) || ((y == 32 || y == 63) && x >= 48 && x <= 79);
     ASSERT_TRUE(onEdge) << "pixel (" << x << ", " << y << ") inside the selected tiles changed";
   }
   // Dashes of two on, two off along the 124 edge pixels: about half of them inverted.
