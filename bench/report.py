@@ -115,6 +115,20 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
                              f"tmxrasterizer on the same lake, one process ({float(one.group(2)):.1f} ms)",
                              f"{float(one.group(3)):.3f} (worst lake {float(one.group(4)):.3f})"))
             continue
+    if name == "thumbnail_vs_tmxrasterizer":
+        m = re.search(r"tarnmap ([\d.]+) ms, tmxrasterizer ([\d.]+) ms, ratio ([\d.]+)", text)
+        if m:
+            rows.append(("`tarnmap thumbnail -s 256` of one lake, one process", f"{float(m.group(1)):.2f} ms",
+                         f"`tmxrasterizer --size 256` of the same lake ({float(m.group(2)):.1f} ms)", m.group(3)))
+            continue
+    if name == "merge_vs_git_merge_file":
+        m = re.search(r"one process: tarnmap ([\d.]+) ms, git merge-file ([\d.]+) ms, ratio ([\d.]+)", text)
+        cpu = re.search(r"user \+ system\): tarnmap ([\d.]+) ms, git merge-file ([\d.]+) ms, ratio ([\d.]+)", text)
+        if m:
+            rows.append(("`tarnmap merge` of three maps, one process (synced write)", f"{float(m.group(1)):.2f} ms",
+                         f"`git merge-file` of the same maps ({float(m.group(2)):.2f} ms)",
+                         m.group(3) + (f" (processor time {cpu.group(3)})" if cpu else "")))
+            continue
     if name == "window_vs_tiled":
         tiled = re.search(r"tiled: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)
         for ed in ("ega", "cga"):

@@ -14,6 +14,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/map.trn ${CMAKE_SOURCE_DIR}/data/waves.pa
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/lakes/ DESTINATION ${TV_DATA_DEST}/lakes FILES_MATCHING PATTERN "*.map")
 install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tarnview)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.xml DESTINATION share/mime/packages)
+# File managers that follow the freedesktop thumbnailer convention show lakes as pictures.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.thumbnailer DESTINATION share/thumbnailers)
 
 # Per edition: desktop entry and manual page from one template each; the icons are a
 # piece of a sample lake laid with the edition's own tiles (tools/art/icon.py).

@@ -2,7 +2,7 @@
 """Checks an installed tree: cmake --install into a scratch prefix, then the installed
 programs run headless from an empty folder, each case on a copy of the tree arranged as
 the case needs (data files moved or removed). Also checks what the desktop needs: the
-desktop entries, the MIME type, the icons and the manual pages.
+desktop entries, the MIME type, the icons, the manual pages and the thumbnailer.
 
 Usage: run_installed.py --bin BUILD_DIR [--prefix DIR]   (--prefix: use a tree already there)
 """
@@ -15,6 +15,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art"))
 from pngio import read_indexed_png  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from thumbnailer import check_thumbnailer  # noqa: E402
 
 DATA = {"ega": ["map.trn", "map.pic", "waves.pal"], "cga": ["map.trn", "cgamap.pic"]}
 QUIT = "Esc q y\n"
@@ -205,7 +207,8 @@ def main():
         subprocess.run(["cmake", "--install", args.bin, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
     failures = []
     try:
-        for check in (check_search_order, check_map_argument, check_help_and_tool, check_desktop_files):
+        for check in (check_search_order, check_map_argument, check_help_and_tool, check_desktop_files,
+                      check_thumbnailer):
             check(prefix, failures)
     finally:
         if made:

@@ -38,12 +38,18 @@ const char* const ToolHelp =
     "  export   a .map file to a Tiled map (TMX) with its tileset\n"
     "  import   a Tiled map (TMX) back to a .map file\n"
     "  check    report problems in .map, map.trn, .pic and waves.pal files\n"
+    "  thumbnail  a lake as a small PNG, for file managers\n"
+    "  diff     the cells that differ between two maps\n"
+    "  merge    a three-way merge, cell by cell (git's merge driver)\n"
+    "  text     a map as UTF-8 text (git's textconv)\n"
+    "  git-setup  make git diff and merge .map files with tarnmap\n"
     "\n"
     "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
     "  --version   the version\n"
     "\n"
     "Exit codes: 0 done, 1 problems found or a file could not be read or written,\n"
-    "2 bad usage. Errors go to standard error.\n"
+    "2 bad usage. diff, merge, text and git-setup follow diff(1): 0 same or clean, 1\n"
+    "different or conflicting, 2 trouble. Errors go to standard error.\n"
     "\n"
     "Data files (map.trn, map.pic, cgamap.pic, waves.pal) are looked for as the editors\n"
     "look for them: in the current folder, then in the folder given with --data DIR, then\n"
@@ -116,6 +122,72 @@ const std::map<std::string, const char*> CommandHelp = {
      "        not 0 to 63 or 255 (keep the power-on colour); an alternate that is not 0 to\n"
      "        63 or 255 (none).\n"
      "  text files: a line that ends with LF alone; text after a Ctrl-Z byte.\n"},
+    {"thumbnail",
+     "Usage: tarnmap thumbnail [-s SIZE] MAP OUT [--edition ega|cga] [--data DIR]\n"
+     "Writes the whole lake as an indexed PNG whose longer side is SIZE pixels (default\n"
+     "256; the freedesktop sizes are 128, 256, 512 and 1024; 16 to 4096), the shape kept\n"
+     "(256x102 for 256). Each pixel takes the colour that covers most of the lake under it,\n"
+     "so the picture stays sharp and in the edition's own colours at any size. This is the\n"
+     "file managers' thumbnailer (share/thumbnailers/tarnview.thumbnailer). On any failure\n"
+     "(a map that does not parse, a missing key table or tile picture file, an OUT that\n"
+     "cannot be written) the exit code is 1 and no OUT is left behind.\n"
+     "  -s, --size SIZE   the longer side in pixels\n"
+     "  --edition E       ega (default) or cga\n"
+     "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"},
+    {"diff",
+     "Usage: tarnmap diff OLD NEW [--png OUT] [--data DIR] [--edition ega|cga]\n"
+     "Compares two maps cell by cell. A changed description, width or height comes first,\n"
+     "then one line a cell that differs, in row order, then column order:\n"
+     "  X,Y: OLD -> NEW\n"
+     "X and Y count from 0, as the editor's status row does. A cell shows its character as\n"
+     "code page 437 shows it and, when map.trn is found, the tile it places ('g tile 21');\n"
+     "a blank (code 32) shows as \u2423, code 255 (the no-break space the editor writes for\n"
+     "an empty cell) as \u237d, and a cell whose row holds no character there as 'empty'.\n"
+     "A last line counts the cells that differ. Line ends (CR LF, LF) do not count.\n"
+     "  --png OUT   also a picture: OLD above NEW, the cells that differ in full colour\n"
+     "              with a magenta frame, the rest dimmed (needs the tile pictures)\n"
+     "Exit codes: 0 the maps are the same, 1 they differ, 2 trouble (a file that cannot be\n"
+     "read or is not a map, named with its line as 'tarnmap check' does).\n"},
+    {"merge",
+     "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT]\n"
+     "Three-way merge, cell by cell, of the characters the rows store (no data files\n"
+     "needed): a cell changed on one side only takes that side's character, one changed\n"
+     "alike on both takes it, one changed differently is a conflict. The description, the\n"
+     "width and the height each follow the same rule as one value. An empty BASE (git's\n"
+     "for a file added on both sides) counts as a map of empty cells. What the editor never\n"
+     "reads (characters after the 75th of a row, lines after the 30th row) is not kept.\n"
+     "The result goes to OURS (git's convention for a merge driver) or to OUT, through\n"
+     "the safe writer, with OURS's line ends. A conflicting cell keeps OURS's character;\n"
+     "every conflict is listed on standard error as\n"
+     "  X,Y: base B ours O theirs T\n"
+     "(description, width and height by name), for resolving in the editor.\n"
+     "  -o, --output OUT  write the result here instead of to OURS\n"
+     "  --png OUT         also a picture: OURS above THEIRS, the conflicting cells marked\n"
+     "                    as diff marks them (needs map.trn and the tile pictures; takes\n"
+     "                    --data DIR and --edition ega|cga as diff does)\n"
+     "Exit codes: 0 merged cleanly, 1 conflicts (the result is written), 2 trouble (a file\n"
+     "that cannot be read or is not a map, or a write that failed; OURS is untouched).\n"
+     "In git: tarnmap git-setup, or see the README's \"Lakes in git\".\n"},
+    {"text",
+     "Usage: tarnmap text MAP\n"
+     "Prints the map as UTF-8 text with LF line ends, for git's textconv: the lines\n"
+     "'description: ...', 'width: ...' and 'height: ...', then the 30 rows, each character\n"
+     "as code page 437 shows it, a blank (code 32) as \u2423 and code 255 as \u237d so\n"
+     "that both are seen; a cell within a row that holds no character (a control code)\n"
+     "shows as \u25cc. With git diff --word-diff-regex=. a change points at its cell.\n"
+     "Exit codes: 0 done, 2 trouble (a file that cannot be read or is not a map).\n"},
+    {"git-setup",
+     "Usage: tarnmap git-setup [--global]\n"
+     "Run inside a git work tree: adds the line\n"
+     "  *.map diff=tarnmap merge=tarnmap\n"
+     "to the .gitattributes at the top of the work tree, and sets in the repository's\n"
+     "config (with --global: in the user's)\n"
+     "  diff.tarnmap.textconv  tarnmap text\n"
+     "  merge.tarnmap.name     Tarnview lake maps, cell by cell\n"
+     "  merge.tarnmap.driver   tarnmap merge %O %A %B\n"
+     "naming this tarnmap by its full path when the PATH does not lead to it. What is\n"
+     "there already is left alone, so a second run changes nothing; every step is told.\n"
+     "Exit codes: 0 done, 2 not inside a git work tree, git missing, or a step failed.\n"},
 };
 
 // Options each command takes; true: the option takes a value.
@@ -126,6 +198,17 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
     {"check", {{"--data", true}}},
+    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}}},
+    {"diff", {{"--png", true}, {"--data", true}, {"--edition", true}}},
+    {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
+    {"text", {}},
+    {"git-setup", {{"--global", false}}},
+};
+
+// The commands kept in files of their own; they check their own inputs.
+const std::map<std::string, int (*)(const CommandArgs&)> OwnFileCommands = {
+    {"thumbnail", RunThumbnail}, {"diff", RunDiff}, {"merge", RunMerge}, {"text", RunText},
+    {"git-setup", RunGitSetup},
 };
 
 struct CommandLine {
@@ -170,8 +253,10 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& args, Com
       inlineValue = true;
     }
     if (name == "--output") name = "-o";
+    if (name == "--size") name = "-s";
     if (!allowed.count(name)) return UsageError{"unknown option " + arg};
-    if (!inlineValue) {
+    if (!allowed.at(name) && inlineValue) return UsageError{"option " + name + " takes no value"};
+    if (!inlineValue && allowed.at(name)) {
       if (i + 1 >= args.size()) return UsageError{"option " + name + " needs a value"};
       value = args[++i];
     }
@@ -379,6 +464,21 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   const std::string& command = line.Command;
+  if (auto own = OwnFileCommands.find(command); own != OwnFileCommands.end()) {
+    const EditionProfile* edition = line.Has("--edition") ? EditionNamed(line.Value("--edition")) : &EgaProfile;
+    if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
+    Runner runner{line, out, err, false};
+    CommandArgs args{line.Inputs,
+                     line.Values,
+                     out,
+                     err,
+                     *edition,
+                     [&runner, edition](LakeData& data, bool pictures, std::string& error) {
+                       return runner.LoadData(data, *edition, pictures, error);
+                     },
+                     [&err, &command](const std::string& message) { return Usage(err, command, message); }};
+    return own->second(args);
+  }
   if (line.Inputs.empty()) return Usage(err, command, "no input file given");
   if (command != "check" && !line.Has("-o")) return Usage(err, command, "no output given (-o)");
   if (line.Has("-o") && line.Value("-o").empty()) return Usage(err, command, "empty output name");

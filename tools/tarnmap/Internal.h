@@ -1,11 +1,42 @@
 // Small helpers shared by the tarnmap command files.
 #pragma once
+#include <functional>
+#include <iosfwd>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "model/EditionProfile.h"
+#include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
 
 // dir/name, or name alone for the current directory.
 std::string JoinPath(const std::string& dir, const std::string& name);
 std::string BaseName(const std::string& path);
 tilesheet::Edition SheetEdition(const EditionProfile& profile);
+
+// What a command kept in a file of its own gets from the command line.
+struct CommandArgs {
+  const std::vector<std::string>& Inputs;
+  const std::map<std::string, std::string>& Values;  // option -> value ("" for a flag)
+  std::ostream& Out;
+  std::ostream& Err;
+  const EditionProfile& Edition;  // --edition, ega unless given
+  // The key table (and with `pictures` the tile pictures and colours) by the editors'
+  // search order, --data included; false with a message that says where it looked.
+  std::function<bool(LakeData& data, bool pictures, std::string& error)> LoadData;
+  // Reports bad usage as every command does and gives its exit code.
+  std::function<int(const std::string& message)> Usage;
+
+  bool Has(const std::string& option) const { return Values.count(option) != 0; }
+  std::string Value(const std::string& option) const {
+    auto found = Values.find(option);
+    return found == Values.end() ? "" : found->second;
+  }
+};
+
+int RunDiff(const CommandArgs& args);
+int RunMerge(const CommandArgs& args);
+int RunText(const CommandArgs& args);
+int RunGitSetup(const CommandArgs& args);
+int RunThumbnail(const CommandArgs& args);

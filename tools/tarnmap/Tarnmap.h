@@ -40,6 +40,11 @@ bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& 
 
 // The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
+// The whole lake as `width` x `height` palette indices whose longer side is `size`: each
+// pixel the colour that covers most of the lake under it, so a small picture stays
+// sharp and in the edition's colours (a thumbnail).
+std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& data, int size, int& width,
+                                   int& height);
 // A palette PNG with data's colours, of the fewest bits a pixel that hold them, through
 // the safe writer ("-": standard output when dashIsStdout).
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,

@@ -1,0 +1,210 @@
+// Maps as their files store them: read, written, compared, merged and shown.
+#include "tarnmap/Vcs.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/io/Png.h"
+
+namespace {
+// Every character stands for itself; code 255 too, which the editor's own table leaves
+// empty, so that a file's bytes come back as they were.
+const TileNumber* SelfKeys() {
+  static const std::array<TileNumber, 256> Keys = [] {
+    std::array<TileNumber, 256> keys{};
+    for (int c = 32; c <= 255; ++c) keys[static_cast<size_t>(c)] = static_cast<TileNumber>(c);
+    return keys;
+  }();
+  return Keys.data();
+}
+
+std::string FirstLineEnd(const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
+    if (bytes[i] == '\n') return "\n";
+    if (bytes[i] == '\r') return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? "\r\n" : "\r";
+  }
+  return "\r\n";
+}
+
+void PutLine(std::vector<uint8_t>& out, const std::string& text, const std::string& lineEnd) {
+  out.insert(out.end(), text.begin(), text.end());
+  out.insert(out.end(), lineEnd.begin(), lineEnd.end());
+}
+
+constexpr const char* FieldNames[] = {"description", "width", "height"};
+
+bool SameField(const MapFileContent& a, const MapFileContent& b, const std::string& field) {
+  if (field == "description") return a.Description == b.Description;
+  if (field == "width") return a.Width == b.Width;
+  return a.Height == b.Height;
+}
+
+void CopyField(MapFileContent& to, const MapFileContent& from, const std::string& field) {
+  if (field == "description") to.Description = from.Description;
+  if (field == "width") to.Width = from.Width;
+  if (field == "height") to.Height = from.Height;
+}
+}  // namespace
+
+bool ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map, int& errorLine) {
+  if (!ParseMapFile(bytes, SelfKeys(), map.Content, errorLine)) return false;
+  map.LineEnd = FirstLineEnd(bytes);
+  return true;
+}
+
+bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &reason);
+  if (!bytes) {
+    // The reason names the file already; the message names it in front, with the line.
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    error = path + ":1: " + reason;
+    return false;
+  }
+  int errorLine = 0;
+  if (!ParseStoredMap(*bytes, map, errorLine)) {
+    error = path + ":" + std::to_string(errorLine) + ": width or height is not a number; not a map";
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> FormatStoredMap(const StoredMap& map) {
+  const MapFileContent& content = map.Content;
+  std::vector<uint8_t> bytes;
+  PutLine(bytes, content.Description, map.LineEnd);
+  PutLine(bytes, std::to_string(content.Width), map.LineEnd);
+  PutLine(bytes, std::to_string(content.Height), map.LineEnd);
+  for (int y = 0; y < MapRows; ++y) {
+    int length = MapColumns;
+    while (length > 0 && content.Cells[length - 1][y] == 0) --length;
+    std::string row;
+    for (int x = 0; x < length; ++x)
+      row += static_cast<char>(content.Cells[x][y] ? content.Cells[x][y] : 255);
+    PutLine(bytes, row, map.LineEnd);
+  }
+  return bytes;
+}
+
+MapFileContent StoredTiles(const StoredMap& map, const TileNumber keys[256]) {
+  MapFileContent tiles = map.Content;
+  for (auto& column : tiles.Cells)
+    for (TileNumber& cell : column) cell = cell ? keys[cell] : 0;
+  return tiles;
+}
+
+std::string ShownCell(uint8_t cell, const std::string& none) {
+  if (cell == 0) return none;
+  if (cell == ' ') return "\u2423";
+  if (cell == 255) return "\u237d";
+  return DescriptionToUtf8(std::string(1, static_cast<char>(cell)));
+}
+
+std::string ShownField(const MapFileContent& map, const std::string& field) {
+  if (field == "description") return "\"" + DescriptionToUtf8(map.Description) + "\"";
+  return std::to_string(field == "width" ? map.Width : map.Height);
+}
+
+std::string MapAsText(const StoredMap& map) {
+  const MapFileContent& content = map.Content;
+  std::string text = "description: " + DescriptionToUtf8(content.Description) + "\n";
+  text += "width: " + std::to_string(content.Width) + "\nheight: " + std::to_string(content.Height) + "\n";
+  for (int y = 0; y < MapRows; ++y) {
+    int length = MapColumns;
+    while (length > 0 && content.Cells[length - 1][y] == 0) --length;
+    for (int x = 0; x < length; ++x) text += ShownCell(content.Cells[x][y], "\u25cc");
+    text += "\n";
+  }
+  return text;
+}
+
+MapDifference CompareMaps(const MapFileContent& older, const MapFileContent& newer) {
+  MapDifference difference;
+  for (const char* field : FieldNames)
+    if (!SameField(older, newer, field)) difference.Fields.push_back(field);
+  for (int y = 0; y < MapRows; ++y)
+    for (int x = 0; x < MapColumns; ++x)
+      if (older.Cells[x][y] != newer.Cells[x][y]) difference.Cells.emplace_back(x, y);
+  return difference;
+}
+
+MapMerge MergeMaps(const MapFileContent& base, const MapFileContent& ours, const MapFileContent& theirs) {
+  MapMerge merge;
+  merge.Result = ours;
+  // A thing that OURS left as it was takes THEIRS's value; one that THEIRS left, or both
+  // changed alike, keeps OURS's; anything else is a conflict that keeps OURS's.
+  for (const char* field : FieldNames) {
+    if (SameField(base, ours, field)) {
+      CopyField(merge.Result, theirs, field);
+    } else if (!SameField(base, theirs, field) && !SameField(ours, theirs, field)) {
+      merge.Fields.push_back(field);
+    }
+  }
+  for (int y = 0; y < MapRows; ++y) {
+    for (int x = 0; x < MapColumns; ++x) {
+      const TileNumber b = base.Cells[x][y], o = ours.Cells[x][y], t = theirs.Cells[x][y];
+      if (b == o) {
+        merge.Result.Cells[x][y] = t;
+      } else if (b != t && o != t) {
+        merge.Cells.emplace_back(x, y);
+      }
+    }
+  }
+  return merge;
+}
+
+bool WriteMarkedPair(const std::string& path, const MapFileContent& upper, const MapFileContent& lower,
+                     const std::vector<CellPlace>& marked, const LakeData& data, std::string& error) {
+  constexpr int Cell = 16, Frame = 2, Gap = 8;
+  constexpr int Width = MapColumns * Cell, LakeHeight = MapRows * Cell, Height = 2 * LakeHeight + Gap;
+  // Colours 0..n-1 as the lake shows them, n..2n-1 the same dimmed, then the frame and
+  // the band between the two lakes.
+  const int n = data.ColourCount;
+  const auto frame = static_cast<uint8_t>(2 * n), band = static_cast<uint8_t>(2 * n + 1);
+  uint32_t colours[256] = {};
+  for (int i = 0; i < n; ++i) {
+    colours[i] = data.Colours[i];
+    uint32_t dim = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      dim |= (((data.Colours[i] >> shift) & 0xFF) * 3 / 10 + 0x22) << shift;
+    colours[n + i] = dim;
+  }
+  colours[frame] = 0xFF00FF;  // a colour no lake's palette has
+  colours[band] = 0x808080;
+
+  bool isMarked[MapColumns][MapRows] = {};
+  for (const CellPlace& place : marked) isMarked[place.first][place.second] = true;
+  // The frame runs along both sides of a marked cell's edge, so a single cell still
+  // catches the eye in a picture of 2,250.
+  auto nearMarked = [&isMarked](int x, int y) {
+    for (int dy = -Frame; dy <= Frame; dy += Frame)
+      for (int dx = -Frame; dx <= Frame; dx += Frame) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < Width && ny < LakeHeight && isMarked[nx / Cell][ny / Cell])
+          return true;
+      }
+    return false;
+  };
+  const auto dimOffset = static_cast<uint8_t>(marked.empty() ? 0 : n);
+  std::vector<uint8_t> pixels(static_cast<size_t>(Width) * Height, band);
+  const MapFileContent* lakes[2] = {&upper, &lower};
+  for (int which = 0; which < 2; ++which) {
+    const std::vector<uint8_t> lake = RenderLake(*lakes[which], data, 1);
+    uint8_t* top = pixels.data() + static_cast<size_t>(which) * (LakeHeight + Gap) * Width;
+    for (int y = 0; y < LakeHeight; ++y) {
+      for (int x = 0; x < Width; ++x) {
+        const size_t at = static_cast<size_t>(y) * Width + static_cast<size_t>(x);
+        const int px = x % Cell, py = y % Cell;
+        const bool edge = px < Frame || px >= Cell - Frame || py < Frame || py >= Cell - Frame;
+        if (!isMarked[x / Cell][y / Cell]) {
+          top[at] = nearMarked(x, y) ? frame : static_cast<uint8_t>(lake[at] + dimOffset);
+        } else {
+          top[at] = edge ? frame : lake[at];
+        }
+      }
+    }
+  }
+  SafeWriteOptions options;
+  options.Regenerable = true;  // drawn again from the maps at any time
+  return WriteIndexedPng(path, Width, Height, pixels.data(), colours, 2 * n + 2, error, options, 8);
+}
