@@ -35,7 +35,9 @@ constexpr size_t StampTextLimit = 64 * 1024;
 // and tile 0, as code 255), in UTF-8, each row ended by CR LF.
 std::string StampToText(const Stamp& stamp, const TileNumber table[256]);
 // Reads text in that form: one or more lines of the same length, ended by CR LF, LF or
-// CR (the last line end may be missing, empty lines after the rows are ignored), every character one that
-// code page 437 holds and that `table` gives a tile, or code 255 for a blank cell. Keeps at most the rows and
-// columns a map holds. False (and `out` untouched) for any other text.
+// CR (the last line end may be missing; empty lines after the rows are ignored), every
+// character one that code page 437 holds and that `table` gives a tile, or code 255 for
+// a blank cell (rows out of `tarnmap text`, with its signs for code 32 and 255, too).
+// Keeps at most the rows and columns a map holds. False (and `out` untouched) for any
+// other text.
 bool StampFromText(const std::string& text, const TileNumber table[256], Stamp& out);

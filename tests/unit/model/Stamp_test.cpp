@@ -8,7 +8,7 @@
 
 namespace {
 
-// '.' tile 1, 'w' tile 2, code page 437 byte 0xB0 (U+2591 LIGHT SHADE) tile 7; tile 9 has
+// '.' tile 1, 'w' tile 2, ' ' tile 3, code page 437 byte 0xB0 (U+2591 LIGHT SHADE) tile 7; tile 9 has
 // no character, so the map file writes it as byte 255 (U+00A0).
 struct StampTest : testing::Test {
   TileNumber Table[256] = {};
@@ -16,6 +16,7 @@ struct StampTest : testing::Test {
     Table['.'] = 1;
     Table['w'] = 2;
     Table[0xB0] = 7;
+    Table[' '] = 3;
     std::memset(MapGrid, 1, sizeof MapGrid);
   }
 };
@@ -37,6 +38,7 @@ TEST_F(StampTest, TextFormsAcceptedAndRefused) {
       {"empty lines after the rows", "ww\n\n\r\n", true, 2, 1, {2, 2}},
       {"code page 437 shown as UTF-8", "\xE2\x96\x91w", true, 2, 1, {7, 2}},
       {"byte 255 (U+00A0) is a blank cell", "\xC2\xA0.", true, 2, 1, {0, 1}},
+      {"tarnmap text's signs for code 32 and 255", "\xE2\x90\xA3\xE2\x8D\xBD", true, 2, 1, {3, 0}},
       {"nothing", "", false, 0, 0, {}},
       {"only a line end", "\r\n", false, 0, 0, {}},
       {"an empty line between rows", "w\n\nw\n", false, 0, 0, {}},
