@@ -39,7 +39,6 @@ bool StartBenchSession(const EditionProfile& profile, unsigned seed) {
     real = records >= TileSlots;
   }
   if (!real) FillSyntheticImages(profile, random);
-  PrepareTileImages();
 
   int errorLine = 0;
   auto keys = ReadWholeFile(std::string(TV_SOURCE_DIR) + "/data/map.trn");

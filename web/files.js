@@ -4,11 +4,12 @@
 // Every file written there is made lasting as soon as it is closed.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
+  keepStorageHonest();
   FS.mkdir('/maps');
   FS.mount(IDBFS, {}, '/maps');
   addRunDependency('maps-folder');
   FS.syncfs(true, error => {
-    if (error) err('maps from an earlier visit could not be read: ' + error);
+    if (error) storageFailed('maps from an earlier visit could not be read', error);
     removeRunDependency('maps-folder');
   });
 });
@@ -34,7 +35,90 @@ function fillMapsFolder() {
   }
 }
 
-function inMaps(path) { return typeof path === 'string' && path.startsWith('/maps/'); }
+// The program names files relative to its folder; the folder's bookkeeping by whole paths.
+function whole(path) { return typeof path === 'string' ? PATH_FS.resolve(path) : path; }
+function inMaps(path) { return typeof path === 'string' && whole(path).startsWith('/maps/'); }
+
+// What the page must be told of the browser's storage, where the user sees it: the
+// program's own console is hidden while the editor runs.
+function storageFailed(what, error) {
+  const reason = describeStorageError(error);
+  err(what + ': ' + reason);
+  if (Module.tvStorageFailed) Module.tvStorageFailed(what, reason);
+}
+
+function describeStorageError(error) {
+  const name = (error && error.name) || '', message = (error && error.message) || String(error);
+  const technical = name && message !== name ? name + (message ? ': ' + message : '') : message || name;
+  if (name === 'QuotaExceededError') return `the storage this browser gives the page is full (${technical})`;
+  if (error && error.opening) return `this browser does not let the page keep data (${technical})`;
+  return technical;
+}
+
+// Lakes opened from a link are in the folder, so that the editor reads and saves them by
+// name, but not stored until the user saves one: the names here stay out of IndexedDB.
+const unstored = new Set();
+Module.tvAddUnstoredMap = (name, bytes) => {
+  unstored.add('/maps/' + name);
+  FS.writeFile('/maps/' + name, bytes);
+};
+
+// IndexedDB that is blocked or full must make a save fail, never hang it nor let it
+// pass. This emscripten's folder writer waits only for a transaction's error event,
+// while a full quota aborts the transaction without one: the abort ends the wait too.
+// Every failure of a write to IndexedDB, whoever asked for it (a save's fsync, a page
+// upload), reaches the page.
+function keepStorageHonest() {
+  // This emscripten takes a refused IndexedDB (site data blocked) for an open database
+  // that is not there; the request's own error says what happened.
+  const indexedDB = IDBFS.indexedDB;
+  let opening = null;
+  IDBFS.indexedDB = () => {
+    const factory = indexedDB();
+    return factory && {open: (name, version) => (opening = factory.open(name, version))};
+  };
+  const getDB = IDBFS.getDB;
+  IDBFS.getDB = (name, callback) => getDB(name, (error, db) => {
+    if (!error && !db) {
+      error = (opening && opening.error) || new Error('IndexedDB could not be opened');
+      error = {name: error.name, message: error.message, opening: true};
+    }
+    callback(error, db);
+  });
+  const reconcile = IDBFS.reconcile;
+  IDBFS.reconcile = (src, dst, callback) => {
+    const db = src.type === 'remote' ? src.db : dst.db;
+    let answered = false;
+    const answer = error => {
+      if (answered) return;
+      answered = true;
+      callback(error);
+    };
+    if (!db) return reconcile(src, dst, answer);
+    db.transaction = function() {
+      const transaction = IDBDatabase.prototype.transaction.apply(this, arguments);
+      transaction.addEventListener('abort', () => answer(transaction.error || new Error('the write was aborted')));
+      return transaction;
+    };
+    try {
+      reconcile(src, dst, answer);
+    } catch (error) {
+      answer(error);
+    } finally {
+      delete db.transaction;
+    }
+  };
+  const getLocalSet = IDBFS.getLocalSet;
+  IDBFS.getLocalSet = (mount, callback) => getLocalSet(mount, (error, set) => {
+    if (set) for (const path of unstored) delete set.entries[path];
+    callback(error, set);
+  });
+  const syncfs = IDBFS.syncfs;
+  IDBFS.syncfs = (mount, populate, callback) => syncfs(mount, populate, error => {
+    if (error && !populate) storageFailed('saving in this browser failed', error);
+    callback(error);
+  });
+}
 
 // The save path writes a temporary file, closes it and renames it over the map: the
 // close, the rename and a removal are the moments the folder changes.
@@ -48,11 +132,14 @@ function watchWrites() {
   };
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
+    // A save under an unstored lake's name makes it one the user keeps.
+    unstored.delete(whole(to));
     if (inMaps(from) || inMaps(to)) persistMaps();
     return result;
   };
   FS.unlink = function(path) {
     const result = unlink.apply(this, arguments);
+    unstored.delete(whole(path));
     if (inMaps(path)) persistMaps();
     return result;
   };
@@ -69,13 +156,12 @@ function persistMaps() {
   // After the program's current step, so one save is one write to IndexedDB.
   setTimeout(() => FS.syncfs(false, error => {
     syncing = false;
-    if (error) err('maps could not be kept in this browser: ' + error);
     if (syncAgain) {
       syncAgain = false;
       persistMaps();
       return;
     }
-    Module.tvPersisted++;
+    if (!error) Module.tvPersisted++;
     if (Module.tvMapsChanged) Module.tvMapsChanged();
   }), 0);
 }
@@ -83,9 +169,27 @@ function persistMaps() {
 Module.tvListMaps = () => FS.readdir('/maps')
   .filter(name => /\.map$/i.test(name) && FS.isFile(FS.stat('/maps/' + name).mode))
   .sort()
-  .map(name => ({name, size: FS.stat('/maps/' + name).size}));
+  .map(name => ({name, size: FS.stat('/maps/' + name).size, stored: !unstored.has('/maps/' + name)}));
 Module.tvReadMap = name => FS.readFile('/maps/' + name);
 Module.tvAddMap = (name, bytes) => {
   FS.writeFile('/maps/' + name, bytes);
   persistMaps();
+};
+
+// The map as the editor holds it now (the bytes a save would write), the name it would be
+// saved under, and whether some bytes are a map it reads.
+Module.tvMapBytes = () => {
+  const length = _malloc(4);
+  const at = _TvMapBytes(length);
+  const bytes = HEAPU8.slice(at, at + HEAP32[length >> 2]);
+  _free(length);
+  return bytes;
+};
+Module.tvMapFileName = () => UTF8ToString(_TvMapFileName());
+Module.tvMapParses = bytes => {
+  const at = _malloc(bytes.length || 1);
+  HEAPU8.set(bytes, at);
+  const parses = _TvMapParses(at, bytes.length);
+  _free(at);
+  return parses === 1;
 };

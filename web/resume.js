@@ -5,12 +5,17 @@
 // autosave does on the way out). Thrown from there it is an uncaught error of the page.
 // So every resumption goes through one guard, for which the end of the program is the
 // normal outcome; Module.onExit has already shown the exit notice by then.
+//
+// This emscripten's fsync hands its failure (EIO when the maps folder could not be
+// written to IndexedDB) to the resumption as a function that returns the error number,
+// which would reach the program as 0, a success: the save would seem to last. The guard
+// calls it, so the program sees the error and says "I/O ERROR" as for any failed save.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const handleSleep = Asyncify.handleSleep;
   Asyncify.handleSleep = startAsync => handleSleep(wakeUp => startAsync(value => {
     try {
-      wakeUp(value);
+      wakeUp(typeof value === 'function' ? value() : value);
     } catch (error) {
       if (!(error instanceof ExitStatus)) throw error;
     }

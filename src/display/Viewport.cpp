@@ -20,9 +20,6 @@ const std::vector<uint8_t>& BlankCellImage() {
     blank[0] = 15;  // width - 1
     blank[2] = 15;  // height - 1
   }
-  // A new map is all blank cells, so it is put as often as any tile. The kit forgets
-  // what was prepared whenever graphics mode is entered again, hence the check.
-  if (size != 0 && !ImagePrepared(blank.data())) PrepareImage(blank.data());
   return blank;
 }
 
@@ -71,10 +68,13 @@ void ToggleCursor() {
 }
 
 void PutTile(int x, int y, uint8_t tile) {
-  if (HasImage(tile))
-    PutImage(x, y, TileImages[tile].data(), CopyPut);
-  else
-    PutImage(x, y, BlankCellImage().data(), CopyPut);
+  const uint8_t* image = HasImage(tile) ? TileImages[tile].data() : BlankCellImage().data();
+  // Tiles are put over and over and stay as they were read, so the kit unpacks each once
+  // and a put copies rows of palette indices. The kit forgets what it prepared when
+  // graphics mode is entered again, and a slot read anew no longer matches, hence the
+  // check on every put.
+  if (!ImagePrepared(image)) PrepareImage(image);
+  PutImage(x, y, image, CopyPut);
 }
 
 void DrawMapCell(int x, int y) {

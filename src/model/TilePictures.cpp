@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "model/EditorState.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 constexpr size_t TileRecordBytes = 134;
@@ -23,16 +22,6 @@ int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
   return static_cast<int>(records);
 }
 
-void PrepareTileImages() {
-  // The kit reads as many bytes as the image's header asks for; a damaged record whose
-  // header claims more than its slot holds is left alone (the viewport never draws it).
-  const unsigned imageBytes = ImageSize(0, 0, 15, 15);  // 0 outside graphics mode
-  if (imageBytes == 0) return;
-  for (const std::vector<uint8_t>& image : TileImages)
-    if (image.size() >= imageBytes && image[0] == 15 && image[1] == 0 && image[2] == 15 && image[3] == 0)
-      PrepareImage(image.data());
-}
-
 bool FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
   for (auto& slot : TileImages) slot.clear();
   bytes.resize(std::min(bytes.size(), TileRecordBytes * TileSlots));
@@ -40,7 +29,6 @@ bool FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
   bool partial = false;
   const int records = SplitTileRecords(bytes, imageBytes, images, partial);
   for (int k = 0; k < records; ++k) TileImages[k + 1] = std::move(images[static_cast<size_t>(k)]);
-  PrepareTileImages();
   // The first record is read before the end of the file is tested, so an empty file
   // fails as a short record just as a fragment at the end does.
   return !partial && records != 0;

@@ -12,7 +12,3 @@ int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
 // records (what follows them is never looked at). Returns false when the records read
 // end in an incomplete one, or there is none: the slots before it stay filled.
 bool FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes);
-// Has the graphics kit unpack every filled slot once, so that drawing a tile copies rows
-// of palette indices instead of unpacking bit planes each time. FillTileSlots does it;
-// whoever fills the slots another way calls it after. Outside graphics mode it does nothing.
-void PrepareTileImages();

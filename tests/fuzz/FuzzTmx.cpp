@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  if (map.Description.size() > 255) std::abort();
+  // The description is one line of the map file: a line end or a Ctrl-Z in it would cut
+  // the file there.
+  if (map.Description.size() > 255 || map.Description.find_first_of(std::string("\r\n\x1a", 3)) != std::string::npos)
+    std::abort();
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y)
       if (map.Cells[x][y] > TileSlots) std::abort();
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes = FormatMapFile(map, session.Data.Keys, blankCells);
   MapFileContent again;
   int errorLine = 0;
-  if (!ParseMapFile(bytes, session.Data.Keys, again, errorLine)) std::abort();
+  if (!ParseMapFile(bytes, session.Data.Keys, again, errorLine) || again.Description != map.Description) std::abort();
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       TileNumber tile = map.Cells[x][y];

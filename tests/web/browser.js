@@ -11,7 +11,7 @@ const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 
 const Types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream'};
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
 // Serves `root` on 127.0.0.1 at a free port; resolves to {url, close}.
 function serve(root) {
@@ -28,7 +28,10 @@ function serve(root) {
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise(done => server.close(done)),
+    close: () => new Promise(done => {
+      server.close(done);
+      server.closeAllConnections();
+    }),
   })));
 }
 
@@ -45,9 +48,11 @@ async function launch(profile) {
 
 function tempDir(prefix) { return fs.mkdtempSync(path.join(os.tmpdir(), prefix)); }
 
-// Opens the page of one edition and waits until the program waits for its first key.
-async function openEditor(browser, url, edition) {
+// Opens the page of one edition and waits until the program waits for its first key;
+// `prepare` sets the page up before it loads (a screen, a storage limit).
+async function openEditor(browser, url, edition, prepare) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   const problems = [];
   page.on('pageerror', error => problems.push(String(error)));
   await page.goto(`${url}?${edition}`);
@@ -118,10 +123,22 @@ async function press(page, {key, modifiers}) {
 
 // Types one keystroke and waits until the program waits for the next one (or has ended).
 async function typeStep(page, step) {
+  await keyStep(page, async () => {
+    for (const p of step.presses) await press(page, p);
+  });
+}
+
+// Runs `act`, which gives the program one keystroke, and waits until the program waits for
+// the next one (or has ended).
+async function keyStep(page, act) {
   const before = await page.evaluate(() => Module.tvKeyWaits);
-  for (const p of step.presses) await press(page, p);
+  await act();
   await page.waitForFunction(n => Module.tvKeyWaits > n || !document.getElementById('restart').hidden,
     {timeout: 10000}, before);
+}
+
+async function typeKeys(page, keys) {
+  for (const step of parseScript(keys)) await typeStep(page, step);
 }
 
 // --- The mouse, as real input events on the canvas ---
@@ -225,15 +242,15 @@ function compareImages(actual, expected) {
 
 // Runs the headless program in a fresh working folder with the sample lakes; returns the
 // folder and the run's standard output.
-function runHeadless(bin, source, edition, script, extraFiles = {}) {
+function runHeadless(bin, source, edition, script, extraFiles = {}, args = []) {
   const dir = tempDir('tv-headless-');
   execFileSync('bash', [path.join(source, 'scripts/make-rundir'), dir, bin]);
   for (const [name, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), bytes);
   fs.writeFileSync(path.join(dir, 'keys'), script);
-  const run = spawnSync(path.join(bin, `tarnview-${edition}`), ['--headless', '--keys', 'keys'],
+  const run = spawnSync(path.join(bin, `tarnview-${edition}`), ['--headless', '--keys', 'keys', ...args],
     {cwd: dir, encoding: 'utf8'});
   return {dir, status: run.status, stdout: run.stdout, stderr: run.stderr};
 }
 
-module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, mouseStep, clickModePixel, wheelNotch,
+module.exports = {serve, launch, tempDir, openEditor, parseScript, typeStep, keyStep, typeKeys, mouseStep, pagePointOf, clickModePixel, wheelNotch,
   canvasRgb, compareCanvas, pngRgb, compareImages, runHeadless};

@@ -5,6 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const b = require('./browser');
+const {runAppTests} = require('./app');
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -328,12 +329,18 @@ async function closeWithUnsavedChanges(browser, url) {
   const profile = b.tempDir('tv-chromium-');
   const browser = await b.launch(profile);
   try {
+    // --only app, or --only with test names of app.js (storageRefused,offline), while working on them.
+    if (args.only) {
+      await runAppTests(check, {browser, url: server.url, pageDir, bin, source, only: args.only === 'app' ? null : args.only});
+      return;
+    }
     await scenarioScreens(browser, server.url);
     await saveDownloadReload(browser, server.url);
     await openFromComputer(browser, server.url);
     await mouse(browser, server.url);
     await clipboard(browser, server.url);
     await closeWithUnsavedChanges(browser, server.url);
+    await runAppTests(check, {browser, url: server.url, pageDir, bin, source});
   } finally {
     await browser.close();
     await server.close();

@@ -64,7 +64,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "it is found, else they are the EGA power-on colours; cga uses palette 0. A tile\n"
      "without a picture is drawn in colour 0.\n"
      "  -o, --output OUT  the PNG file; with several maps, or OUT ending in '/', a folder\n"
-     "                    (made when missing) that receives NAME.png for each NAME.map;\n"
+     "                    (made when missing) that receives NAME.png for each NAME.map\n"
+     "                    (two maps of one NAME are refused before anything is drawn);\n"
      "                    - for standard output (one map)\n"
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
@@ -89,7 +90,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "exported to that folder; a map-tiles.tsx already there is kept (with whatever was\n"
      "set up in Tiled), the sheet is written anew. A tile's gid is its tile number; an\n"
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
-     "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"},
+     "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
+     "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
+     "        as a base64 PNG, and nothing beside it.\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
@@ -100,9 +103,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "some character of map.trn. Anything else is refused with a message naming the\n"
      "element, or the cell as (column,row) counted from 0 as Tiled shows them. The map\n"
      "properties description, width and height are taken over (defaults: empty, 75, 30);\n"
-     "the description must be code page 437 text of at most 255 characters. A TMX file\n"
-     "over 4 MiB, or one that declares entities, is refused; MAP may be - for standard\n"
-     "output.\n"},
+     "the description must be one line of code page 437 text of at most 255 characters.\n"
+     "A TMX file over 4 MiB, or one that declares entities, is refused; MAP may be - for\n"
+     "standard output.\n"},
     {"check",
      "Usage: tarnmap check FILE... [--data DIR]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
@@ -286,6 +289,8 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
+int Usage(std::ostream& err, const std::string& command, const std::string& message);
+
 struct Runner {
   const CommandLine& Line;
   std::ostream& Out;
@@ -331,9 +336,23 @@ struct Runner {
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
     const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsFolder(output);
+    // Two maps of one name from two folders would write one picture, the second over the
+    // first: nothing is drawn until every picture has a name of its own.
+    std::vector<std::string> targets;
+    std::map<std::string, const std::string*> inputOf;
+    for (const std::string& input : Line.Inputs) {
+      targets.push_back(toFolder ? JoinPath(output, Stem(input) + ".png") : output);
+      auto [at, added] = inputOf.emplace(targets.back(), &input);
+      if (!added) {
+        return Usage(Err, Line.Command, *at->second + " and " + input + " would both be drawn to " + targets.back() +
+                                            "; render them to different folders");
+      }
+    }
     if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
       return Fail("cannot make the folder " + output);
     }
+    // One graphics mode for the colours and every lake.
+    KitSession kit(edition);
     LakeData data;
     std::string error;
     if (!LoadData(data, edition, true, error)) return Fail(error);
@@ -344,9 +363,8 @@ struct Runner {
       if (Progress && total > 1)
         Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
       MapFileContent map;
-      std::string target = toFolder ? JoinPath(output, Stem(input) + ".png") : output;
       if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakeRender(target, map, data, scale, error, !toFolder)) {
+          !WriteLakeRender(targets[i], map, data, scale, error, !toFolder)) {
         if (Progress && total > 1) Err << "\n";
         Fail(error);
         ++failures;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "model/KeyTable.h"
+#include "model/PaletteFile.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
@@ -57,58 +58,49 @@ bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error
     error = path + " holds no complete tile record";
     return false;
   }
-  data.TilePixels.assign(TileSlots + 1, {});
-  for (int k = 0; k < count && k < TileSlots; ++k) {
-    std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(k) + 1];
-    pixels.resize(tilesheet::TilePixels * tilesheet::TilePixels);
-    tilesheet::DecodeTileRecord(records[static_cast<size_t>(k)].data(), SheetEdition(profile), pixels.data());
-  }
+  data.Pictures = std::move(*bytes);
   return true;
 }
 
-bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[16], int& errorLine) {
-  for (int i = 0; i < 16; ++i) registers[i] = DefaultEgaPalette[i];
-  TextReader reader(bytes);
-  for (int i = 0; i < 16; ++i) {
-    for (int half = 0; half < 2; ++half) {
-      std::optional<int32_t> number = reader.ReadNumber();
-      if (!number) {
-        errorLine = reader.Line;
-        return false;
-      }
-      reader.SkipLine();
-      // The register takes the byte as a signed value and ignores a negative one, so
-      // 255 (or -1) keeps the power-on colour.
-      auto byte = static_cast<uint8_t>(static_cast<uint32_t>(*number) & 0xFF);
-      if (half == 0 && byte < 128) registers[i] = byte;
-    }
-  }
-  return true;
+namespace {
+const EditionProfile* SessionEdition = nullptr;  // of the outermost session still open
+}  // namespace
+
+KitSession::KitSession(const EditionProfile& edition) {
+  if (GraphActive() && SessionEdition == &edition) return;
+  int driver = edition.GraphDriver, mode = edition.GraphMode;
+  InitGraph(driver, mode, "");
+  SessionEdition = &edition;
+  owner_ = true;
+}
+
+KitSession::~KitSession() {
+  if (!owner_) return;
+  CloseGraph();
+  SessionEdition = nullptr;
 }
 
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error) {
-  if (!data.Edition->PaletteFile) {
-    data.ColourCount = 4;
-    for (int i = 0; i < 4; ++i) data.Colours[i] = CgaPalette0RGB[i];
-    return true;
-  }
-  data.ColourCount = 16;
-  uint8_t registers[16];
-  for (int i = 0; i < 16; ++i) registers[i] = DefaultEgaPalette[i];
-  std::string path = JoinPath(dir, data.Edition->PaletteFile);
-  // Only a palette file that is not there at all means the power-on colours; one that is
-  // there but cannot be read (a FIFO, a device, too large) is an error like a bad one.
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 || errno != ENOENT) {
-    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
-    if (!bytes) return false;
-    int errorLine = 0;
-    if (!ReadPaletteRegisters(*bytes, registers, errorLine)) {
-      error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
-      return false;
+  KitSession kit(*data.Edition);
+  if (data.Edition->PaletteFile) {
+    std::string path = JoinPath(dir, data.Edition->PaletteFile);
+    // Only a palette file that is not there at all means the power-on colours; one that
+    // is there but cannot be read (a FIFO, a device, too large) is an error like a bad one.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 || errno != ENOENT) {
+      std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+      if (!bytes) return false;
+      std::vector<uint8_t> numbers;
+      int errorLine = 0;
+      if (!ParsePaletteFile(*bytes, numbers, errorLine)) {
+        error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
+        return false;
+      }
+      ApplyPaletteNumbers(numbers);
     }
   }
-  for (int i = 0; i < 16; ++i) data.Colours[i] = EgaRegisterRGB(registers[i] & 0x3F);
+  data.ColourCount = ScreenColours();
+  for (int i = 0; i < data.ColourCount; ++i) data.Colours[i] = IndexColourRGB(i);
   return true;
 }
 

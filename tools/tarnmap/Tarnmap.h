@@ -17,8 +17,7 @@ struct LakeData {
   const EditionProfile* Edition = nullptr;
   TileNumber Keys[256] = {};  // the key table, as the editor reads map.trn
   bool Placed[256] = {};      // a character places this tile
-  // Slot k (1..120) as palette indices, 16x16 row by row; empty: no picture for it.
-  std::vector<std::vector<uint8_t>> TilePixels;
+  std::vector<uint8_t> Pictures;  // the edition's tile picture file as read
   uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
   int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
 };
@@ -28,17 +27,16 @@ bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error);
 // The edition's tile picture file from `dir` (complete records only, as the editor
 // keeps them; a trailing fragment is no error here, `check` reports it).
 bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error);
-// EGA: the colours of waves.pal in `dir` when it is there, else the power-on palette.
-// CGA: palette 0. False only for a waves.pal the editor itself would refuse.
+// The colours the editor shows, read and set as the editor does it. EGA: waves.pal in
+// `dir` when it is there, else the power-on palette. CGA: palette 0. False only for a
+// waves.pal the editor itself would refuse.
 bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error);
-// Palette register values (as the editor holds them after reading waves.pal) for the
-// bytes of a palette file; false with the line of a malformed number.
-bool ReadPaletteRegisters(const std::vector<uint8_t>& bytes, uint8_t registers[16], int& errorLine);
 
 // A .map file read through the key table; error names the file and line.
 bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error);
 
-// The whole map as palette indices, (1200 x scale) by (480 x scale), row by row.
+// The whole map as palette indices, (1200 x scale) by (480 x scale), row by row, drawn by
+// the editor's own tile drawing (display/LakePicture.h).
 std::vector<uint8_t> RenderLake(const MapFileContent& map, const LakeData& data, int scale);
 // The whole lake as `width` x `height` palette indices whose longer side is `size`: each
 // pixel the colour that covers most of the lake under it, so a small picture stays
@@ -50,14 +48,19 @@ std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& da
 bool WriteLakePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                   const LakeData& data, std::string& error, bool dashIsStdout = false);
 
+// The same PNG in memory.
+bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, const LakeData& data,
+                   std::vector<uint8_t>& png, std::string& error);
+
 // `tarnmap render`: the lake as RenderLake draws it, written as WriteLakePng writes it,
-// without the picture ever being held a byte a pixel.
+// without the enlarged picture ever being held a byte a pixel.
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout = false);
 
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
-// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there. Import refuses anything a
-// .map file cannot hold, naming the cell or element in `error`.
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there; to
+// "-", standard output, the map alone with the tileset and its sheet inside it. Import
+// refuses anything a .map file cannot hold, naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);

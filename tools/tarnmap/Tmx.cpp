@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,7 @@ constexpr int CellPixels = 16;
 constexpr int CellCount = MapColumns * MapRows;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
 // Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as
-// much with every property and setting Tiled adds; the elements read from it take a few
-// times the file's size in memory.
+// much with every property and setting Tiled adds.
 constexpr size_t TmxFileCap = size_t{4} << 20;
 
 std::string DirectoryOf(const std::string& path) {
@@ -33,9 +33,12 @@ std::string CellName(int index) {
   return "cell (" + std::to_string(index % MapColumns) + "," + std::to_string(index / MapColumns) + ")";
 }
 
-bool SaveXml(const XmlWriter& xml, const std::string& path, std::string& error) {
+// "-" is standard output only for the map itself; a tileset is a file beside it.
+bool SaveXml(const XmlWriter& xml, const std::string& path, std::string& error, bool dashIsStdout = false) {
+  SafeWriteOptions options;
+  options.DashIsStdout = dashIsStdout;
   const std::string& text = xml.Document();
-  return SaveFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+  return SaveFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error, options);
 }
 
 // The root element of a TMX or TSX file, which names the version of Tiled's format the
@@ -63,20 +66,25 @@ bool CellsFitTileset(const MapFileContent& map, std::string& error) {
   return true;
 }
 
-// The sheet in the tile-sheet converter's layout, in the colours the lake is shown in.
+// The sheet in the tile-sheet converter's layout, in the colours the lake is shown in:
+// its first 120 whole records, as the editor reads them.
 std::vector<uint8_t> TileSheetPixels(const LakeData& data) {
-  std::vector<uint8_t> sheet(static_cast<size_t>(tilesheet::SheetWidth) * tilesheet::SheetHeight, 0);
-  for (int tile = 1; tile <= TileSlots && static_cast<size_t>(tile) < data.TilePixels.size(); ++tile) {
-    const std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(tile)];
-    if (pixels.empty()) continue;
-    const int left = ((tile - 1) % tilesheet::SheetColumns) * CellPixels;
-    const int top = ((tile - 1) / tilesheet::SheetColumns) * CellPixels;
-    for (int y = 0; y < CellPixels; ++y) {
-      std::memcpy(&sheet[static_cast<size_t>(top + y) * tilesheet::SheetWidth + static_cast<size_t>(left)],
-                  &pixels[static_cast<size_t>(y) * CellPixels], CellPixels);
-    }
-  }
-  return sheet;
+  std::vector<uint8_t> records = data.Pictures;
+  records.resize(std::min(records.size() / tilesheet::RecordBytes, size_t{TileSlots}) * tilesheet::RecordBytes);
+  tilesheet::IndexedImage sheet;
+  std::string error;
+  // LoadLakePictures kept a file of at least one whole record, which is all this asks.
+  tilesheet::PicToImage(records, SheetEdition(*data.Edition), sheet, error);
+  return sheet.pixels;
+}
+
+// What Tiled needs to know of the tileset, in the file of its own or inside the map.
+void AddTilesetAttributes(XmlWriter& xml, const std::string& stem) {
+  xml.Attribute("name", stem);
+  xml.Attribute("tilewidth", CellPixels);
+  xml.Attribute("tileheight", CellPixels);
+  xml.Attribute("tilecount", TileSlots);
+  xml.Attribute("columns", tilesheet::SheetColumns);
 }
 
 // A tileset already there is kept: map makers give it terrains and other settings in
@@ -87,11 +95,7 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
   if (stat(tsxPath.c_str(), &existing) == 0) return true;
   XmlWriter tsx;
   OpenTiledRoot(tsx, "tileset");
-  tsx.Attribute("name", stem);
-  tsx.Attribute("tilewidth", CellPixels);
-  tsx.Attribute("tileheight", CellPixels);
-  tsx.Attribute("tilecount", TileSlots);
-  tsx.Attribute("columns", tilesheet::SheetColumns);
+  AddTilesetAttributes(tsx, stem);
   tsx.Open("image");
   tsx.Attribute("source", sheetName);
   tsx.Attribute("width", tilesheet::SheetWidth);
@@ -99,6 +103,48 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
   tsx.Close();
   tsx.Close();
   return SaveXml(tsx, tsxPath, error);
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t count = std::min<size_t>(bytes.size() - i, 3);
+    uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+    if (count > 1) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+    if (count > 2) group |= bytes[i + 2];
+    for (size_t k = 0; k < 4; ++k) out += k <= count ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// Where the map finds its tileset: the file beside it, or (for a map with nothing beside
+// it, such as one on standard output) the tileset with its sheet inside the map.
+struct TilesetPlace {
+  std::string TsxName;           // the file beside the map
+  std::vector<uint8_t> SheetPng;  // else the sheet
+  std::string Stem;
+};
+
+void AddTileset(XmlWriter& tmx, const TilesetPlace& place) {
+  tmx.Open("tileset");
+  tmx.Attribute("firstgid", 1);
+  if (!place.TsxName.empty()) {
+    tmx.Attribute("source", place.TsxName);
+    tmx.Close();
+    return;
+  }
+  AddTilesetAttributes(tmx, place.Stem);
+  tmx.Open("image");
+  tmx.Attribute("format", "png");
+  tmx.Attribute("width", tilesheet::SheetWidth);
+  tmx.Attribute("height", tilesheet::SheetHeight);
+  tmx.Open("data");
+  tmx.Attribute("encoding", "base64");
+  tmx.Text(Base64(place.SheetPng));
+  tmx.Close();
+  tmx.Close();
+  tmx.Close();
 }
 
 // The description and the lake's own size, which the grid does not hold, as map properties.
@@ -131,7 +177,7 @@ std::string LayerCsv(const MapFileContent& map) {
   return csv;
 }
 
-bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::string& tmxPath,
+bool WriteTmx(const MapFileContent& map, const TilesetPlace& tileset, const std::string& tmxPath,
               std::string& error) {
   XmlWriter tmx;
   OpenTiledRoot(tmx, "map");
@@ -145,10 +191,7 @@ bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::
   tmx.Attribute("nextlayerid", 2);
   tmx.Attribute("nextobjectid", 1);
   AddMapProperties(tmx, map);
-  tmx.Open("tileset");
-  tmx.Attribute("firstgid", 1);
-  tmx.Attribute("source", tsxName);
-  tmx.Close();
+  AddTileset(tmx, tileset);
   tmx.Open("layer");
   tmx.Attribute("id", 1);
   tmx.Attribute("name", "Lake");
@@ -160,38 +203,67 @@ bool WriteTmx(const MapFileContent& map, const std::string& tsxName, const std::
   tmx.Close();
   tmx.Close();
   tmx.Close();
-  return SaveXml(tmx, tmxPath, error);
+  return SaveXml(tmx, tmxPath, error, true);
 }
 }  // namespace
 
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error) {
   if (!CellsFitTileset(map, error)) return false;
+  TilesetPlace tileset;
+  tileset.Stem = TilesetStem(data);
+  if (tmxPath == "-") {
+    return EncodeLakePng(tilesheet::SheetWidth, tilesheet::SheetHeight, TileSheetPixels(data), data,
+                         tileset.SheetPng, error) &&
+           WriteTmx(map, tileset, tmxPath, error);
+  }
   const std::string dir = DirectoryOf(tmxPath);
-  const std::string stem = TilesetStem(data);
-  const std::string sheetName = stem + ".png";
-  const std::string tsxName = stem + ".tsx";
+  const std::string sheetName = tileset.Stem + ".png";
+  tileset.TsxName = tileset.Stem + ".tsx";
   return WriteLakePng(JoinPath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
                       TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(JoinPath(dir, tsxName), stem, sheetName, error) &&
-         WriteTmx(map, tsxName, tmxPath, error);
+         WriteTilesetIfMissing(JoinPath(dir, tileset.TsxName), tileset.Stem, sheetName, error) &&
+         WriteTmx(map, tileset, tmxPath, error);
 }
 
 namespace {
+// An element that a refusal may name after it has been read: its name, line and name
+// attribute.
+struct ElementRef {
+  std::string Name;
+  long Line = 0;
+  std::optional<std::string> Label;
+};
+
+ElementRef RefOf(const XmlTag& tag) {
+  const char* label = tag.Attribute("name");
+  return {tag.Name, tag.Line, label ? std::optional<std::string>(label) : std::nullopt};
+}
+
+std::optional<std::string> AttributeOf(const XmlTag& tag, const char* name) {
+  const char* value = tag.Attribute(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The first reason to refuse an element, kept until the checks before it have passed.
+struct Problem {
+  ElementRef Element;
+  std::string Message;
+};
+
 struct ImportContext {
   std::string Path;
   std::string& Error;
 
-  bool Refuse(const XmlElement* element, const std::string& message) {
-    Error = Path + ":" + std::to_string(element->Line) + ": <" + element->Name;
-    if (const char* name = element->Attribute("name")) Error += std::string(" name=\"") + name + "\"";
+  bool Refuse(const ElementRef& element, const std::string& message) {
+    Error = Path + ":" + std::to_string(element.Line) + ": <" + element.Name;
+    if (element.Label) Error += " name=\"" + *element.Label + "\"";
     Error += ">: " + message;
     return false;
   }
+  bool Refuse(const Problem& problem) { return Refuse(problem.Element, problem.Message); }
 };
 
-// Strict: a character that does not belong (a stray digit, bits left over, padding in
-// the middle) refuses the whole text rather than being skipped.
 bool DecodeBase64(const char* text, std::vector<uint8_t>& out) {
   out.clear();
   uint32_t bits = 0;
@@ -262,68 +334,216 @@ std::string Trim(const std::string& text) {
 
 // A whole-number attribute as written, not wrapped or defaulted (width="4294967371" must
 // not pass for 75). Absent: `fallback`.
-bool StrictIntAttribute(ImportContext& context, const XmlElement* element, const char* name, long fallback,
-                        long& value) {
-  const char* text = element->Attribute(name);
+
+// A whole-number attribute as written, not wrapped or defaulted (width="4294967371" must
+// not pass for 75). Absent: `fallback`.
+bool StrictInt(ImportContext& context, const ElementRef& element, const char* name,
+               const std::optional<std::string>& text, long fallback, long& value) {
   value = fallback;
   if (!text) return true;
-  std::string trimmed = Trim(text);
+  std::string trimmed = Trim(*text);
   char* end = nullptr;
   errno = 0;
   long number = std::strtol(trimmed.c_str(), &end, 10);
   if (trimmed.empty() || *end != '\0' || errno == ERANGE || number < -2147483647L - 1 || number > 2147483647L)
-    return context.Refuse(element, std::string(name) + " \"" + text + "\" is not a whole number");
+    return context.Refuse(element, std::string(name) + " \"" + *text + "\" is not a whole number");
   value = number;
   return true;
 }
 
-// XML has no character 0 and the parser would call a reference to it only an invalid
-// character; looking for one in the raw text first names the element it stands in.
-bool FindNullReference(const std::string& text, int& line, std::string& element) {
-  line = 1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++line;
-    if (text[i] != '&' || i + 2 >= text.size() || text[i + 1] != '#') continue;
-    size_t j = i + 2;
-    if (j < text.size() && (text[j] == 'x' || text[j] == 'X')) ++j;
-    size_t digits = j;
-    while (j < text.size() && text[j] == '0') ++j;
-    if (j == digits || j >= text.size() || text[j] != ';') continue;
-    size_t open = text.rfind('<', i);
-    size_t nameEnd = open == std::string::npos ? open : text.find_first_of(" \t\r\n/>", open + 1);
-    element = open == std::string::npos ? "?" : text.substr(open + 1, nameEnd - open - 1);
+struct TilesetRef {
+  uint32_t FirstGid;
+  std::string Label;
+};
+
+// What the import takes from a TMX file, gathered as the reader goes through it: only
+// the elements a lake is made of are kept, so a file full of others costs no memory.
+struct TmxContent {
+  bool RootIsMap = false;
+  ElementRef Map;
+  std::optional<std::string> Infinite, Width, Height;
+  std::vector<TilesetRef> Tilesets;
+  std::optional<Problem> ChildProblem;  // of the map's children, the first in the file
+  std::optional<ElementRef> Layer;
+  std::optional<std::string> LayerWidth, LayerHeight;
+  std::optional<ElementRef> Data;
+  std::optional<std::string> Encoding, Compression;
+  std::string DataText;
+  bool Chunk = false;
+  std::vector<uint32_t> TileGids;  // of <tile> elements, for a layer without encoding
+  std::optional<Problem> TileProblem;
+  std::string Description;
+  int16_t PropertyWidth = MapColumns, PropertyHeight = MapRows;
+  std::optional<Problem> PropertyProblem;
+};
+
+// The description of a map file is one line of code page 437 characters.
+std::optional<std::string> DescriptionProblem(const std::string& value, std::string& bytes) {
+  std::vector<char32_t> codes;
+  const bool inCodePage = Utf8ToDescription(value, bytes);
+  if (!inCodePage) DecodeUtf8(value, codes);
+  for (size_t i = 0; i < (inCodePage ? bytes.size() : codes.size()); ++i) {
+    // A line feed, a CR or a Ctrl-Z is in code page 437 all right; in a map file it ends
+    // the line or the file, and that is what the user needs to hear.
+    const uint32_t code = inCodePage ? static_cast<uint8_t>(bytes[i]) : static_cast<uint32_t>(codes[i]);
+    if (code == 10 || code == 13 || code == 26)
+      return "character " + std::to_string(i + 1) + " would end the line or the file (code " +
+             std::to_string(code) + "); a description is one line";
+  }
+  if (!inCodePage) return "a character that code page 437 has not got";
+  if (bytes.size() > 255) return std::to_string(bytes.size()) + " characters; a description holds 255";
+  return std::nullopt;
+}
+
+class TmxGatherer : public XmlContent {
+ public:
+  explicit TmxGatherer(TmxContent& content) : content_(content) {}
+
+  bool Start(const XmlTag& tag) override {
+    const Kind parent = kinds_.empty() ? Kind::None : kinds_.back();
+    const std::string_view name = tag.Name;
+    Kind kind = Kind::Other;
+    if (tag.Depth == 1) {
+      content_.RootIsMap = name == "map";
+      if (content_.RootIsMap) {
+        kind = Kind::Map;
+        content_.Map = RefOf(tag);
+        content_.Infinite = AttributeOf(tag, "infinite");
+        content_.Width = AttributeOf(tag, "width");
+        content_.Height = AttributeOf(tag, "height");
+      }
+    } else if (parent == Kind::Map) {
+      kind = MapChild(tag);
+    } else if (parent == Kind::Properties && name == "property") {
+      kind = Kind::Property;
+      propertyName_ = tag.Attribute("name") ? tag.Attribute("name") : "";
+      propertyValue_ = AttributeOf(tag, "value");
+      propertyText_.clear();
+      property_ = RefOf(tag);
+    } else if (parent == Kind::Layer && name == "data" && !content_.Data) {
+      kind = Kind::Data;
+      content_.Data = RefOf(tag);
+      content_.Encoding = AttributeOf(tag, "encoding");
+      content_.Compression = AttributeOf(tag, "compression");
+    } else if (parent == Kind::Data && name == "chunk") {
+      content_.Chunk = true;
+    } else if (parent == Kind::Data && name == "tile") {
+      TileChild(tag);
+    }
+    kinds_.push_back(kind);
     return true;
   }
-  return false;
-}
 
-// Tiled leaves gid out for an empty cell; one that is there must be a tile id.
-bool ReadTileElements(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
-  for (const XmlElement* tile : data->Children) {
-    if (tile->Name != "tile") continue;
-    uint32_t gid = 0;
-    const char* gidText = tile->Attribute("gid");
-    if (gidText && !ParseUnsigned(gidText, gid))
-      return context.Refuse(tile, std::string("gid \"") + gidText + "\" is not a tile id");
-    gids.push_back(gid);
+  bool Text(std::string_view text) override {
+    if (kinds_.back() == Kind::Data) content_.DataText.append(text);
+    if (kinds_.back() == Kind::Property) propertyText_.append(text);
+    return true;
   }
-  return true;
-}
+
+  bool End() override {
+    if (kinds_.back() == Kind::Property) PropertyRead();
+    kinds_.pop_back();
+    return true;
+  }
+
+ private:
+  enum class Kind { None, Map, Properties, Property, Layer, Data, Other };
+
+  void Note(std::optional<Problem>& first, const ElementRef& element, const std::string& message) {
+    if (!first) first = Problem{element, message};
+  }
+
+  Kind MapChild(const XmlTag& tag) {
+    const std::string_view name = tag.Name;
+    if (name == "properties" && !propertiesSeen_) {
+      propertiesSeen_ = true;
+      return Kind::Properties;
+    }
+    if (name == "tileset") {
+      const char* firstGidText = tag.Attribute("firstgid");
+      uint32_t firstGid = 0;
+      if (!firstGidText) {
+        Note(content_.ChildProblem, RefOf(tag), "no firstgid");
+      } else if (!ParseUnsigned(Trim(firstGidText), firstGid) || firstGid == 0) {
+        Note(content_.ChildProblem, RefOf(tag), std::string("firstgid \"") + firstGidText + "\" is not a tile id from 1");
+      }
+      const char* label = tag.Attribute("name");
+      if (!label) label = tag.Attribute("source");
+      content_.Tilesets.push_back({firstGid, label ? label : "?"});
+    } else if (name == "layer") {
+      if (content_.Layer) {
+        Note(content_.ChildProblem, RefOf(tag), "a second tile layer; a lake has exactly one");
+        return Kind::Other;
+      }
+      content_.Layer = RefOf(tag);
+      content_.LayerWidth = AttributeOf(tag, "width");
+      content_.LayerHeight = AttributeOf(tag, "height");
+      return Kind::Layer;
+    } else if (name == "objectgroup" || name == "imagelayer" || name == "group") {
+      Note(content_.ChildProblem, RefOf(tag), "a lake has one tile layer and nothing else");
+    }
+    return Kind::Other;
+  }
+
+  // Tiled leaves gid out for an empty cell; one that is there must be a tile id.
+  void TileChild(const XmlTag& tag) {
+    uint32_t gid = 0;
+    const char* gidText = tag.Attribute("gid");
+    if (gidText && !ParseUnsigned(gidText, gid))
+      Note(content_.TileProblem, RefOf(tag), std::string("gid \"") + gidText + "\" is not a tile id");
+    // More tiles than a lake has are only counted.
+    if (content_.TileGids.size() <= static_cast<size_t>(CellCount)) content_.TileGids.push_back(gid);
+    ++tileCount_;
+  }
+
+  // Without a value attribute the text is the value: Tiled's form for multi-line text.
+  void PropertyRead() {
+    if (content_.PropertyProblem) return;
+    const std::string value = propertyValue_.value_or(propertyText_);
+    if (propertyName_ == "description") {
+      std::string bytes;
+      if (std::optional<std::string> problem = DescriptionProblem(value, bytes)) {
+        Note(content_.PropertyProblem, property_, *problem);
+        return;
+      }
+      content_.Description = bytes;
+    } else if (propertyName_ == "width" || propertyName_ == "height") {
+      char* end = nullptr;
+      std::string trimmed = Trim(value);
+      long number = std::strtol(trimmed.c_str(), &end, 10);
+      if (trimmed.empty() || *end != '\0' || number < -32768 || number > 32767) {
+        Note(content_.PropertyProblem, property_, "\"" + value + "\" is not a whole number from -32768 to 32767");
+        return;
+      }
+      (propertyName_ == "width" ? content_.PropertyWidth : content_.PropertyHeight) = static_cast<int16_t>(number);
+    }
+  }
+
+ public:
+  size_t TileCount() const { return tileCount_; }
+
+ private:
+  TmxContent& content_;
+  std::vector<Kind> kinds_;  // of every open element
+  bool propertiesSeen_ = false;
+  ElementRef property_;
+  std::string propertyName_;
+  std::optional<std::string> propertyValue_;
+  std::string propertyText_;
+  size_t tileCount_ = 0;
+};
 
 // Comma-separated ids; one trailing comma (an empty last item) is allowed.
-bool ReadCsvGids(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
-  const std::string all = data->Text.value_or("");
+bool ReadCsvGids(ImportContext& context, const TmxContent& tmx, std::vector<uint32_t>& gids) {
+  const std::string& all = tmx.DataText;
   size_t start = 0;
   while (start <= all.size()) {
     size_t comma = all.find(',', start);
-    std::string item =
-        Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::string item = Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     uint32_t gid = 0;
     if (!(item.empty() && comma == std::string::npos && !gids.empty())) {
-      if (!ParseUnsigned(item, gid)) {
-        return context.Refuse(
-            data, "item " + std::to_string(gids.size() + 1) + " \"" + item + "\" is not a tile id");
-      }
+      if (!ParseUnsigned(item, gid))
+        return context.Refuse(*tmx.Data, "item " + std::to_string(gids.size() + 1) + " \"" + item + "\" is not a tile id");
       gids.push_back(gid);
     }
     if (comma == std::string::npos) break;
@@ -333,24 +553,23 @@ bool ReadCsvGids(ImportContext& context, const XmlElement* data, std::vector<uin
 }
 
 // Little-endian 4-byte ids in base64, possibly zlib- or gzip-compressed.
-bool ReadBase64Gids(ImportContext& context, const XmlElement* data, const std::string& compression,
+bool ReadBase64Gids(ImportContext& context, const TmxContent& tmx, const std::string& compression,
                     std::vector<uint32_t>& gids) {
   std::vector<uint8_t> bytes;
-  if (!DecodeBase64(data->Text.value_or("").c_str(), bytes))
-    return context.Refuse(data, "the base64 text is damaged (a stray, missing or misplaced character)");
+  if (!DecodeBase64(tmx.DataText.c_str(), bytes))
+    return context.Refuse(*tmx.Data, "the base64 text is damaged (a stray, missing or misplaced character)");
   const size_t expected = static_cast<size_t>(CellCount) * 4;
   if (compression == "zlib" || compression == "gzip") {
     std::vector<uint8_t> plain;
     if (!Inflate(bytes, expected, plain)) {
-      return context.Refuse(
-          data, "the " + compression + " data is damaged, longer than 75x30 tiles or followed by other bytes");
+      return context.Refuse(*tmx.Data, "the " + compression +
+                                           " data is damaged, longer than 75x30 tiles or followed by other bytes");
     }
     bytes.swap(plain);
   } else if (!compression.empty()) {
-    return context.Refuse(data,
-                          "compression \"" + compression + "\" is not supported (use CSV, base64 or zlib)");
+    return context.Refuse(*tmx.Data, "compression \"" + compression + "\" is not supported (use CSV, base64 or zlib)");
   }
-  if (bytes.size() % 4 != 0) return context.Refuse(data, "the data is not a whole number of 4-byte tile ids");
+  if (bytes.size() % 4 != 0) return context.Refuse(*tmx.Data, "the data is not a whole number of 4-byte tile ids");
   for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
     gids.push_back(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
                    static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
@@ -358,165 +577,76 @@ bool ReadBase64Gids(ImportContext& context, const XmlElement* data, const std::s
   return true;
 }
 
-bool ReadLayerData(ImportContext& context, const XmlElement* data, std::vector<uint32_t>& gids) {
-  const char* encodingText = data->Attribute("encoding");
-  const char* compressionText = data->Attribute("compression");
-  std::string encoding = encodingText ? encodingText : "";
-  std::string compression = compressionText ? compressionText : "";
+// `count`: how many <tile> elements the data held (only the first ones are kept).
+bool ReadLayerData(ImportContext& context, const TmxContent& tmx, size_t count, std::vector<uint32_t>& gids) {
+  const std::string encoding = tmx.Encoding.value_or("");
+  const std::string compression = tmx.Compression.value_or("");
   gids.clear();
-  if (data->FirstChild("chunk"))
-    return context.Refuse(data, "chunks of an infinite map cannot be stored");
+  if (tmx.Chunk) return context.Refuse(*tmx.Data, "chunks of an infinite map cannot be stored");
   if (encoding.empty()) {
-    if (!compression.empty()) return context.Refuse(data, "compression without base64 encoding");
-    return ReadTileElements(context, data, gids);
+    if (!compression.empty()) return context.Refuse(*tmx.Data, "compression without base64 encoding");
+    if (tmx.TileProblem) return context.Refuse(*tmx.TileProblem);
+    if (count != static_cast<size_t>(CellCount))
+      return context.Refuse(*tmx.Data, std::to_string(count) + " tiles; a lake has 75x30 = 2250");
+    gids = tmx.TileGids;
+    return true;
   }
   if (encoding == "csv") {
-    if (!compression.empty()) return context.Refuse(data, "CSV data cannot be compressed");
-    return ReadCsvGids(context, data, gids);
+    if (!compression.empty()) return context.Refuse(*tmx.Data, "CSV data cannot be compressed");
+    return ReadCsvGids(context, tmx, gids);
   }
-  if (encoding != "base64") return context.Refuse(data, "unknown encoding \"" + encoding + "\"");
-  return ReadBase64Gids(context, data, compression, gids);
+  if (encoding != "base64") return context.Refuse(*tmx.Data, "unknown encoding \"" + encoding + "\"");
+  return ReadBase64Gids(context, tmx, compression, gids);
 }
 
-bool ReadProperties(ImportContext& context, const XmlElement* root, MapFileContent& map) {
-  map.Description.clear();
-  map.Width = MapColumns;
-  map.Height = MapRows;
-  const XmlElement* properties = root->FirstChild("properties");
-  if (!properties) return true;
-  for (const XmlElement* property : properties->Children) {
-    if (property->Name != "property") continue;
-    const char* nameText = property->Attribute("name");
-    std::string name = nameText ? nameText : "";
-    const char* valueText = property->Attribute("value");
-    // Without a value attribute the text is the value: Tiled's form for multi-line text.
-    std::string value = valueText ? valueText : property->Text.value_or("");
-    if (name == "description") {
-      std::string bytes;
-      if (!Utf8ToDescription(value, bytes)) {
-        // A CR or a Ctrl-Z is in code page 437 all right; in a map file it ends the line
-        // or the file, and that is what the user needs to hear.
-        std::vector<char32_t> codes;
-        DecodeUtf8(value, codes);
-        for (size_t i = 0; i < codes.size(); ++i) {
-          if (codes[i] == 13 || codes[i] == 26)
-            return context.Refuse(property, "character " + std::to_string(i + 1) +
-                                                " would end the line or the file (code " +
-                                                std::to_string(static_cast<int>(codes[i])) + ")");
-        }
-        return context.Refuse(property, "a character that code page 437 has not got");
-      }
-      size_t stop = bytes.find_first_of(std::string("\r\x1a", 2));
-      if (stop != std::string::npos) {
-        return context.Refuse(property, "character " + std::to_string(stop + 1) +
-                                            " would end the line or the file (code " +
-                                            std::to_string(static_cast<uint8_t>(bytes[stop])) + ")");
-      }
-      if (bytes.size() > 255) {
-        return context.Refuse(property,
-                              std::to_string(bytes.size()) + " characters; a description holds 255");
-      }
-      map.Description = bytes;
-    } else if (name == "width" || name == "height") {
-      char* end = nullptr;
-      std::string trimmed = Trim(value);
-      long number = std::strtol(trimmed.c_str(), &end, 10);
-      if (trimmed.empty() || *end != '\0' || number < -32768 || number > 32767) {
-        return context.Refuse(property, "\"" + value + "\" is not a whole number from -32768 to 32767");
-      }
-      (name == "width" ? map.Width : map.Height) = static_cast<int16_t>(number);
-    }
-  }
-  return true;
-}
-}  // namespace
-
-namespace {
-// Reads and parses the file; a reference to character 0 is refused first, naming its
-// element.
-bool ParseTmxFile(const std::string& tmxPath, XmlDocument& doc, std::string& error) {
+// Reads the file and gathers what a lake is made of.
+bool ReadTmxFile(const std::string& tmxPath, TmxContent& tmx, size_t& tileCount, std::string& error) {
   std::optional<std::vector<uint8_t>> raw = ReadWholeFile(tmxPath, TmxFileCap, &error);
   if (!raw) return false;
-  const std::string text(raw->begin(), raw->end());
-  int nullLine = 0;
-  std::string nullElement;
-  if (FindNullReference(text, nullLine, nullElement)) {
-    error = tmxPath + ":" + std::to_string(nullLine) + ": <" + nullElement +
-            ">: a reference to character 0, which XML does not have and a map file cannot hold";
-    return false;
-  }
+  // The text ends at a zero byte, which XML never holds: a file padded with zeros after
+  // the map still imports.
+  const std::string_view text(reinterpret_cast<const char*>(raw->data()),
+                              static_cast<size_t>(std::find(raw->begin(), raw->end(), 0) - raw->begin()));
+  TmxGatherer gatherer(tmx);
   long errorLine = 0;
   std::string why;
-  // The text ends at a zero byte, as it always has: a file padded with zeros after the
-  // map still imports.
-  if (!doc.Parse(text.substr(0, text.find('\0')), errorLine, why)) {
+  if (!ReadXml(text, gatherer, errorLine, why)) {
     error = tmxPath + ":" + std::to_string(errorLine) + ": " + why;
     return false;
   }
+  tileCount = gatherer.TileCount();
   return true;
 }
 
 // A finite map of exactly the lake's size.
-bool CheckMapSize(ImportContext& context, const XmlElement* root) {
+bool CheckMapSize(ImportContext& context, const TmxContent& tmx) {
   long infinite = 0, width = 0, height = 0;
-  if (!StrictIntAttribute(context, root, "infinite", 0, infinite) ||
-      !StrictIntAttribute(context, root, "width", 0, width) || !StrictIntAttribute(context, root, "height", 0, height))
+  if (!StrictInt(context, tmx.Map, "infinite", tmx.Infinite, 0, infinite) ||
+      !StrictInt(context, tmx.Map, "width", tmx.Width, 0, width) ||
+      !StrictInt(context, tmx.Map, "height", tmx.Height, 0, height))
     return false;
-  if (infinite != 0) return context.Refuse(root, "an infinite map cannot be stored; a lake is 75x30");
+  if (infinite != 0) return context.Refuse(tmx.Map, "an infinite map cannot be stored; a lake is 75x30");
   if (width != MapColumns || height != MapRows) {
-    return context.Refuse(root, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " tiles; a lake is 75x30");
+    return context.Refuse(tmx.Map, "the map is " + std::to_string(width) + "x" + std::to_string(height) +
+                                       " tiles; a lake is 75x30");
   }
-  return true;
-}
-
-struct TilesetRef {
-  uint32_t FirstGid;
-  std::string Label;
-};
-
-// The tilesets the map refers to and its one tile layer; any other layer is refused.
-bool ReadMapChildren(ImportContext& context, const XmlElement* root, std::vector<TilesetRef>& tilesets,
-                     const XmlElement*& layer) {
-  layer = nullptr;
-  for (const XmlElement* child : root->Children) {
-    const std::string& kind = child->Name;
-    if (kind == "tileset") {
-      const char* firstGidText = child->Attribute("firstgid");
-      uint32_t firstGid = 0;
-      if (!firstGidText) return context.Refuse(child, "no firstgid");
-      if (!ParseUnsigned(Trim(firstGidText), firstGid) || firstGid == 0)
-        return context.Refuse(child, std::string("firstgid \"") + firstGidText + "\" is not a tile id from 1");
-      const char* label = child->Attribute("name");
-      if (!label) label = child->Attribute("source");
-      tilesets.push_back({firstGid, label ? label : "?"});
-    } else if (kind == "layer") {
-      if (layer) return context.Refuse(child, "a second tile layer; a lake has exactly one");
-      layer = child;
-    } else if (kind == "objectgroup" || kind == "imagelayer" || kind == "group") {
-      return context.Refuse(child, "a lake has one tile layer and nothing else");
-    }
-  }
-  if (!layer) return context.Refuse(root, "no tile layer");
   return true;
 }
 
 // The layer's gids, one for every cell of the lake.
-bool ReadLayerGids(ImportContext& context, const XmlElement* layer, std::vector<uint32_t>& gids) {
+bool ReadLayerGids(ImportContext& context, const TmxContent& tmx, size_t tileCount, std::vector<uint32_t>& gids) {
   long layerWidth = 0, layerHeight = 0;
-  if (!StrictIntAttribute(context, layer, "width", MapColumns, layerWidth) ||
-      !StrictIntAttribute(context, layer, "height", MapRows, layerHeight))
+  if (!StrictInt(context, *tmx.Layer, "width", tmx.LayerWidth, MapColumns, layerWidth) ||
+      !StrictInt(context, *tmx.Layer, "height", tmx.LayerHeight, MapRows, layerHeight))
     return false;
   if (layerWidth != MapColumns || layerHeight != MapRows) {
-    return context.Refuse(layer, "the layer is " + std::to_string(layerWidth) + "x" + std::to_string(layerHeight) +
-                                     " tiles; a lake is 75x30");
+    return context.Refuse(*tmx.Layer, "the layer is " + std::to_string(layerWidth) + "x" +
+                                          std::to_string(layerHeight) + " tiles; a lake is 75x30");
   }
-  const XmlElement* layerData = layer->FirstChild("data");
-  if (!layerData) return context.Refuse(layer, "no <data>");
-  if (!ReadLayerData(context, layerData, gids)) return false;
-  if (gids.size() != static_cast<size_t>(CellCount)) {
-    return context.Refuse(layerData, std::to_string(gids.size()) + " tiles; a lake has 75x30 = 2250");
-  }
+  if (!tmx.Data) return context.Refuse(*tmx.Layer, "no <data>");
+  if (!ReadLayerData(context, tmx, tileCount, gids)) return false;
+  if (gids.size() != static_cast<size_t>(CellCount))
+    return context.Refuse(*tmx.Data, std::to_string(gids.size()) + " tiles; a lake has 75x30 = 2250");
   return true;
 }
 
@@ -562,7 +692,7 @@ class GidOwners {
 };
 
 // Every cell's tile; the first cell that cannot be stored is named, with how many more.
-bool CellsFromGids(ImportContext& context, const XmlElement* layer, const std::vector<uint32_t>& gids,
+bool CellsFromGids(ImportContext& context, const ElementRef& layer, const std::vector<uint32_t>& gids,
                    const GidOwners& owners, const LakeData& data, MapFileContent& result) {
   int firstBad = -1, badCount = 0;
   std::string firstProblem;
@@ -588,23 +718,25 @@ bool CellsFromGids(ImportContext& context, const XmlElement* layer, const std::v
 }  // namespace
 
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error) {
-  XmlDocument doc;
-  if (!ParseTmxFile(tmxPath, doc, error)) return false;
+  TmxContent tmx;
+  size_t tileCount = 0;
+  if (!ReadTmxFile(tmxPath, tmx, tileCount, error)) return false;
   ImportContext context{tmxPath, error};
-  const XmlElement* root = doc.Root();
-  if (!root || root->Name != "map") {
+  if (!tmx.RootIsMap) {
     error = tmxPath + ": not a Tiled map (no <map> element)";
     return false;
   }
-  if (!CheckMapSize(context, root)) return false;
-  std::vector<TilesetRef> tilesets;
-  const XmlElement* layer = nullptr;
-  if (!ReadMapChildren(context, root, tilesets, layer)) return false;
+  if (!CheckMapSize(context, tmx)) return false;
+  if (tmx.ChildProblem) return context.Refuse(*tmx.ChildProblem);
+  if (!tmx.Layer) return context.Refuse(tmx.Map, "no tile layer");
   std::vector<uint32_t> gids;
-  if (!ReadLayerGids(context, layer, gids)) return false;
+  if (!ReadLayerGids(context, tmx, tileCount, gids)) return false;
   MapFileContent result;
-  if (!CellsFromGids(context, layer, gids, GidOwners(tilesets), data, result)) return false;
-  if (!ReadProperties(context, root, result)) return false;
+  if (!CellsFromGids(context, *tmx.Layer, gids, GidOwners(tmx.Tilesets), data, result)) return false;
+  if (tmx.PropertyProblem) return context.Refuse(*tmx.PropertyProblem);
+  result.Description = tmx.Description;
+  result.Width = tmx.PropertyWidth;
+  result.Height = tmx.PropertyHeight;
   map = result;
   return true;
 }

@@ -1,22 +1,14 @@
-// The TMX reader runs on expat, a C library, so tarnmap loads no C++ library but its own
-// (see the static libstdc++ in CMakeLists.txt). It reads the elements as tarnmap always
-// has: attribute values as written, text as the first node of an element, processing
-// instructions only at the top and at most 98 levels of content.
+// The Tiled interchange's XML: a writer that lays out exported files the same way every
+// time, and a reader on expat that passes elements and text on as expat reports them.
 #include "tarnmap/Xml.h"
 
 #include <expat.h>
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
-
-#include "platform/runtime/Crt.h"
+#include <utility>
 
 namespace {
-// Content nests at most this deep, the limit tarnmap has always had (a map uses four
-// levels); an element written empty (<a/>) may stand one level below it.
-constexpr size_t DeepestContent = 98;
-
 // A reader of the file, Tiled first, turns a line end or tab typed in a value into a
 // space and a CR typed anywhere into a line feed; as references they stay what they are.
 const char* EscapeOf(char c, bool inAttribute) {
@@ -87,133 +79,30 @@ void XmlWriter::Close() {
   textWritten_ = false;
 }
 
-const char* XmlElement::Attribute(const char* name) const {
-  for (const auto& [key, value] : Attributes) {
-    if (key == name) return value.c_str();
-  }
-  return nullptr;
-}
-
-const XmlElement* XmlElement::FirstChild(const char* name) const {
-  for (const XmlElement* child : Children) {
-    if (child->Name == name) return child;
+const char* XmlTag::Attribute(const char* name) const {
+  for (const char** pair = Attributes; *pair; pair += 2) {
+    if (std::string_view(pair[0]) == name) return pair[1];
   }
   return nullptr;
 }
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// A map uses four levels of elements; nothing Tiled writes comes near this, while
+// recursion in whatever walks the content stays bounded.
+constexpr size_t DeepestContent = 98;
+// The file is handed to expat a piece at a time, so expat never holds a second copy.
+constexpr size_t PieceBytes = size_t{64} << 10;
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
+bool IsPredefinedEntity(std::string_view name) {
+  return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
 }
 
-// The end of the digits of a character reference that starts at `p` ("&#"), and its code
-// point: -1 when it is not one up to U+10FFFF.
-size_t ReadCharacterReference(std::string_view text, size_t at, long& code) {
-  const char* p = text.data() + at;
-  const char* end = text.data() + text.size();
-  p += 2;
-  const int base = p < end && *p == 'x' ? 16 : 10;
-  if (base == 16) ++p;
-  const char* digits = p;
-  code = 0;
-  for (; p < end && DigitValue(*p) < base; ++p) code = std::min(code * base + DigitValue(*p), 0x110000L);
-  if (p == digits || p == end || *p != ';' || code > 0x10FFFF) code = -1;
-  return static_cast<size_t>(p - text.data());
-}
-
-// A reference as written ("&...;"): a character reference or one of the five entities
-// XML itself defines; no file can declare more (see OnEntityDeclaration).
-bool AppendReference(std::string_view reference, std::string& out) {
-  if (reference.substr(0, 2) == "&#") {
-    long code = 0;
-    ReadCharacterReference(reference, 0, code);
-    if (code < 0) return false;
-    AppendUtf8(out, static_cast<char32_t>(code));
-    return true;
-  }
-  static const std::pair<std::string_view, char> Predefined[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  for (const auto& [entity, c] : Predefined) {
-    if (reference == entity) {
-      out += c;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The attributes of a start tag that expat has found well-formed, read from the tag
-// itself: a tab or line break typed in a value stays what it is (a description keeps
-// it) rather than becoming the space XML makes of it, and attribute lists in a DTD add
-// no values. False with a reference to an entity that nothing defines.
-bool ReadAttributes(const char* p, const char* end, std::vector<std::pair<std::string, std::string>>& attributes,
-                    std::string_view& undefined) {
-  while (p < end && !IsSpace(*p) && *p != '/' && *p != '>') ++p;  // <name
-  for (;;) {
-    while (p < end && IsSpace(*p)) ++p;
-    if (p >= end || *p == '/' || *p == '>') return true;
-    const char* nameStart = p;
-    while (p < end && *p != '=' && !IsSpace(*p)) ++p;
-    std::string name(nameStart, p);
-    while (p < end && *p != '"' && *p != '\'') ++p;
-    if (p >= end) return true;
-    const char quote = *p++;
-    std::string value;
-    for (; p < end && *p != quote; ++p) {
-      const char* plain = p;
-      while (p < end && *p != quote && *p != '&' && *p != '\r') ++p;
-      value.append(plain, p);
-      if (p == end || *p == quote) break;
-      if (*p == '&') {
-        const char* semicolon = std::find(p, end, ';');
-        const std::string_view reference(p, static_cast<size_t>(std::min(semicolon + 1, end) - p));
-        if (!AppendReference(reference, value)) {
-          undefined = reference;
-          return false;
-        }
-        p = semicolon;
-      } else {
-        value += '\n';  // CR LF or CR alone
-        if (p + 1 < end && p[1] == '\n') ++p;
-      }
-    }
-    ++p;
-    attributes.emplace_back(std::move(name), std::move(value));
-  }
-}
-
-// XML 1.0 has no references to control characters other than tab, line feed and CR, to
-// surrogates or to U+FFFE and U+FFFF, yet a description may hold control characters and
-// refusing a Ctrl-Z by name says more than calling the file broken. Expat gets the text
-// with each such reference turned into one to a tab, of the same length so that every
-// event keeps its place; values and text are read from the bytes as written.
-std::string WithStandIns(const std::string& text) {
-  std::string copy = text;
-  for (size_t at = copy.find("&#"); at != std::string::npos; at = copy.find("&#", at + 2)) {
-    long code = 0;
-    const size_t semicolon = ReadCharacterReference(text, at, code);
-    const bool inXml = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-                       (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
-    if (code <= 0 || inXml) continue;
-    const size_t digits = at + (copy[at + 2] == 'x' ? 3 : 2);
-    copy.replace(digits, semicolon - digits, std::string(semicolon - digits - 1, '0') + '9');
-  }
-  return copy;
-}
-
-class Builder {
+class Reader {
  public:
-  Builder(XML_Parser parser, const std::string& text, std::deque<XmlElement>& elements)
-      : parser_(parser), text_(text), elements_(elements) {
+  Reader(XML_Parser parser, XmlContent& content) : parser_(parser), content_(content) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, OnStart, OnEnd);
-    XML_SetCharacterDataHandler(parser, OnCharacters);
-    XML_SetCdataSectionHandler(parser, OnCdataStart, OnCdataEnd);
+    XML_SetCharacterDataHandler(parser, OnText);
     XML_SetCommentHandler(parser, OnComment);
     XML_SetProcessingInstructionHandler(parser, OnInstruction);
     XML_SetStartDoctypeDeclHandler(parser, OnDoctype);
@@ -224,136 +113,90 @@ class Builder {
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   }
 
-  bool Stopped() const { return !error_.empty(); }
-  const XmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back().Element; }
+  bool Stopped() const { return stopped_; }
   long ErrorLine() const { return errorLine_; }
   const std::string& Error() const { return error_; }
+  // The innermost open element and its line, for a file that ends or closes the wrong one.
+  const std::pair<std::string, long>* Innermost() const { return open_.empty() ? nullptr : &open_.back(); }
 
  private:
-  struct OpenElement {
-    XmlElement* Element;
-    bool ChildSeen;  // a child other than a comment
-  };
-
-  static Builder& Of(void* self) { return *static_cast<Builder*>(self); }
+  static Reader& Of(void* self) { return *static_cast<Reader*>(self); }
 
   long Line() const { return static_cast<long>(XML_GetCurrentLineNumber(parser_)); }
 
-  // The raw bytes of the event being reported.
-  const char* EventStart() const { return text_.data() + XML_GetCurrentByteIndex(parser_); }
-  const char* EventEnd() const { return EventStart() + XML_GetCurrentByteCount(parser_); }
-
+  // `message` empty: the content has its own reason.
   void Stop(const std::string& message) {
-    if (Stopped()) return;
+    if (stopped_) return;
+    stopped_ = true;
     errorLine_ = Line();
     error_ = message;
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  void AddText(std::string value) {
-    if (open_.empty()) return;
-    OpenElement& parent = open_.back();
-    if (!parent.ChildSeen) parent.Element->Text = std::move(value);
-    parent.ChildSeen = true;
+  // Expat reads a document with a DTD outside the file as if that DTD might define any
+  // entity, and in an attribute value it drops a reference to one without a word. The
+  // DTD is never read here, so the start tag as written is searched for such a reference.
+  bool AttributesReferOnlyToKnownEntities() {
+    int offset = 0, size = 0;
+    const char* buffer = XML_GetInputContext(parser_, &offset, &size);
+    const int count = XML_GetCurrentByteCount(parser_);
+    if (!buffer || offset < 0 || count < 0 || offset + count > size) {
+      Stop("a start tag that cannot be checked for undefined entities");
+      return false;
+    }
+    const std::string_view tag(buffer + offset, static_cast<size_t>(count));
+    for (size_t at = tag.find('&'); at != std::string_view::npos; at = tag.find('&', at + 1)) {
+      const size_t end = tag.find(';', at);
+      const std::string_view name = tag.substr(at + 1, end - at - 1);
+      if (name.empty() || name[0] == '#' || IsPredefinedEntity(name)) continue;
+      Stop("&" + std::string(name) + ";: undefined entity");
+      return false;
+    }
+    return true;
   }
 
-  // Text runs up to the next markup; a run of nothing but spaces and line breaks as
-  // written is layout, not a node.
-  void EndRun() {
-    if (!inCdata_ && runHasText_) AddText(run_);
-    run_.clear();
-    runHasText_ = false;
-  }
-
-  // The attributes expat passes are not used (see ReadAttributes).
-  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** /*attributes*/) {
-    Builder& b = Of(self);
-    if (b.Stopped()) return;
-    b.EndRun();
-    b.sawNonDeclaration_ = true;
-    const char* tag = b.EventStart();
-    const char* tagEnd = b.EventEnd();
-    const bool empty = tagEnd - tag >= 2 && tagEnd[-2] == '/';
-    if (b.open_.size() + (empty ? 0 : 1) > DeepestContent) {
-      b.Stop(std::string("<") + name + ">: elements nested more than " + std::to_string(DeepestContent) +
-             " deep");
+  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+    Reader& r = Of(self);
+    if (r.stopped_) return;
+    r.sawContent_ = true;
+    if (r.open_.size() + 1 > DeepestContent) {
+      r.Stop(std::string("<") + name + ">: elements nested more than " + std::to_string(DeepestContent) + " deep");
       return;
     }
-    XmlElement& element = b.elements_.emplace_back();
-    element.Name = name;
-    element.Line = b.Line();
-    element.Attributes.reserve(static_cast<size_t>(XML_GetSpecifiedAttributeCount(b.parser_) / 2));
-    std::string_view undefined;
-    if (!ReadAttributes(tag, tagEnd, element.Attributes, undefined)) {
-      b.Stop(std::string(undefined) + ": undefined entity");
-      return;
-    }
-    if (!b.open_.empty()) {
-      b.open_.back().Element->Children.push_back(&element);
-      b.open_.back().ChildSeen = true;
-    }
-    b.open_.push_back({&element, false});
+    if (r.externalDtd_ && !r.AttributesReferOnlyToKnownEntities()) return;
+    r.open_.emplace_back(name, r.Line());
+    if (!r.content_.Start(XmlTag{name, attributes, r.Line(), r.open_.size()})) r.Stop("");
   }
 
   static void XMLCALL OnEnd(void* self, const XML_Char* /*name*/) {
-    Builder& b = Of(self);
-    if (b.Stopped()) return;
-    b.EndRun();
-    b.open_.pop_back();
+    Reader& r = Of(self);
+    if (r.stopped_) return;
+    r.open_.pop_back();
+    if (!r.content_.End()) r.Stop("");
   }
 
-  static void XMLCALL OnCharacters(void* self, const XML_Char* text, int length) {
-    Builder& b = Of(self);
-    if (b.Stopped()) return;
-    const char* raw = b.EventStart();
-    const char* rawEnd = b.EventEnd();
-    // The bytes as written differ from what expat passes only in references, read here
-    // (stand-ins too), and in line ends, which expat has made one.
-    if (raw == rawEnd || *raw == '\r' || *raw == '\n') {
-      b.run_.append(text, static_cast<size_t>(length));
-    } else if (*raw == '&' && !b.inCdata_) {
-      AppendReference(std::string_view(raw, static_cast<size_t>(rawEnd - raw)), b.run_);
-    } else {
-      b.run_.append(raw, rawEnd);
-    }
-    // A reference to a space is text all the same, so the test is on the bytes as written.
-    if (!b.inCdata_) b.runHasText_ = b.runHasText_ || !std::all_of(raw, rawEnd, IsSpace);
+  static void XMLCALL OnText(void* self, const XML_Char* text, int length) {
+    Reader& r = Of(self);
+    if (r.stopped_) return;
+    if (!r.content_.Text(std::string_view(text, static_cast<size_t>(length)))) r.Stop("");
   }
 
-  static void XMLCALL OnCdataStart(void* self) {
-    Builder& b = Of(self);
-    b.EndRun();
-    b.inCdata_ = true;
-  }
-
-  static void XMLCALL OnCdataEnd(void* self) {
-    Builder& b = Of(self);
-    b.AddText(b.run_);
-    b.run_.clear();
-    b.inCdata_ = false;
-  }
-
-  static void XMLCALL OnComment(void* self, const XML_Char* /*text*/) {
-    Builder& b = Of(self);
-    b.EndRun();
-    if (b.open_.empty()) b.sawNonDeclaration_ = true;
-  }
+  static void XMLCALL OnComment(void* self, const XML_Char* /*text*/) { Of(self).sawContent_ = true; }
 
   static void XMLCALL OnInstruction(void* self, const XML_Char* target, const XML_Char* /*data*/) {
-    Builder& b = Of(self);
-    b.EndRun();
-    if (b.sawNonDeclaration_) {
-      b.Stop(std::string("<?") + target + "?>: a processing instruction after the start of the file");
-    }
+    Reader& r = Of(self);
+    if (r.sawContent_) r.Stop(std::string("<?") + target + "?>: a processing instruction after the start of the file");
   }
 
-  static void XMLCALL OnDoctype(void* self, const XML_Char* /*name*/, const XML_Char* /*systemId*/,
+  static void XMLCALL OnDoctype(void* self, const XML_Char* /*name*/, const XML_Char* systemId,
                                 const XML_Char* /*publicId*/, int /*hasInternalSubset*/) {
-    Of(self).sawNonDeclaration_ = true;
+    Reader& r = Of(self);
+    r.sawContent_ = true;
+    r.externalDtd_ = systemId != nullptr;
   }
 
-  // Entities are refused where they are declared: tarnmap never expanded them, and a
-  // few lines of them can stand for gigabytes of text.
+  // Entities are refused where they are declared: none is ever expanded, and a few lines
+  // of them can stand for gigabytes of text.
   static void XMLCALL OnEntityDeclaration(void* self, const XML_Char* name, int isParameterEntity,
                                           const XML_Char* /*value*/, int /*length*/, const XML_Char* /*base*/,
                                           const XML_Char* /*systemId*/, const XML_Char* /*publicId*/,
@@ -362,56 +205,59 @@ class Builder {
                   ">: entity declarations are not read (write the text itself or a character reference)");
   }
 
-  // A reference that expat lets pass only because a DTD outside the file might define it.
+  // A reference in text that expat lets pass only because a DTD outside the file might
+  // define it.
   static void XMLCALL OnSkippedEntity(void* self, const XML_Char* name, int isParameterEntity) {
     Of(self).Stop(std::string(isParameterEntity ? "%" : "&").append(name) + ";: undefined entity");
   }
 
   XML_Parser parser_;
-  const std::string& text_;
-  std::deque<XmlElement>& elements_;
-  std::vector<OpenElement> open_;
-  std::string run_;
-  bool runHasText_ = false;
-  bool inCdata_ = false;
-  bool sawNonDeclaration_ = false;  // an element, comment or DOCTYPE has come
+  XmlContent& content_;
+  std::vector<std::pair<std::string, long>> open_;  // name and line of each open element
+  bool sawContent_ = false;                          // an element, comment or DOCTYPE has come
+  bool externalDtd_ = false;
+  bool stopped_ = false;
   long errorLine_ = 0;
   std::string error_;
 };
 }  // namespace
 
-bool XmlDocument::Parse(const std::string& text, long& errorLine, std::string& error) {
-  elements_.clear();
-  // Expat follows a byte order mark to UTF-16 whatever it is told, but the attributes are
-  // read from the bytes as written (ReadAttributes), and TMX files are UTF-8.
-  if (text.rfind("\xFE\xFF", 0) == 0 || text.rfind("\xFF\xFE", 0) == 0) {
+bool ReadXml(std::string_view text, XmlContent& content, long& errorLine, std::string& error) {
+  // TMX files are UTF-8 whatever their declaration says; a byte order mark of UTF-16
+  // would make expat read them as such, and the caller's text ends at a zero byte.
+  if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE")) {
     errorLine = 1;
     error = "UTF-16 text; a TMX file is UTF-8";
     return false;
   }
-  // UTF-8 whatever the XML declaration says, as TMX files are.
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"), XML_ParserFree);
   if (!parser) {
     errorLine = 0;
     error = "out of memory";
     return false;
   }
-  Builder builder(parser.get(), text, elements_);
-  const std::string forExpat = WithStandIns(text);
-  if (XML_Parse(parser.get(), forExpat.data(), static_cast<int>(forExpat.size()), XML_TRUE) == XML_STATUS_OK)
-    return true;
-  if (builder.Stopped()) {
-    errorLine = builder.ErrorLine();
-    error = builder.Error();
-  } else {
-    errorLine = static_cast<long>(XML_GetCurrentLineNumber(parser.get()));
-    const XML_Error code = XML_GetErrorCode(parser.get());
-    const XmlElement* open = builder.Innermost();
-    // Expat says "no element found" for a file that ends inside an element.
-    error = std::string("XML error: ") + (code == XML_ERROR_NO_ELEMENTS && open ? "the file ends" : XML_ErrorString(code));
-    if (open && (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_TAG_MISMATCH))
-      error += " (<" + open->Name + "> of line " + std::to_string(open->Line) + " is open)";
+  Reader reader(parser.get(), content);
+  XML_Status status = XML_STATUS_OK;
+  for (size_t at = 0; status == XML_STATUS_OK;) {
+    const size_t piece = std::min(PieceBytes, text.size() - at);
+    const bool last = at + piece == text.size();
+    status = XML_Parse(parser.get(), text.data() + at, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
+    at += piece;
+    if (last) break;
   }
-  elements_.clear();
+  if (status == XML_STATUS_OK) return true;
+  if (reader.Stopped()) {
+    errorLine = reader.ErrorLine();
+    error = reader.Error();
+    return false;
+  }
+  errorLine = static_cast<long>(XML_GetCurrentLineNumber(parser.get()));
+  const XML_Error code = XML_GetErrorCode(parser.get());
+  const std::pair<std::string, long>* open = reader.Innermost();
+  // Expat says "no element found" for a file that ends inside an element.
+  error = std::string("XML error: ") +
+          (code == XML_ERROR_NO_ELEMENTS && open ? "the file ends" : XML_ErrorString(code));
+  if (open && (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_TAG_MISMATCH))
+    error += " (<" + open->first + "> of line " + std::to_string(open->second) + " is open)";
   return false;
 }

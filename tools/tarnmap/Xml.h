@@ -1,10 +1,10 @@
 // XML for the Tiled interchange: a writer for the TMX and TSX files tarnmap exports and a
-// reader that turns a TMX file into elements the import can walk.
+// reader that hands a TMX file's elements and text to the import as expat finds them,
+// without keeping a tree of the whole file.
 #pragma once
-#include <deque>
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 // Writes one element a line, indented by four spaces a level, after the XML declaration;
@@ -29,26 +29,34 @@ class XmlWriter {
   bool textWritten_ = false;  // the element open last holds text
 };
 
-struct XmlElement {
-  std::string Name;
-  long Line = 0;
-  // In the order written; values with their references read and line ends made one.
-  std::vector<std::pair<std::string, std::string>> Attributes;
-  // The element's first child other than a comment, when that is text or a CDATA section.
-  std::optional<std::string> Text;
-  std::vector<const XmlElement*> Children;
+// One start tag as the reader meets it; valid only during the call it is passed to.
+struct XmlTag {
+  const char* Name;
+  // Name, value, name, value, ..., then null: the values as XML defines them (references
+  // read, white space in them made spaces).
+  const char** Attributes;
+  long Line;
+  size_t Depth;  // the root element is 1
 
   // Null when the element has not got it.
   const char* Attribute(const char* name) const;
-  const XmlElement* FirstChild(const char* name) const;
 };
 
-class XmlDocument {
+// What a reader of a document is told, in document order. Each call returns false to
+// stop the reading; the receiver keeps its own reason.
+class XmlContent {
  public:
-  // False with the line and the reason when the text is not XML that tarnmap reads.
-  bool Parse(const std::string& text, long& errorLine, std::string& error);
-  const XmlElement* Root() const { return elements_.empty() ? nullptr : &elements_.front(); }
-
- private:
-  std::deque<XmlElement> elements_;  // a deque: children point at their elements
+  virtual ~XmlContent() = default;
+  virtual bool Start(const XmlTag& tag) = 0;
+  // A piece of the text of the innermost open element, CDATA sections included. An
+  // element's text is the pieces in order: a comment between them splits nothing.
+  virtual bool Text(std::string_view text) = 0;
+  virtual bool End() = 0;
 };
+
+// Reads `text` as UTF-8 XML (or UTF-16 with a byte order mark) and tells `content` what
+// it holds, refusing what tarnmap never reads: entity declarations (a few lines of them
+// can stand for gigabytes), references to entities nothing defines, an external DTD
+// (never loaded), content nested more than 98 deep, and processing instructions after the
+// start. False with the line and the reason; the reason is empty when `content` stopped it.
+bool ReadXml(std::string_view text, XmlContent& content, long& errorLine, std::string& error);

@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
+#include "display/LakePicture.h"
 #include "platform/runtime/Crt.h"
 #include "platform/kit/Graph.h"
 
@@ -21,6 +22,44 @@ class ViewportTest : public ::testing::TestWithParam<const EditionProfile*> {
   void TearDown() override { StopHeadlessGraphics(); }
   int ViewportBottom() const { return 16 * Profile().ViewportRows - 1; }
 };
+
+// Every whole 16x16 tile is unpacked by the kit once, when it is first put; a slot whose
+// header claims another size is not (the kit would read past the slot) and shows blank.
+TEST_P(ViewportTest, PutTileHasTheKitUnpackEveryWholeTile) {
+  TileImages[2][0] = 200;  // tile 2 claims to be 201 pixels wide
+  for (uint8_t tile = 1; tile <= 3; ++tile) PutTile(16 * tile, 0, tile);
+  EXPECT_TRUE(ImagePrepared(TileImages[1].data()));
+  EXPECT_FALSE(ImagePrepared(TileImages[2].data()));
+  EXPECT_TRUE(ImagePrepared(TileImages[3].data()));
+  const auto page = PageCopy(0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(At(page, 16 + x, y), TilePixel(1, x, y)) << x << "," << y;
+      ASSERT_EQ(At(page, 32 + x, y), 0) << x << "," << y;
+      ASSERT_EQ(At(page, 48 + x, y), TilePixel(3, x, y)) << x << "," << y;
+    }
+  }
+}
+
+// The whole lake, larger than any screen, is drawn by the same tile drawing: every cell
+// where it lies, a tile without a whole picture (0, above the slots, damaged) blank.
+TEST_P(ViewportTest, DrawLakePictureShowsEveryCellAsPutTileDrawsIt) {
+  TileImages[2][0] = 200;  // tile 2 claims to be 201 pixels wide
+  TileNumber cells[MapColumns][MapRows];
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) cells[x][y] = static_cast<TileNumber>((x * 7 + y * 13) % 125);
+  const std::vector<uint8_t> picture = DrawLakePicture(cells);
+  ASSERT_EQ(picture.size(), size_t{1200} * 480);
+  size_t wrong = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 1200; ++x) {
+      const int tile = cells[x / 16][y / 16];
+      const bool drawn = tile >= 1 && tile <= TileSlots && tile != 2;
+      wrong += picture[static_cast<size_t>(y) * 1200 + static_cast<size_t>(x)] != (drawn ? TilePixel(tile, x % 16, y % 16) : 0);
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
 
 TEST_P(ViewportTest, XorBoxKeepsCornersAndASecondCallRestores) {
   FillMap(5);

@@ -36,7 +36,6 @@ inline void InstallTestTiles(int lastSlot = TileSlots) {
     TileImages[t].resize(size);
     GetImage(0, 0, 15, 15, TileImages[t].data());
   }
-  PrepareTileImages();  // as the program has them after loading
   ClearDevice();
 }
 

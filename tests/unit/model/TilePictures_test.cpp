@@ -75,26 +75,6 @@ TEST(LoadTilePictures, RecordsAfterThe120thAreNotRead) {
   EXPECT_EQ(TileImages[120], std::vector<uint8_t>(134, 120));
 }
 
-// Whole 16x16 records are handed to the kit to be unpacked once; a record whose header
-// claims another size is not, as the kit would read past its slot.
-TEST(LoadTilePictures, PreparesEveryWholeTileForTheKit) {
-  char old[4096];
-  ASSERT_TRUE(getcwd(old, sizeof old));
-  for (const EditionProfile* profile : {&CgaProfile, &EgaProfile}) {
-    SCOPED_TRACE(profile->ProgramName);
-    std::string file = Records(3);
-    for (size_t k : {0, 2}) file[k * 134] = file[k * 134 + 2] = 15, file[k * 134 + 1] = file[k * 134 + 3] = 0;
-    file[1 * 134] = static_cast<char>(200);  // record 2 claims to be 201 pixels wide
-    StartHeadlessGraphics(*profile);
-    LoadFrom(*profile, &file, MakeScratchDir("pic-prepared"));
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_TRUE(ImagePrepared(TileImages[1].data()));
-    EXPECT_FALSE(ImagePrepared(TileImages[2].data()));
-    EXPECT_TRUE(ImagePrepared(TileImages[3].data()));
-    StopHeadlessGraphics();
-  }
-}
-
 namespace {
 std::string ExitReportPath;
 // Runs on the way out of the child: notes which slots were loaded by then.

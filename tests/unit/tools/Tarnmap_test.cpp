@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -48,13 +49,15 @@ std::string KeyTableText() {
 // colour 14 pixel at its (3,5).
 // Tiles of one colour each (`varied`: every pixel its own colour, by tile, row and column,
 // so that a row or column out of place shows).
+int VariedPixel(int tile, int i, int colours) { return (tile + i * 5 + i / 16 * 3) % colours; }
+
 std::string PictureFile(tilesheet::Edition edition, bool varied = false) {
   std::string bytes;
   const int colours = edition == tilesheet::Edition::Ega ? 16 : 4;
   for (int t = 1; t <= 120; ++t) {
     uint8_t pixels[256];
     for (int i = 0; i < 256; ++i) {
-      pixels[i] = static_cast<uint8_t>((varied ? t + i * 5 + i / 16 * 3 : t) % colours);
+      pixels[i] = static_cast<uint8_t>(varied ? VariedPixel(t, i, colours) : t % colours);
       if (t == 2 && !varied) pixels[i] = (i % 16) < 8 ? 4 : 9;
     }
     if (t == 2 && !varied) pixels[5 * 16 + 3] = 14;
@@ -217,7 +220,7 @@ TEST(TarnmapTiled, ImportsHandWrittenBase64ZlibAndGzipLayers) {
     SCOPED_TRACE(name);
     MapFileContent map;
     std::string error;
-    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/tools/tmx/" + name, data, map, error))
+    ASSERT_TRUE(ImportTmx(std::string(TV_SOURCE_DIR) + "/tests/fixtures/tmx/" + name, data, map, error))
         << error;
     for (int y = 0; y < MapRows; ++y) {
       for (int x = 0; x < MapColumns; ++x) {
@@ -286,12 +289,23 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
          return tiles;
        }() + "</data>"),
        {"<tile>", "gid \"abc\" is not a tile id"}},
+      // XML has no character 0 or 26; expat refuses a reference to either.
       {"character 0 in the description", Replace(good, "value=\"Marked\"", "value=\"a&#0;b\""),
-       {"<property>", "character 0"}},
+       {":4: XML error: reference to invalid character number"}},
+      {"Ctrl-Z in the description", Replace(good, "value=\"Marked\"", "value=\"ab&#x1A;\""),
+       {":4: XML error: reference to invalid character number"}},
+      // Code page 437 shows byte 26 as an arrow, which a map file cannot hold either.
+      {"the arrow of byte 26 in the description", Replace(good, "value=\"Marked\"", "value=\"ab\xE2\x86\x92\""),
+       {"<property name=\"description\">", "character 3 would end the line or the file (code 26)"}},
+      // A description is one line of the map file: a line break would cut it there.
       {"CR in the description", Replace(good, "value=\"Marked\"", "value=\"a&#13;b\""),
        {"<property name=\"description\">", "character 2 would end the line or the file (code 13)"}},
-      {"Ctrl-Z in the description", Replace(good, "value=\"Marked\"", "value=\"ab&#x1A;\""),
-       {"<property name=\"description\">", "character 3 would end the line or the file (code 26)"}},
+      {"line feed in the description", Replace(good, "value=\"Marked\"", "value=\"a&#10;b\""),
+       {"<property name=\"description\">", "character 2 would end the line or the file (code 10)"}},
+      {"multi-line text",
+       Replace(good, "<property name=\"description\" value=\"Marked\"/>",
+               "<property name=\"description\">line 1\r\nline 2</property>"),
+       {"<property name=\"description\">", "character 7 would end the line or the file (code 10)"}},
       {"bytes after the zlib stream",
        WithLayerData(good, "<data encoding=\"base64\" compression=\"zlib\">" + [] {
          std::vector<uint8_t> stream = Zlib(MarkedLayerBytes());
@@ -326,6 +340,7 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
        }()),
        {":3: <a>: elements nested more than 98 deep"}},
       {"malformed XML", Replace(good, "</layer>", "</layr>"), {"mismatched tag", "<layer> of line 9"}},
+      {"UTF-16", std::string("\xFF\xFE<\0m\0a\0p\0/\0>\0", 14), {":1: UTF-16 text; a TMX file is UTF-8"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,15 +367,21 @@ TEST(TarnmapTiled, ReadsEveryXmlFormOfTheDescriptionAndDoctypes) {
     std::string tmx;
     std::string description;
   } cases[] = {
+      // XML makes a tab or line end typed in an attribute value a space.
       {"typed tab and line ends in the value", Replace(good, "value=\"Marked\"", "value=\"a\tb\r\nc\rd\""),
-       "a\tb\nc\nd"},
-      {"references", Replace(good, "value=\"Marked\"", "value=\"&amp;&lt;&gt;&quot;&apos;&#x263A;&#65;\""),
-       "&<>\"'\x01" "A"},
-      {"multi-line text", withText("line 1\r\nline 2&#9;"), "line 1\nline 2\t"},
+       "a b c d"},
+      {"references", Replace(good, "value=\"Marked\"", "value=\"&amp;&lt;&gt;&quot;&apos;&#x263A;&#65;&#9;\""),
+       "&<>\"'\x01" "A\t"},
+      {"text", withText("line 1&#9;"), "line 1\t"},
       {"CDATA after a comment", withText("<!-- note --><![CDATA[a<b&#1;]]>"), "a<b&#1;"},
-      {"text up to the first comment", withText("ab<!-- note -->cd"), "ab"},
-      {"layout around a child element", withText("\n  <b/>text"), ""},
+      // An element's text is all of its text, whatever comments, CDATA sections or
+      // child elements stand between the pieces.
+      {"text around a comment", withText("ab<!-- note -->cd"), "abcd"},
+      {"text and CDATA", withText("ab<![CDATA[<c>]]>d"), "ab<c>d"},
+      {"text around a child element", withText(" <b>x</b>text"), " text"},
       {"a referenced space", withText("&#32;"), " "},
+      {"layer data split by a comment and a CDATA section",
+       Replace(Replace(good, ",63,", ",6<!-- the marked cell -->3,"), "\n1,1,", "\n1<![CDATA[,1]]>,"), "Marked"},
       {"external DTD", Replace(good, "?>\n", "?>\n<!DOCTYPE map SYSTEM \"http://mapeditor.org/dtd/1.0/map.dtd\">\n"),
        "Marked"},
       {"zero bytes after the map", good + std::string(16, '\0') + "junk", "Marked"},
@@ -473,8 +494,9 @@ TEST(TarnmapRender, DrawsKnownTileColoursAtKnownPlacesInThePaletteOfWavesPal) {
 }
 
 TEST(TarnmapRender, ThePictureWrittenHoldsExactlyTheLakeAsDrawn) {
-  // The render packs tile rows straight into the PNG's rows; read back, every sample lake
-  // in both editions and at several scales must be RenderLake's picture, pixel for pixel.
+  // The render packs the lake's rows straight into the PNG's rows; read back, every
+  // sample lake in both editions and at several scales must show each cell's tile, pixel
+  // for pixel, where the cell lies.
   const std::string dir = MakeScratchDir("tarnmap_render_rows");
   fs::copy_file(std::string(TV_SOURCE_DIR) + "/data/map.trn", dir + "/map.trn");
   WriteFileBytes(dir + "/map.pic", PictureFile(tilesheet::Edition::Ega, true));
@@ -501,6 +523,18 @@ TEST(TarnmapRender, ThePictureWrittenHoldsExactlyTheLakeAsDrawn) {
         ASSERT_TRUE(ReadIndexedPng(dir + "/lake.png", png, error)) << error;
         EXPECT_EQ(png.BitDepth, data.ColourCount == 16 ? 4 : 2);
         EXPECT_EQ(png.Palette, std::vector<uint32_t>(data.Colours, data.Colours + data.ColourCount));
+        ASSERT_EQ(png.Width, 1200 * scale);
+        ASSERT_EQ(png.Height, 480 * scale);
+        size_t wrong = 0;
+        for (int y = 0; y < png.Height; ++y) {
+          for (int x = 0; x < png.Width; ++x) {
+            const int tile = map.Cells[x / scale / 16][y / scale / 16];
+            const int i = (y / scale % 16) * 16 + x / scale % 16;
+            const int expected = tile == 0 ? 0 : VariedPixel(tile, i, data.ColourCount);
+            wrong += png.Pixels[static_cast<size_t>(y) * static_cast<size_t>(png.Width) + static_cast<size_t>(x)] != expected;
+          }
+        }
+        EXPECT_EQ(wrong, 0u);
         EXPECT_TRUE(png.Pixels == RenderLake(map, data, scale));
       }
     }
@@ -594,6 +628,9 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
   const bool madeDevice = mknod((dir + "/device.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   WriteFileBytes(dir + "/TWO.map", MapText("Two", [](int x, int) { return x < 10 ? 'a' : 'b'; }));
   WriteFileBytes(dir + "/BAD.map", Replace(MarkedMapText(), "9   ", "9 ~ "));
+  fs::create_directory(dir + "/a");
+  WriteFileBytes(dir + "/a/ONE.map", MarkedMapText());
+  WriteFileBytes(dir + "/a/ONE.MAP", MarkedMapText());
 
   struct Case {
     std::string arguments;
@@ -629,6 +666,9 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
       {"render ONE.map -o /dev/full", 1, "err", "cannot write /dev/full: No space left on device"},
       {"render ONE.map -o unread.png", 1, "err", "cannot write unread.png: nothing reads from it"},
       {"render ONE.map -o -", 0, "out", "PNG"},
+      // Maps of one name from two folders would be drawn to one picture.
+      {"render ONE.map a/ONE.map -o same/", 2, "err", "ONE.map and a/ONE.map would both be drawn to same/ONE.png"},
+      {"render a/ONE.MAP TWO.map a/ONE.map -o same", 2, "err", "a/ONE.MAP and a/ONE.map would both be drawn"},
       {"import one.tmx -o -", 0, "out", "Marked\r\n75\r\n30\r\n"},
       {"render ONE.map -o device.png", 0, "", ""},
   };
@@ -658,6 +698,74 @@ TEST(TarnmapProgram, ExitCodesAndMessages) {
     EXPECT_TRUE(stat((dir + "/device.png").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
   }
   EXPECT_FALSE(fs::exists(dir + "/w.png") || fs::exists(dir + "/z.png"));
+  EXPECT_FALSE(fs::exists(dir + "/same")) << "a refused render wrote nothing";
+}
+
+namespace {
+// The most memory a run of tarnmap held at once (its peak resident size), in bytes.
+long PeakMemory(const std::string& dir, const std::string& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string command = "cd '" + dir + "' && exec " TARNMAP_BINARY " " + arguments + " >/dev/null 2>&1";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  return usage.ru_maxrss * 1024L;
+}
+}  // namespace
+
+// The import keeps what a lake is made of, not every element of the file: a file of
+// nothing but empty elements costs about its own size, not forty times it.
+TEST(TarnmapProgram, ImportingAFileOfEmptyElementsTakesLittleMoreMemoryThanTheFile) {
+  const std::string dir = MakeDataDir("tarnmap_import_memory");
+  auto emptyElements = [](size_t bytes) {
+    std::string text = "<?xml version=\"1.0\"?>\n<map width=\"75\" height=\"30\">";
+    while (text.size() + 10 < bytes) text += "<a/>";
+    return text + "</map>\n";
+  };
+  WriteFileBytes(dir + "/small.tmx", emptyElements(1000));
+  const std::string large = emptyElements(size_t{4} << 20);
+  WriteFileBytes(dir + "/large.tmx", large);
+  const long small = PeakMemory(dir, "import small.tmx -o small.map");
+  const long peak = PeakMemory(dir, "import large.tmx -o large.map");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(peak - small, 4 * static_cast<long>(large.size())) << "peak " << peak << " bytes, at rest " << small;
+}
+
+TEST(TarnmapProgram, ExportToStandardOutputCarriesItsTileset) {
+  const std::string dir = MakeDataDir("tarnmap_export_stdout");
+  WriteFileBytes(dir + "/ONE.map", MarkedMapText());
+  ToolRun run = RunTool(dir, "export ONE.map -o -");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir + "/-"));
+  EXPECT_FALSE(fs::exists(dir + "/map-tiles.tsx") || fs::exists(dir + "/map-tiles.png"));
+  EXPECT_NE(run.out.find("<image format=\"png\" width=\"256\" height=\"128\">"), std::string::npos) << run.out;
+
+  // The sheet inside is the one a file export writes beside the map.
+  const std::string dataTag = "<data encoding=\"base64\">";
+  const size_t start = run.out.find(dataTag) + dataTag.size();
+  const std::string alone = MakeScratchDir("tarnmap_export_stdout_alone");
+  WriteFileBytes(alone + "/lake.tmx", run.out);
+  const LakeData data = LoadData(dir);
+  std::string error;
+  ASSERT_TRUE(ExportTmx(MapFileContent{}, data, alone + "/file.tmx", error)) << error;
+  EXPECT_EQ(run.out.substr(start, run.out.find('<', start) - start), Base64([&] {
+    const std::string png = ReadFileBytes(alone + "/map-tiles.png");
+    return std::vector<uint8_t>(png.begin(), png.end());
+  }()));
+  // Tiled's own rasterizer reads it (Tiled 1.8 draws a tileset's image only from a file,
+  // so the pixels are not compared), and it imports back as it was.
+  const std::string command =
+      "cd '" + alone + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer lake.tmx tiled.png >raster.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(alone + "/raster.log");
+  MapFileContent back;
+  ASSERT_TRUE(ImportTmx(alone + "/lake.tmx", data, back, error)) << error;
+  int blank = 0;
+  const std::vector<uint8_t> bytes = FormatMapFile(back, data.Keys, blank);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), MarkedMapText());
 }
 
 TEST(TarnmapProgram, AFailedWriteKeepsThePictureThatWasThere) {

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/io/Png.h"
+#include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;
 
@@ -179,18 +180,18 @@ LakeData ThumbnailData() {
   LakeData data;
   data.Edition = &EgaProfile;
   data.ColourCount = 16;
-  data.TilePixels.assign(TileSlots + 1, {});
+  // The picture file of the four tiles, as tarnmap reads it.
+  data.Pictures.assign(4 * tilesheet::RecordBytes, 0);
   for (int tile = 1; tile <= 4; ++tile) {
-    std::vector<uint8_t>& pixels = data.TilePixels[static_cast<size_t>(tile)];
-    pixels.resize(256);
+    uint8_t pixels[256];
     for (int i = 0; i < 256; ++i) {
       const int x = i % 16, y = i / 16;
-      pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(tile == 2   ? (x < 12 ? 2 : 3)
-                                                            : tile == 4 ? 5 + (x + y) % 2
-                                                                        : tile);
+      pixels[i] = static_cast<uint8_t>(tile == 2 ? (x < 12 ? 2 : 3) : tile == 4 ? 5 + (x + y) % 2 : tile);
     }
+    if (tile == 4) pixels[0] = 6;
+    tilesheet::EncodeTileRecord(pixels, tilesheet::Edition::Ega,
+                                &data.Pictures[static_cast<size_t>(tile - 1) * tilesheet::RecordBytes]);
   }
-  data.TilePixels[4][0] = 6;
   return data;
 }
 

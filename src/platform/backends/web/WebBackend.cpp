@@ -21,8 +21,9 @@ WebWheelState Wheel;                // a touchpad's scrolling that has not made 
 int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
 
 // Layout: the canvas holds the mode"s own pixels; CSS shows it at the 4:3 shape of a PC
-// monitor, enlarged by whole device pixels when there is room (so every source pixel
-// gets the same size), letterboxed in its box.
+// monitor, as large as its box allows, letterboxed. Where a whole number of device
+// pixels per mode pixel comes close to filling the box, that is taken, so every pixel has
+// the same size; else the box is filled and the browser scales by nearest neighbour.
 EM_JS(void, WebOpen, (int width, int height), {
   const canvas = Module.canvas;
   canvas.width = width;
@@ -33,15 +34,16 @@ EM_JS(void, WebOpen, (int width, int height), {
     const box = canvas.parentElement;
     const ratio = window.devicePixelRatio || 1;
     const shownW = width, shownH = width * 3 / 4;
-    const roomW = box.clientWidth * ratio, roomH = box.clientHeight * ratio;
-    let scale = Math.min(roomW / shownW, roomH / shownH);
-    if (scale >= 1) scale = Math.floor(scale);
-    canvas.style.width = (shownW * scale / ratio) + "px";
-    canvas.style.height = (shownH * scale / ratio) + "px";
+    const fill = Math.min(box.clientWidth * ratio / shownW, box.clientHeight * ratio / shownH);
+    const whole = Math.floor(fill);
+    const scale = whole >= 1 && whole / fill >= 0.9 ? whole : fill;
+    canvas.style.width = (Math.floor(shownW * scale) / ratio) + "px";
+    canvas.style.height = (Math.floor(shownH * scale) / ratio) + "px";
   };
   if (!Module.tvListening) {
     Module.tvListening = true;
     window.addEventListener("resize", () => Module.tvLayout());
+    if (window.ResizeObserver) new ResizeObserver(() => Module.tvLayout()).observe(canvas.parentElement);
     document.addEventListener("fullscreenchange", () => Module.tvLayout());
     canvas.addEventListener("keydown", event => {
       const key = event.key || "", code = event.code || "";
@@ -56,6 +58,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       _free(codeText);
       if (meaning === 0) return;
       event.preventDefault();
+      if (Module.tvKeyTaken) Module.tvKeyTaken();
       if (Module.tvStartAudio) Module.tvStartAudio();
       if (meaning === 2) {
         if (Module.tvToggleFullScreen) Module.tvToggleFullScreen();
@@ -155,7 +158,10 @@ EM_JS(void, WebTone, (int hz), {
 // Lets the page (and the browser tests) know that the program waits for a keystroke with
 // the frame that the key will be typed on.
 EM_JS(void, WebKeyWait, (), {
-  if (!Module.tvKeyWaits) Module.tvReadyMs = performance.now();
+  if (!Module.tvKeyWaits) {
+    Module.tvReadyMs = performance.now();
+    if (Module.tvEditorReady) setTimeout(Module.tvEditorReady, 0);
+  }
   Module.tvKeyWaits = (Module.tvKeyWaits || 0) + 1;
 });
 
@@ -191,6 +197,9 @@ class WebBackend final : public Backend {
     umask(022);
     WebTitle(title.c_str());
   }
+
+  // The tab shows what the window's title bar would: the map's name and its unsaved mark.
+  void SetTitle(const std::string& title) override { WebTitle(title.c_str()); }
 
   bool Open(int width, int height, std::string&) override {
     width_ = width, height_ = height;
