@@ -32,9 +32,11 @@ run: configure
 	bash scripts/make-rundir $(RUNDIR) build/default
 	cd $(RUNDIR) && exec ../default/tarnview-$(EDITION) $(ARGS)
 
+# The build is optimised, with debug information for the developer; what is installed
+# (and packaged, CPACK_STRIP_FILES) is stripped of it.
 install: configure
 	cmake --build --preset default -j $(JOBS) --target $(INSTALLED)
-	cmake --install build/default --prefix $(PREFIX)
+	cmake --install build/default --prefix $(PREFIX) --strip
 
 package: configure
 	cmake --build --preset default -j $(JOBS) --target $(INSTALLED)

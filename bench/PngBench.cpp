@@ -1,11 +1,11 @@
-// What writing a PNG costs: the program's own zlib encoder (platform/Deflate.h) beside
-// libdeflate's fastest level, on the same packed rows in the same run, for every kind of
-// picture the programs write: the sample lakes as `tarnmap render` draws them (EGA and
-// CGA, scale 1 and 2), the editor's screen showing a lake, and the tile sheets. Each picture is also
-// encoded whole (EncodeIndexedPng: packing, encoder, chunks). The counters give the
-// zlib stream's size ("bytes") or the whole file's, beside the packed rows ("raw").
+// What writing a PNG costs, for every kind of picture the programs write: the sample
+// lakes as `tarnmap render` draws them (EGA and CGA, scale 1 and 2), the editor's screen
+// showing a lake, and the tile sheets. Each picture is encoded whole through libpng
+// (EncodePackedPng, from the packed rows) with the writer's settings and, side by side in
+// the same run, with other zlib levels, strategies and row filters (--settings). The
+// counters give the file's size ("bytes") beside the packed rows ("raw").
 #include <benchmark/benchmark.h>
-#include <libdeflate.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -17,7 +17,6 @@
 #include "display/Display.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/io/Deflate.h"
 #include "platform/kit/Graph.h"
 #include "platform/io/Png.h"
 #include "tarnmap/Tarnmap.h"
@@ -38,8 +37,8 @@ uint32_t BigEndian32(const uint8_t* at) {
          static_cast<uint32_t>(at[2]) << 8 | at[3];
 }
 
-// The packed rows, as the program's own file holds them: its IDAT inflated by zlib, so
-// both encoders get exactly the bytes the writer hands to its encoder.
+// The packed rows, as the program's own file holds them: its IDAT inflated by zlib (the
+// writer filters no row), so every encoder gets exactly the bytes the writer compresses.
 bool AddPicture(std::vector<Picture>& pictures, Picture picture) {
   std::vector<uint8_t> png;
   std::string error;
@@ -50,20 +49,18 @@ bool AddPicture(std::vector<Picture>& pictures, Picture picture) {
   }
   picture.RowBytes = (static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Depth) + 7) / 8 + 1;
   picture.Rows.resize(picture.RowBytes * static_cast<size_t>(picture.Height));
-  for (size_t at = 8; at + 12 <= png.size(); at += 12 + BigEndian32(&png[at])) {
-    if (std::string(png.begin() + static_cast<ptrdiff_t>(at) + 4,
-                    png.begin() + static_cast<ptrdiff_t>(at) + 8) != "IDAT")
-      continue;
-    uLongf size = picture.Rows.size();
-    if (uncompress(picture.Rows.data(), &size, &png[at + 8], BigEndian32(&png[at])) != Z_OK ||
-        size != picture.Rows.size()) {
-      std::fprintf(stderr, "%s: its IDAT does not inflate to its rows\n", picture.Name.c_str());
-      return false;
-    }
-    pictures.push_back(std::move(picture));
-    return true;
+  std::vector<uint8_t> stream;
+  for (size_t at = 8; at + 12 <= png.size(); at += 12 + BigEndian32(&png[at]))
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+      stream.insert(stream.end(), &png[at + 8], &png[at + 8] + BigEndian32(&png[at]));
+  uLongf size = picture.Rows.size();
+  if (uncompress(picture.Rows.data(), &size, stream.data(), stream.size()) != Z_OK ||
+      size != picture.Rows.size()) {
+    std::fprintf(stderr, "%s: its IDAT does not inflate to its rows\n", picture.Name.c_str());
+    return false;
   }
-  return false;
+  pictures.push_back(std::move(picture));
+  return true;
 }
 
 void AddLakes(std::vector<Picture>& pictures) {
@@ -149,34 +146,24 @@ void Label(benchmark::State& state, const Picture& picture, size_t bytes) {
   state.counters["raw"] = static_cast<double>(picture.Rows.size());
 }
 
-void BM_Tiled(benchmark::State& state, const Picture* picture) {
-  const DeflateLayout layout{picture->RowBytes, 16 * static_cast<size_t>(picture->Depth) / 8};
+// The whole file through libpng with the given settings, from the packed rows.
+void BM_Libpng(benchmark::State& state, const Picture* picture, PngCompression settings) {
   size_t bytes = 0;
   for (auto _ : state) {
-    std::vector<uint8_t> out;
-    out.reserve(ZlibStreamBound(picture->Rows.size()));
-    AppendZlibStream(picture->Rows.data(), picture->Rows.size(), layout, out);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!EncodePackedPng(picture->Width, picture->Height, picture->Depth, picture->Rows.data(),
+                         picture->Colours.data(), static_cast<int>(picture->Colours.size()), png, error,
+                         settings)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    bytes = png.size();
   }
   Label(state, *picture, bytes);
 }
 
-// As the writer used it: a compressor made and freed for each picture.
-void BM_Libdeflate(benchmark::State& state, const Picture* picture) {
-  size_t bytes = 0;
-  for (auto _ : state) {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    const size_t bound = libdeflate_zlib_compress_bound(compressor, picture->Rows.size());
-    std::vector<uint8_t> out(bound);
-    bytes =
-        libdeflate_zlib_compress(compressor, picture->Rows.data(), picture->Rows.size(), out.data(), bound);
-    libdeflate_free_compressor(compressor);
-    benchmark::DoNotOptimize(out.data());
-  }
-  Label(state, *picture, bytes);
-}
-
+// From the pixels, one a byte, as the editor's screenshots and tilesheet write them.
 void BM_WholePng(benchmark::State& state, const Picture* picture) {
   size_t bytes = 0;
   for (auto _ : state) {
@@ -192,21 +179,49 @@ void BM_WholePng(benchmark::State& state, const Picture* picture) {
   Label(state, *picture, bytes);
 }
 
+struct Setting {
+  const char* Name;
+  PngCompression Compression;
+};
+
+// The alternatives to the writer's settings: zlib's levels, its strategies for filtered
+// and run-length data, and libpng's adaptive row filters. The reference of the table is
+// zlib's default level.
+constexpr const char* ReferenceSetting = "level6";
+const Setting Alternatives[] = {
+    {"level1", {1, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level2", {2, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level3", {3, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level4", {4, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level6", {6, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level9", {9, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"filtered6", {6, Z_FILTERED, PNG_FILTER_NONE}},
+    {"rle6", {6, Z_RLE, PNG_FILTER_NONE}},
+    {"adaptive6", {6, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS}},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // --settings adds every alternative setting, the measurements that chose the writer's
+  // settings, too many for every run; the reference is always there.
+  bool alternatives = false;
+  for (int i = 1; i < argc; ++i) alternatives |= std::strcmp(argv[i], "--settings") == 0;
   static std::vector<Picture> pictures;
   AddLakes(pictures);
   AddScreens(pictures);
   AddSheets(pictures);
   for (const Picture& picture : pictures) {
-    benchmark::RegisterBenchmark(("tiled/" + picture.Name).c_str(), BM_Tiled, &picture)
+    benchmark::RegisterBenchmark(("png/" + picture.Name).c_str(), BM_Libpng, &picture, PngCompression{})
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("libdeflate/" + picture.Name).c_str(), BM_Libdeflate, &picture)
+    benchmark::RegisterBenchmark(("pixels/" + picture.Name).c_str(), BM_WholePng, &picture)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("png/" + picture.Name).c_str(), BM_WholePng, &picture)
-        ->Unit(benchmark::kMicrosecond);
+    for (const Setting& setting : Alternatives)
+      if (alternatives || std::strcmp(setting.Name, ReferenceSetting) == 0)
+        benchmark::RegisterBenchmark((std::string(setting.Name) + "/" + picture.Name).c_str(), BM_Libpng, &picture,
+                                     setting.Compression)
+            ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -74,18 +74,19 @@ row("Commit after a command that changed nothing (every pass of `MainLoop`)", "B
 row("Commit and undo of a placement step", "BM_CommitAndUndoPlacement", "BM_RedrawViewport/0",
     "full EGA `RedrawViewport`")
 
-# bench_png: the PNG writer's zlib stream of each sample lake beside libdeflate's fastest
-# level on the same packed rows, time and size both the mean of the three lakes.
+# bench_png: the PNG file of each sample lake as the writer makes it (libpng, zlib level 1,
+# no row filter) beside zlib's default level 6 through libpng on the same packed rows, time
+# and size both the mean of the three lakes.
 for ed, scale in (("EGA", 1), ("CGA", 1), ("EGA", 2), ("CGA", 2)):
-    names = {encoder: [f"{encoder}/{lake}/{ed}/x{scale}" for lake in ("pond", "islands", "resrvoir")]
-             for encoder in ("tiled", "libdeflate")}
+    names = {setting: [f"{setting}/{lake}/{ed}/x{scale}" for lake in ("pond", "islands", "resrvoir")]
+             for setting in ("png", "level6")}
     if not all(name in times and name in runs for group in names.values() for name in group):
         continue
-    t, ref = (sum(times[name] for name in names[e]) / 3 for e in ("tiled", "libdeflate"))
-    size, ref_size = (sum(runs[name]["bytes"] for name in names[e]) / 3 for e in ("tiled", "libdeflate"))
-    rows.append((f"PNG image data of a sample lake, {ed}, scale {scale} (the writer's encoder)",
+    t, ref = (sum(times[name] for name in names[e]) / 3 for e in ("png", "level6"))
+    size, ref_size = (sum(runs[name]["bytes"] for name in names[e]) / 3 for e in ("png", "level6"))
+    rows.append((f"PNG file of a sample lake, {ed}, scale {scale} (libpng, zlib level 1)",
                  f"{fmt(t)}, {size / 1000:.1f} kB",
-                 f"libdeflate level 1 on the same rows ({fmt(ref)}, {ref_size / 1000:.1f} kB)",
+                 f"zlib's default level 6 on the same rows ({fmt(ref)}, {ref_size / 1000:.1f} kB)",
                  f"{t / ref:.2f} (size {size / ref_size:.2f})"))
 
 for ed in ("ega", "cga"):

@@ -27,27 +27,13 @@ start_xvfb bench 1920x1080
 # The machine may have no sound card; the editors open audio only at the first beep.
 unset SDL_AUDIODRIVER
 
-# Desktop programs run as an ordinary user, and Xlib keeps its compose-table cache only
-# for one (never for root): started as root, the benchmark runs all three programs as
-# `nobody`, each with a home folder of its own in the work folder.
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  chmod 755 "$work"
-  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
-  "${as_user[@]}" test -x "$build/tarnview-ega" ||
-    { echo "nobody cannot run $build/tarnview-ega: make its folders readable, or run as a user" >&2; exit 1; }
-fi
-user_folder() {
-  mkdir -p -m 700 "$1"
-  [ ${#as_user[@]} -eq 0 ] || chown -R nobody "$1"
-}
-user_folder "$work/editor-home"
+# The programs run as whoever runs the benchmark, each with a home folder of its own in
+# the work folder, so no setting or cache of the user's reaches them.
+mkdir -p -m 700 "$work/editor-home"
 
 bash "$root/scripts/make-rundir" "$work/run" "$build" >/dev/null
-chmod -R a+rX "$work/run"
 mkdir -p "$work/tiled"
 "$build/tools/tarnmap/tarnmap" export "$root/data/lakes/pond.map" -o "$work/tiled/pond.tmx" --data "$work/run"
-chmod -R a+rX "$work/tiled"
 
 # What "shown" means: most of the title screen's brightest colour, at the window's size
 # on this screen (1280x960: twice 640x480), from the headless screenshot of the same
@@ -69,15 +55,14 @@ pixels[tiled]=8000
 
 run_tiled() {
   local home=$work/tiled-home-$1
-  mkdir -p "$home/config/mapeditor.org"
+  mkdir -p -m 700 "$home" && mkdir -p "$home/config/mapeditor.org"
   printf '[Install]\nCheckForUpdates=false\nDisplayNews=false\n' >"$home/config/mapeditor.org/tiled.conf"
-  user_folder "$home"
-  "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=xcb \
     "$watch" "${colour[tiled]}" "${pixels[tiled]}" "$settle_ms" -- tiled "$work/tiled/pond.tmx"
 }
 run_editor() {
-  (cd "$work/run" && "${as_user[@]}" env HOME="$work/editor-home" \
+  (cd "$work/run" && env HOME="$work/editor-home" \
     "$watch" "${colour[$1]}" "${pixels[$1]}" "$settle_ms" -- "$build/tarnview-$1")
 }
 

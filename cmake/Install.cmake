@@ -12,10 +12,38 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/map.trn ${CMAKE_SOURCE_DIR}/data/waves.pa
               ${CMAKE_BINARY_DIR}/data/map.pic ${CMAKE_BINARY_DIR}/data/cgamap.pic
         DESTINATION ${TV_DATA_DEST})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/lakes/ DESTINATION ${TV_DATA_DEST}/lakes FILES_MATCHING PATTERN "*.map")
-install(FILES ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tarnview)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tarnview)
+# Debian's places for the notices (copyright, uncompressed) and the changelog (compressed;
+# -n keeps name and time out of it, so the file is the same at every build).
+configure_file(${CMAKE_SOURCE_DIR}/NOTICE ${TV_GENERATED}/doc/copyright COPYONLY)
+install(FILES ${TV_GENERATED}/doc/copyright DESTINATION share/doc/tarnview)
+add_custom_command(
+  OUTPUT ${TV_GENERATED}/doc/changelog.gz
+  COMMAND gzip -9n < ${CMAKE_SOURCE_DIR}/packaging/changelog > ${TV_GENERATED}/doc/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${TV_GENERATED}/doc/changelog.gz)
+install(FILES ${TV_GENERATED}/doc/changelog.gz DESTINATION share/doc/tarnview)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.xml DESTINATION share/mime/packages)
 # File managers that follow the freedesktop thumbnailer convention show lakes as pictures.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tarnview.thumbnailer DESTINATION share/thumbnailers)
+
+# A manual page names the data folder of the prefix it is installed under, which only the
+# installation knows (cmake --install --prefix, make install PREFIX=, the package's /usr):
+# the page is made from its template in two steps, the build's values now and the
+# folder when it is installed, then compressed as man-db reads it.
+function(tv_install_manual_page template page)
+  set(TV_DATA_DIR "@TV_DATA_DIR@")  # left for the installation
+  configure_file(${template} ${TV_GENERATED}/man/${page}.in @ONLY)
+  install(CODE "
+    set(TV_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${TV_DATA_DEST}\")
+    configure_file(\"${TV_GENERATED}/man/${page}.in\" \"${TV_GENERATED}/man/${page}\" @ONLY)
+    execute_process(COMMAND gzip -9nf \"${TV_GENERATED}/man/${page}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"cannot compress ${TV_GENERATED}/man/${page}\")
+    endif()
+    file(INSTALL \"${TV_GENERATED}/man/${page}.gz\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/man/man1\")")
+endfunction()
 
 # Per edition: desktop entry and manual page from one template each; the icons are a
 # piece of a sample lake laid with the edition's own tiles (tools/art/icon.py).
@@ -33,9 +61,8 @@ foreach(edition ${TV_EDITIONS})
   endif()
   configure_file(${CMAKE_SOURCE_DIR}/packaging/tarnview.desktop.in
                  ${TV_GENERATED}/tarnview-${edition}.desktop @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/docs/man/tarnview.1.in ${TV_GENERATED}/tarnview-${edition}.1 @ONLY)
+  tv_install_manual_page(${CMAKE_SOURCE_DIR}/docs/man/tarnview.1.in tarnview-${edition}.1)
   install(FILES ${TV_GENERATED}/tarnview-${edition}.desktop DESTINATION share/applications)
-  install(FILES ${TV_GENERATED}/tarnview-${edition}.1 DESTINATION share/man/man1)
 
   set(outputs)
   foreach(size ${TV_ICON_SIZES})
@@ -55,22 +82,29 @@ foreach(edition ${TV_EDITIONS})
   list(APPEND TV_ICON_FILES ${outputs})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${TV_ICON_FILES})
-install(FILES ${CMAKE_SOURCE_DIR}/docs/man/tarnmap.1 DESTINATION share/man/man1)
+tv_install_manual_page(${CMAKE_SOURCE_DIR}/docs/man/tarnmap.1.in tarnmap.1)
 
 # cpack -G DEB: the run-time libraries are found by dpkg-shlibdeps from the programs
 # themselves, so the package declares exactly what they link.
 set(CPACK_PACKAGE_NAME tarnview)
 set(CPACK_PACKAGE_VENDOR "The Tarnview team")
 set(CPACK_PACKAGE_CONTACT "The Tarnview team <tarnview@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven lake-map editor for Reelrace, CGA and EGA editions")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Two editors (tarnview-cga, 320x200 in 4 colours; tarnview-ega, 640x350 in 16 colours) for the\n"
-    "75x30 tile lake maps of Reelrace, in a desktop window or headless with key scripts, and\n"
-    "tarnmap, which renders lakes to PNG, converts tile sheets and exchanges maps with Tiled.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven lake-map editor for Reelrace")
+# One string: a CMake list would join its parts with ';' at the start of a line.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Two editors for the 75x30 tile lake maps of the game Reelrace, in a\n"
+  "desktop window or headless with key scripts: tarnview-cga (320x200 in\n"
+  "4 colours) and tarnview-ega (640x350 in 16 colours). The companion\n"
+  "tool tarnmap renders lakes to PNG, converts tile sheets and exchanges\n"
+  "maps with Tiled.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# Installed with DESTDIR into the package's tree, so CMAKE_INSTALL_PREFIX is /usr while
+# it installs, and the manual pages name /usr/share/tarnview.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

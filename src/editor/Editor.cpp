@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildDate.h"
 #include "editor/Commands.h"
 #include "editor/Selection.h"
 #include "editor/Startup.h"
@@ -27,7 +28,9 @@ ExitProcedure PreviousExitProc = nullptr;
 InterruptHandler SavedTimerTick = nullptr;
 bool TimerTickSaved = false;
 
-const char* const BannerCredit = "  by the Tarnview team, built " __DATE__;
+// The date of the source (see cmake/GeneratedSources.cmake), so that two builds of one
+// source are the same program.
+const char* const BannerCredit = "  by the Tarnview team, built " TARNVIEW_BUILD_DATE;
 
 // `registration` is the negative result of the failed registration; the kit's current
 // result is reported when it has one, so the message never reads as "no error".

@@ -7,6 +7,7 @@ desktop entries, the MIME type, the icons, the manual pages and the thumbnailer.
 Usage: run_installed.py --bin BUILD_DIR [--prefix DIR]   (--prefix: use a tree already there)
 """
 import argparse
+import gzip
 import os
 import shutil
 import subprocess
@@ -150,7 +151,7 @@ def check_help_and_tool(prefix, failures):
         scratch.close()
 
 
-def check_desktop_files(prefix, failures):
+def check_desktop_files(prefix, failures, data_dir):
     apps = os.path.join(prefix, "share", "applications")
     for edition in ("ega", "cga"):
         entry = os.path.join(apps, f"tarnview-{edition}.desktop")
@@ -166,10 +167,11 @@ def check_desktop_files(prefix, failures):
             width, height, rows = read_indexed_png(icon)
             if (width, height) != (size, size) or len({p for row in rows for p in row}) < 2:
                 failures.append(f"{icon}: {width}x{height}, or not a picture")
-        page = os.path.join(prefix, "share", "man", "man1", f"tarnview-{edition}.1")
-        check_manual_page(page, ["--data", "EXIT STATUS", "share/tarnview", DATA[edition][1]], failures)
-    check_manual_page(os.path.join(prefix, "share", "man", "man1", "tarnmap.1"),
-                      ["render", "--data", "EXIT STATUS"], failures)
+        page = os.path.join(prefix, "share", "man", "man1", f"tarnview-{edition}.1.gz")
+        check_manual_page(page, ["--data", "EXIT STATUS", "Ctrl+Z", "Ctrl+S", "Alt+Enter", "MOUSE", ".bak",
+                                 data_dir, DATA[edition][1]], failures)
+    check_manual_page(os.path.join(prefix, "share", "man", "man1", "tarnmap.1.gz"),
+                      ["render", "--data", "EXIT STATUS", data_dir], failures)
     mime = tempfile.mkdtemp(prefix="tarnview-mime-")
     try:
         os.makedirs(os.path.join(mime, "packages"))
@@ -182,15 +184,33 @@ def check_desktop_files(prefix, failures):
         shutil.rmtree(mime, ignore_errors=True)
 
 
+def check_stripped(prefix, failures):
+    """Installed as make install and the package install them: without debug information."""
+    for program in ("tarnview-ega", "tarnview-cga", "tarnmap"):
+        path = os.path.join(prefix, "bin", program)
+        sections = subprocess.run(["readelf", "-S", "-W", path], capture_output=True, text=True).stdout
+        if ".debug_" in sections or ".symtab" in sections:
+            failures.append(f"{path} keeps its debug information or symbol table")
+
+
 def check_manual_page(page, words, failures):
+    """A page as man-db finds it (gzip-compressed), through groff with every warning on."""
     env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
-    proc = subprocess.run(["groff", "-man", "-ww", "-Tutf8", page], capture_output=True, env=env)
+    try:
+        with gzip.open(page) as f:
+            source = f.read()
+    except OSError as e:
+        failures.append(f"{page}: {e}")
+        return
+    proc = subprocess.run(["groff", "-man", "-ww", "-Tutf8"], input=source, capture_output=True, env=env)
     text = proc.stdout.decode("utf-8", "replace")
     if proc.returncode != 0 or proc.stderr:
         failures.append(f"{page}: groff says {proc.stderr.decode()[:300]}")
     flat = "".join(ch for i, ch in enumerate(text) if ch != "\b" and (i + 1 >= len(text) or text[i + 1] != "\b"))
+    # A long path may be broken after a hyphen at the end of a line.
+    joined = "".join(flat.split())
     for word in words:
-        if word not in flat:
+        if "".join(word.split()) not in joined:
             failures.append(f"{page} lacks {word!r}")
 
 
@@ -198,18 +218,23 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--prefix")
+    parser.add_argument("--installed-as", help="the prefix the tree was installed for (the package's /usr)")
     args = parser.parse_args()
     made = None
     prefix = args.prefix
     if not prefix:
         made = tempfile.mkdtemp(prefix="tarnview-prefix-")
         prefix = os.path.join(made, "usr")
-        subprocess.run(["cmake", "--install", args.bin, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--install", args.bin, "--prefix", prefix, "--strip"], check=True,
+                       stdout=subprocess.DEVNULL)
+    # The manual pages name the data folder of the prefix they were installed for.
+    data_dir = os.path.join(args.installed_as or prefix, "share", "tarnview")
     failures = []
     try:
-        for check in (check_search_order, check_map_argument, check_help_and_tool, check_desktop_files,
-                      check_thumbnailer):
+        for check in (check_search_order, check_map_argument, check_help_and_tool, check_thumbnailer):
             check(prefix, failures)
+        check_desktop_files(prefix, failures, data_dir)
+        check_stripped(prefix, failures)
     finally:
         if made:
             shutil.rmtree(made, ignore_errors=True)

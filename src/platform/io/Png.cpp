@@ -1,8 +1,8 @@
 // PNG files of palette-indexed pixels, through libpng: screenshots, renders and tile sheets.
 #include "platform/io/Png.h"
 
-#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/io/Deflate.h"
 
 namespace {
 
@@ -22,30 +21,6 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
-
-// ---- Writing ----
-// The writer builds the file itself around one zlib stream of the whole image: the
-// pictures are small, so all of it is at hand. The pictures the programs write are made
-// of tiles 16 pixels wide (renders, tile sheets, most of the editor's screen), so the
-// encoder looks for repeats only where a 16-pixel slice of a row starts (Deflate.h): at
-// a fraction of a general matcher's cost, as small as libdeflate's fastest level made
-// them. Renders at a larger scale have wider tiles, made of whole slices all the same.
-constexpr size_t SlicePixels = 16;
-// A chunk's length is a 31-bit number.
-constexpr size_t MaxChunkBytes = 0x7FFFFFFF;
-
-void PutBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-// Appends one chunk: length, type, data and the CRC of type and data.
-void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t size) {
-  PutBigEndian32(out, static_cast<uint32_t>(size));
-  const size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data, data + size);
-  PutBigEndian32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
-}
 
 // Eight pixels (one a byte, the first in the low byte) packed at Depth bits each, the
 // first in the high bits: Depth bytes, in order from the low byte of the result. Each step joins neighbouring
@@ -208,11 +183,11 @@ bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error
   return false;
 }
 
+
 namespace {
-// Each row is the filter byte 0 (none) and the packed pixels: on pictures of a few colours
-// made of repeated tiles, filters only hide the repeats from the matcher. The buffer is left
-// uninitialised, as every byte of it is written before it is read. `used` gets every pixel
-// value or'ed together, to see that all fit the depth.
+// Each row is the filter byte 0 (none) and the packed pixels, as EncodePackedPng takes
+// them. The buffer is left uninitialised, as every byte of it is written before it is
+// read. `used` gets every pixel value or'ed together, to see that all fit the depth.
 std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h, int bitDepth,
                                       size_t rowBytes, uint64_t& used) {
   std::unique_ptr<uint8_t[]> rows = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * h);
@@ -225,24 +200,6 @@ std::unique_ptr<uint8_t[]> PackedRows(const uint8_t* pixels, size_t w, size_t h,
   return rows;
 }
 
-// Signature, header and palette: everything before the image data.
-void PutPngHead(std::vector<uint8_t>& png, int width, int height, int bitDepth, const uint32_t* rgb,
-                int colours) {
-  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.insert(png.end(), Signature, Signature + 8);
-  std::vector<uint8_t> header;
-  PutBigEndian32(header, static_cast<uint32_t>(width));
-  PutBigEndian32(header, static_cast<uint32_t>(height));
-  // Depth, palette colour type, deflate, the one filter method, no interlace.
-  header.insert(header.end(), {static_cast<uint8_t>(bitDepth), 3, 0, 0, 0});
-  PutChunk(png, "IHDR", header.data(), header.size());
-  std::vector<uint8_t> palette;
-  for (int i = 0; i < colours; ++i)
-    palette.insert(palette.end(), {static_cast<uint8_t>(rgb[i] >> 16), static_cast<uint8_t>(rgb[i] >> 8),
-                                   static_cast<uint8_t>(rgb[i])});
-  PutChunk(png, "PLTE", palette.data(), palette.size());
-}
-
 bool ShapeFits(int width, int height, int bitDepth, int colours, std::string& error) {
   constexpr size_t MaxSide = 1u << 24;
   const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
@@ -253,37 +210,84 @@ bool ShapeFits(int width, int height, int bitDepth, int colours, std::string& er
   }
   return true;
 }
-}  // namespace
 
+// libpng hands the file to this in pieces; a failure to grow the buffer becomes libpng's
+// own error, so no C++ exception ever crosses the C library.
+void AppendToBuffer(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void NoFlush(png_structp) {}
+
+// What the writer hands libpng, in plain data, for the function under setjmp.
+struct PngShape {
+  png_uint_32 Width, Height;
+  int BitDepth;
+  const uint8_t* Rows;  // filter byte 0, then the packed pixels, a row after another
+  size_t RowBytes;
+  png_color Palette[256];
+  int Colours;
+};
+
+// Everything that needs setjmp lives here, with no C++ objects that need destroying.
+bool WritePng(const PngShape* shape, const PngCompression* compression, std::vector<uint8_t>* png,
+              std::string* error) {
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
+  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+  if (!writer || !info) {
+    png_destroy_write_struct(writer ? &writer : nullptr, nullptr);
+    *error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(writer))) {
+    png_destroy_write_struct(&writer, &info);
+    return false;
+  }
+  png_set_write_fn(writer, png, AppendToBuffer, NoFlush);
+  png_set_IHDR(writer, info, shape->Width, shape->Height, shape->BitDepth, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(writer, info, shape->Palette, shape->Colours);
+  png_set_filter(writer, PNG_FILTER_TYPE_BASE, compression->Filters);
+  png_set_compression_level(writer, compression->Level);
+  png_set_compression_strategy(writer, compression->Strategy);
+  png_set_compression_mem_level(writer, 9);
+  // One IDAT chunk for the pictures this program writes: libpng's 8 KiB default would
+  // cut a lake into a dozen.
+  png_set_compression_buffer_size(writer, 1 << 16);
+  png_write_info(writer, info);
+  for (png_uint_32 y = 0; y < shape->Height; ++y) png_write_row(writer, shape->Rows + y * shape->RowBytes + 1);
+  png_write_end(writer, info);
+  png_destroy_write_struct(&writer, &info);
+  return true;
+}
+}  // namespace
 
 size_t PackedRowBytes(int width, int bitDepth) {
   return (static_cast<size_t>(width) * static_cast<size_t>(bitDepth) + 7) / 8 + 1;
 }
 
 bool EncodePackedPng(int width, int height, int bitDepth, const uint8_t* rows, const uint32_t* rgb, int colours,
-                     std::vector<uint8_t>& png, std::string& error) {
+                     std::vector<uint8_t>& png, std::string& error, const PngCompression& compression) {
   png.clear();
   if (!ShapeFits(width, height, bitDepth, colours, error)) return false;
-  const size_t rowBytes = PackedRowBytes(width, bitDepth);
-  const size_t rawBytes = rowBytes * static_cast<size_t>(height);
-  // Reserved once: the stream is written in place inside its chunk, whose length and CRC
-  // follow once it is done.
-  png.reserve(8 + 25 + 12 + 3 * static_cast<size_t>(colours) + 12 + ZlibStreamBound(rawBytes) + 12);
-  PutPngHead(png, width, height, bitDepth, rgb, colours);
-  const size_t idatAt = png.size();
-  png.insert(png.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
-  AppendZlibStream(rows, rawBytes, {rowBytes, SlicePixels * static_cast<size_t>(bitDepth) / 8}, png);
-  const size_t streamBytes = png.size() - idatAt - 8;
-  if (streamBytes > MaxChunkBytes) {
-    png.clear();
-    error = "image too large for a PNG file";
-    return false;
-  }
-  for (int i = 0; i < 4; ++i)
-    png[idatAt + static_cast<size_t>(i)] = static_cast<uint8_t>(streamBytes >> (24 - 8 * i));
-  PutBigEndian32(png, libdeflate_crc32(0, png.data() + idatAt + 4, streamBytes + 4));
-  PutChunk(png, "IEND", nullptr, 0);
-  return true;
+  auto shape = std::make_unique<PngShape>();
+  shape->Width = static_cast<png_uint_32>(width);
+  shape->Height = static_cast<png_uint_32>(height);
+  shape->BitDepth = bitDepth;
+  shape->Rows = rows;
+  shape->RowBytes = PackedRowBytes(width, bitDepth);
+  shape->Colours = colours;
+  for (int i = 0; i < colours; ++i)
+    shape->Palette[i] = {static_cast<png_byte>(rgb[i] >> 16), static_cast<png_byte>(rgb[i] >> 8),
+                         static_cast<png_byte>(rgb[i])};
+  if (WritePng(shape.get(), &compression, &png, &error)) return true;
+  png.clear();
+  return false;
 }
 
 bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32_t* rgb, int colours,

@@ -19,8 +19,20 @@ size_t PackedRowBytes(int width, int bitDepth);
 // Packs `width` pixels as a PNG row stores them at `bitDepth` (1, 2, 4 or 8) into `out`;
 // returns the pixel values or'ed together (depths below 8 only), to see that all fit.
 uint64_t PackPixelRow(const uint8_t* in, size_t width, int bitDepth, uint8_t* out);
+// How libpng compresses: zlib's level and strategy and the PNG row filters (libpng's
+// PNG_FILTER_ flags). The defaults were measured best for the pictures this program
+// writes, rows of 16-pixel tiles in a few colours (bench/PngBench.cpp --settings): no row
+// filter, since the filters only hide the tiles' repeats from zlib (the adaptive filters
+// gave files 10 to 30% larger, in more time); the default strategy (Z_FILTERED gave the
+// same, Z_RLE files four times as large); level 1, as a rendered lake is written once per
+// command and level 6 took three times as long for files a third smaller.
+struct PngCompression {
+  int Level = 1;
+  int Strategy = 0;    // Z_DEFAULT_STRATEGY
+  int Filters = 0x08;  // PNG_FILTER_NONE
+};
 bool EncodePackedPng(int width, int height, int bitDepth, const uint8_t* rows, const uint32_t* rgb, int colours,
-                     std::vector<uint8_t>& png, std::string& error);
+                     std::vector<uint8_t>& png, std::string& error, const PngCompression& compression = {});
 // Encodes and writes the PNG through the safe writer (FileIo.h): a failure leaves the
 // target as it was and says why.
 bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,

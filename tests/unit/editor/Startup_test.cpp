@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildDate.h"
 #include "TestSupport.h"
 #include "editor/Commands.h"
 #include "editor/Startup.h"
@@ -153,7 +154,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
   }
 
   std::string BannerBlock() const {
-    return "\n" + std::string(GetParam()->BannerName) + "  by the Tarnview team, built " + __DATE__ + "\n\n";
+    return "\n" + std::string(GetParam()->BannerName) + "  by the Tarnview team, built " + TARNVIEW_BUILD_DATE + "\n\n";
   }
 
   std::string dir_;

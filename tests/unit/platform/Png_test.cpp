@@ -55,10 +55,9 @@ TEST(Png, IndexedRoundTrip) {
   EXPECT_EQ(png.Pixels, std::vector<uint8_t>(pixels, pixels + 12));
 }
 
-// The writer makes its chunks itself, so libpng (which checks every CRC and the zlib
-// checksum) reads back each shape: one pixel, one column, a screen of noise, a lake of
-// repeated tiles, every one of 256 colours, and packed depths with widths that leave a
-// part-filled last byte.
+// Every shape reads back as written, pixels and palette: one pixel, one column, a screen
+// of noise, a lake of repeated tiles, every one of 256 colours, and packed depths with
+// widths that leave a part-filled last byte (the writer packs the rows itself).
 TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
   const std::string dir = MakeScratchDir("png-shapes");
   struct Shape {
@@ -107,8 +106,7 @@ TEST(Png, WrittenFilesReadBackWhateverTheirShape) {
 }
 
 // Pictures of the shipped tile art at every depth, with widths that end inside a tile or
-// inside a byte, read back through libpng: the tiles' rows are what the writer's encoder
-// matches, so each shape takes other paths through it.
+// inside a byte, read back through libpng: the pictures the writer is tuned for.
 TEST(Png, TiledPicturesOfEveryDepthAndWidthReadBack) {
   IndexedPng art;
   std::string error;

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/backends/Backend.h"
-#include "platform/backends/sdl/ComposeCache.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
 
@@ -80,11 +79,6 @@ void QuietenAlsa() {
     set(SilentAlsaError);
 }
 
-bool StartVideo() {
-  ComposeCacheForStartUp composeCache;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
@@ -130,7 +124,7 @@ class SdlBackend final : public Backend {
     // see or type; a driver the user named is taken as asked.
     bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     bool desktop = SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && !StartVideo())) {
+    if ((!chosen && !desktop) || (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
       error = "no display available; use --headless to run without a window";
       return false;
     }
