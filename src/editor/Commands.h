@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "platform/io/FileIo.h"
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
@@ -82,30 +83,66 @@ void RedoCommand();
 
 // Keeping the user's work: after every command of the main loop the change is recorded
 // as a step, the window title follows the document, and every AutosaveEvery changes the
-// map is written to autosave.map; on every way out with unsaved changes it is written
-// there too.
+// map is written to this session's autosave; on every way out with unsaved changes it is
+// written there too. Each session has an autosave of its own, beside the map it belongs
+// to ("pond#.map" for "pond.map"; "pond#2.map" when another session has the first name;
+// "unnamed#.map" in the current folder before the map has a file), held by a lock file
+// (".pond#.map.tarnview-lock") for as long as the session keeps that map. No session
+// writes or removes another's autosave.
 constexpr int AutosaveEvery = 100;
-inline const char* const AutosaveFile = "autosave.map";
+constexpr int AutosaveSlots = 99;
 struct KeepingStateRecord {
   std::string ShownTitle;        // the window title as last set ("" before the first)
-  int ChangesSinceAutosave = 0;  // steps, undos and redos since autosave.map was last written
-  bool AutosaveWritten = false;  // this run wrote autosave.map; a save removes it again
+  int ChangesSinceAutosave = 0;  // steps, undos and redos since the autosave was last written
+  bool Claimed = false;          // AutosaveLock holds AutosavePath for this session
+  std::string ClaimedFor;        // the map file the claim belongs to ("": a map without one)
+  std::string AutosavePath;      // this session's autosave while Claimed
+  HeldLock AutosaveLock;         // the lock file that makes AutosavePath this session's
+  OwnFileId AutosaveMade;        // the autosave as this session last wrote it (none yet: zero)
+  bool NewFile = false;          // the document's file does not exist yet: the title says "(new)"
 };
 extern KeepingStateRecord KeepingState;
 void ResetKeepingState();
 void FinishCommand();
 // Counts one change towards the next autosave, and writes it when it is due.
 void CountChange();
-// "EGA Tarnview - pond.map *": the file once read or saved, the star while changed.
-std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved);
+// "EGA Tarnview - pond.map *": the file once read or saved ("(new)" after it before its
+// first save), the star while changed.
+std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved, bool isNew = false);
 void UpdateWindowTitle();
-// Writes the map to autosave.map by the safe save; a failure is told on standard error
-// and changes nothing else. True when written.
+
+// The autosave names of map file `mapFile` (with its folder, as named; "" for a map that
+// has no file yet): slot 1 "pond#.map", slot N "pond#N.map"; a name that does not end in
+// ".map" gets "#" or "#N" at its end.
+std::string AutosaveNameFor(const std::string& mapFile, int slot);
+// The slot of `entry` (a name in a folder) when it is an autosave name of the map file
+// named `mapBase` (no folder); 0 otherwise.
+int AutosaveSlotOf(const std::string& entry, const std::string& mapBase);
+// The lock file that makes autosave `autosavePath` a session's.
+std::string AutosaveLockFor(const std::string& autosavePath);
+
+// The document now belongs to `mapFile` (read, saved or named at start): takes an
+// autosave name of its own for it, tells the user at once when another running session
+// keeps the same map, and of every autosave of it newer than the file that no running
+// session owns (in the window a notice that waits for a key; always on standard error
+// and in the trace). An autosave this session wrote for the map it leaves stays on disk.
+void KeepMapFile(const std::string& mapFile);
+// Tells of every autosave of `mapFile` newer than the file (any, when it has no file) that
+// no running session owns; with "" of those of maps that had no file yet, in the current
+// folder (said at a start without a map, so that such work is never forgotten).
+void AnnounceLeftAutosaves(const std::string& mapFile);
+// Writes the map to this session's autosave; nothing when there is no map or no change
+// since the last read or save. A failure is told on standard error and changes nothing
+// else. True when written.
 bool WriteAutosave();
 // Puts the autosave in the exit chain; called before graphics mode, so that it runs
 // after ExitHandler has left graphics mode and its line lands on the text screen.
 void InstallAutosaveOnExit();
-// After a successful save to `path`: an autosave.map of this run is no longer needed.
+// After a successful save to `path`: this session's autosave is no longer needed, and the
+// document belongs to `path` from now on.
 void ForgetAutosave(const std::string& path);
 // A save went ahead without the backup of the map it replaced: says why on standard error.
 void NoteBackupFailed(const std::string& path, const std::string& error);
+// What went wrong behind an "I/O ERROR" while it shows: in the window title, on standard
+// error and in the trace. UpdateWindowTitle puts the title back.
+void ShowFailureReason(const std::string& reason);

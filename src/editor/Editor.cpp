@@ -160,7 +160,14 @@ int RunEditor(int argc, char** argv) {
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
   if (palette && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
-  if (!Options().MapFile.empty()) ReadMapNamedAtStart(Options().MapFile);
+  if (!Options().MapFile.empty()) {
+    ReadMapNamedAtStart(Options().MapFile);
+    // The map named on the command line is where the session starts, as a text editor's
+    // file is: no undo takes it back to the title screen (and so to a blank autosave).
+    ResetMapHistory();
+  } else {
+    AnnounceLeftAutosaves("");
+  }
   UpdateWindowTitle();
 
   MainLoop();

@@ -1,20 +1,28 @@
 // Keeping the user's work safe: steps recorded after every command, the unsaved flag in
-// the window title, autosave.map every AutosaveEvery changes and on every way out, and a
-// .bak of the map a save replaces. None of it shows on the editor's own screen.
+// the window title, an autosave of each session's own every AutosaveEvery changes and on
+// every way out, and a .bak of the map a save replaces. The editor's own screen shows
+// none of it, except a notice when there is something the user must know at once: an
+// autosave left by a session that ended, or another session keeping the same map.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "display/Display.h"
+#include "display/Popup.h"
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
+#include "platform/kit/Graph.h"
 #include "platform/runtime/Crt.h"
 #include "platform/runtime/Dos.h"
 #include "platform/runtime/Program.h"
@@ -26,6 +34,10 @@ namespace {
 // The exit handler that was current before the autosave joined the chain.
 ExitProcedure PreviousExitProc = nullptr;
 
+const std::string UnnamedMap = "unnamed.map";
+const std::string MapExtension = ".map";
+const std::string LockSuffix = ".tarnview-lock";
+
 // Notes on standard error in the run time's own form, after what is already on
 // standard output, so the two read in order in a terminal.
 void Note(const std::string& text) {
@@ -35,37 +47,199 @@ void Note(const std::string& text) {
   std::fflush(stderr);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// What the user must know: on standard error and in the trace; in the window also as a
+// notice over the map that waits for a key, with the whole text in the title meanwhile.
+// `lines` are the notice's short lines.
+void TellUser(const std::string& text, const std::vector<std::string>& lines) {
+  Note(text);
+  TraceEvent("notice " + text);
+  if (Options().Headless || !GraphActive()) return;
+  const EditionProfile& p = Profile();
+  KeepingState.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
+  SetWindowTitle(KeepingState.ShownTitle);
+  const PopupRect& r = p.CommandPopup;
+  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  const int room = (r.x2 - r.x1 - 2 * p.IoErrorAt.x) / 8;
+  int y = p.IoErrorAt.y - 12 * static_cast<int>(lines.size() - 1);
+  for (const std::string& line : lines) {
+    OutTextXY(p.IoErrorAt.x, y, line.substr(0, static_cast<size_t>(room)));
+    y += 12;
+  }
+  ReadKey();
+  ClosePopup(r.x1, r.y1, r.x2, r.y2);
+  SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
+  UpdateWindowTitle();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Who holds a lock, for the message another session gives.
+std::string OwnerText() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return "process " + std::to_string(getpid()) + " on " + host;
+}
+
+struct FoundAutosave {
+  std::string Path;
+  bool FileThere = false;  // the autosave itself (not only its lock file)
+  bool Running = false;    // a running session holds it
+  std::string Holder;      // what that session wrote in its lock
+  struct timespec Modified {};
+};
+
+// Every autosave (or lock of one) that `mapFile` has in its folder, by slot.
+std::vector<FoundAutosave> FindAutosaves(const std::string& mapFile) {
+  const std::string folder = FolderOf(mapFile);
+  const std::string base = mapFile.empty() ? UnnamedMap : BaseOf(mapFile);
+  std::vector<int> slots;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() > LockSuffix.size() + 1 && name[0] == '.' && EndsWith(name, LockSuffix))
+        name = name.substr(1, name.size() - 1 - LockSuffix.size());
+      if (int slot = AutosaveSlotOf(name, base)) slots.push_back(slot);
+    }
+    closedir(dir);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  std::vector<FoundAutosave> found;
+  for (int slot : slots) {
+    FoundAutosave autosave;
+    autosave.Path = AutosaveNameFor(mapFile, slot);
+    struct stat info;
+    if (lstat(autosave.Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {  // a link is nobody's autosave
+      autosave.FileThere = true;
+      autosave.Modified = info.st_mtim;
+    }
+    autosave.Running = LockFileBusy(AutosaveLockFor(autosave.Path), &autosave.Holder);
+    found.push_back(autosave);
+  }
+  return found;
+}
+
+bool Newer(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Lets go of this session's autosave name; an autosave written under it stays on disk
+// (it holds work that was never saved, and the next session to open the map finds it).
+void ReleaseAutosave() {
+  KeepingState.AutosaveLock.Release();
+  KeepingState.Claimed = false;
+  KeepingState.AutosavePath.clear();
+  KeepingState.AutosaveMade = {};
+}
+
+// Takes the first autosave name of `mapFile` that has neither a file nor a running
+// holder. `other` gets what a running session that keeps the same map wrote in its lock.
+bool ClaimAutosave(const std::string& mapFile, std::string& other, std::string& error) {
+  ReleaseAutosave();
+  for (const FoundAutosave& found : FindAutosaves(mapFile))
+    if (found.Running && other.empty()) other = found.Holder.empty() ? "another session" : found.Holder;
+  for (int slot = 1; slot <= AutosaveSlots; ++slot) {
+    const std::string name = AutosaveNameFor(mapFile, slot);
+    struct stat info;
+    if (lstat(name.c_str(), &info) == 0) continue;  // someone's work, running or not: never ours to take
+    HeldLock lock;
+    std::string message;
+    switch (TakeLockFile(AutosaveLockFor(name), OwnerText(), lock, message)) {
+      case LockOutcome::Held:
+        if (lstat(name.c_str(), &info) == 0) continue;  // made just now by the one before us
+        KeepingState.AutosaveLock = std::move(lock);
+        KeepingState.Claimed = true;
+        KeepingState.ClaimedFor = mapFile;
+        KeepingState.AutosavePath = name;
+        return true;
+      case LockOutcome::Busy:
+        if (other.empty()) other = message.empty() ? "another session" : message;
+        continue;
+      case LockOutcome::Foreign:
+        continue;
+      case LockOutcome::Failed:
+        error = message;
+        return false;
+    }
+  }
+  error = "every autosave name of " + (mapFile.empty() ? UnnamedMap : mapFile) + " is taken";
+  return false;
 }
 
 // Runs on every way out (quit, window close, signals, run-time errors, a used-up key
 // script), after ExitHandler has left graphics mode.
 void AutosaveExitProc() {
   SetExitProc(PreviousExitProc);
-  if (!MapHasUnsavedChanges()) return;
-  if (WriteAutosave()) WriteLine(std::string("Unsaved changes were kept in ") + AutosaveFile);
+  if (MapHasUnsavedChanges()) {
+    if (WriteAutosave()) WriteLine("Unsaved changes were kept in " + KeepingState.AutosavePath);
+  } else if (KeepingState.AutosaveMade.Made()) {
+    // The map is what its file holds again: the autosave keeps nothing more.
+    RemoveOwnFile(KeepingState.AutosavePath, KeepingState.AutosaveMade);
+  }
+  KeepingState.AutosaveLock.Release();
 }
 
 }  // namespace
+
+std::string AutosaveNameFor(const std::string& mapFile, int slot) {
+  const std::string base = mapFile.empty() ? UnnamedMap : BaseOf(mapFile);
+  const std::string mark = slot > 1 ? "#" + std::to_string(slot) : "#";
+  if (EndsWith(base, MapExtension) && base.size() > MapExtension.size())
+    return FolderOf(mapFile) + base.substr(0, base.size() - MapExtension.size()) + mark + MapExtension;
+  return FolderOf(mapFile) + base + mark;
+}
+
+int AutosaveSlotOf(const std::string& entry, const std::string& mapBase) {
+  std::string stem = mapBase, end;
+  if (EndsWith(mapBase, MapExtension) && mapBase.size() > MapExtension.size()) {
+    stem = mapBase.substr(0, mapBase.size() - MapExtension.size());
+    end = MapExtension;
+  }
+  if (entry.size() < stem.size() + 1 + end.size() || entry.compare(0, stem.size(), stem) != 0 ||
+      entry[stem.size()] != '#' || !EndsWith(entry, end))
+    return 0;
+  const std::string digits = entry.substr(stem.size() + 1, entry.size() - stem.size() - 1 - end.size());
+  if (digits.empty()) return 1;
+  if (digits.size() > 2 || digits[0] == '0' || digits == "1" ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(digits);
+}
+
+std::string AutosaveLockFor(const std::string& autosavePath) {
+  return FolderOf(autosavePath) + "." + BaseOf(autosavePath) + LockSuffix;
+}
 
 void ResetKeepingState() {
   KeepingState = KeepingStateRecord{};
   PreviousExitProc = nullptr;
 }
 
-std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved) {
+std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved, bool isNew) {
   std::string title = base;
   if (!file.empty()) title += " - " + file;
+  if (!file.empty() && isNew) title += " (new)";
   if (unsaved) title += " *";
   return title;
 }
 
 void UpdateWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
-  const std::string title =
-      WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()), MapHasUnsavedChanges());
+  const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
+                                           MapHasUnsavedChanges(), KeepingState.NewFile);
   // The window opens with the plain title; only changes are set (and traced).
   const std::string shown = KeepingState.ShownTitle.empty() ? Profile().WindowTitle : KeepingState.ShownTitle;
   if (title == shown) return;
@@ -73,10 +247,20 @@ void UpdateWindowTitle() {
   SetWindowTitle(title);
 }
 
+void ShowFailureReason(const std::string& reason) {
+  Note(reason);
+  TraceEvent("notice " + reason);
+  const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
+                                           MapHasUnsavedChanges(), KeepingState.NewFile) +
+                            " - I/O ERROR: " + Cp437ToUtf8(reason);
+  KeepingState.ShownTitle = title;
+  SetWindowTitle(title);
+}
+
 void CountChange() {
   if (++KeepingState.ChangesSinceAutosave < AutosaveEvery) return;
   KeepingState.ChangesSinceAutosave = 0;
-  if (MapHasUnsavedChanges()) WriteAutosave();
+  WriteAutosave();
 }
 
 void FinishCommand() {
@@ -84,14 +268,69 @@ void FinishCommand() {
   UpdateWindowTitle();
 }
 
+void KeepMapFile(const std::string& mapFile) {
+  KeepingState.NewFile = false;
+  std::string other, error;
+  // Unsaved work of the map being left stays in its autosave, under a name no longer held.
+  if (KeepingState.AutosaveMade.Made() || !KeepingState.Claimed || KeepingState.ClaimedFor != mapFile) {
+    // A folder that takes no autosave (a read-only one) is no news yet: the first autosave
+    // falls back on the current folder, and only a failure there is told.
+    ClaimAutosave(mapFile, other, error);
+  } else {
+    for (const FoundAutosave& found : FindAutosaves(mapFile))
+      if (found.Running && found.Path != KeepingState.AutosavePath && other.empty()) other = found.Holder;
+  }
+  if (!other.empty()) {
+    TellUser(mapFile + " is open in another session too (" + other + "); this session's changes go to " +
+                 (KeepingState.Claimed ? KeepingState.AutosavePath : std::string("no autosave")),
+             {"Open in another session too:", other, "Press a key"});
+  }
+  AnnounceLeftAutosaves(mapFile);
+}
+
+void AnnounceLeftAutosaves(const std::string& mapFile) {
+  struct stat map;
+  const bool mapThere = !mapFile.empty() && stat(mapFile.c_str(), &map) == 0;
+  for (const FoundAutosave& found : FindAutosaves(mapFile)) {
+    if (!found.FileThere || found.Running || (mapThere && !Newer(found.Modified, map.st_mtim))) continue;
+    if (mapFile.empty()) {
+      TellUser("autosave found: " + found.Path +
+                   " holds changes to a map that had no file yet, kept by a session that has ended; read " +
+                   found.Path + " to get them back",
+               {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
+    } else {
+      TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
+                   " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
+               {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+    }
+  }
+}
+
 bool WriteAutosave() {
+  // A state with no map, or one that its file holds, is nothing to keep: writing it could
+  // only put a blank or an older map where an autosave is looked for.
+  if (MapGrid[0][0] == NoMapMarker || !MapHasUnsavedChanges()) return false;
+  std::string error, other;
+  if (!KeepingState.Claimed) {
+    const std::string mapFile = MapDocumentFile();
+    // A map whose folder takes no autosave keeps it in the current folder instead.
+    if (!ClaimAutosave(mapFile, other, error) && !mapFile.empty()) ClaimAutosave("", other, error);
+    if (!KeepingState.Claimed) {
+      Note("autosave not written: " + error);
+      return false;
+    }
+  }
+  MapFileContent content;
+  content.Description = EditorState.MapDescription;
+  content.Width = EditorState.MapWidth;
+  content.Height = EditorState.MapHeight;
+  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
   int blankCells = 0;
-  std::string error;
-  if (!WriteMapFile(AutosaveFile, blankCells, error)) {
-    Note(std::string(AutosaveFile) + " not written: " + error);
+  if (!WriteOwnFile(KeepingState.AutosavePath, FormatMapFile(content, KeyTable, blankCells), KeepingState.AutosaveMade,
+                    error)) {
+    Note(KeepingState.AutosavePath + " not written: " + error);
     return false;
   }
-  KeepingState.AutosaveWritten = true;
   return true;
 }
 
@@ -101,12 +340,13 @@ void InstallAutosaveOnExit() {
 }
 
 void ForgetAutosave(const std::string& path) {
-  if (!KeepingState.AutosaveWritten) return;
-  KeepingState.AutosaveWritten = false;
-  // A map saved as autosave.map itself is the user's file now.
-  if (SameFile(path, AutosaveFile)) return;
-  if (unlink(AutosaveFile) != 0 && errno != ENOENT)
-    Note(std::string(AutosaveFile) + " not removed: " + std::strerror(errno));
+  if (KeepingState.AutosaveMade.Made()) RemoveOwnFile(KeepingState.AutosavePath, KeepingState.AutosaveMade);
+  KeepingState.ChangesSinceAutosave = 0;
+  if (!KeepingState.Claimed || KeepingState.ClaimedFor != path) {
+    KeepMapFile(path);
+  } else {
+    KeepingState.NewFile = false;
+  }
 }
 
 void NoteBackupFailed(const std::string& path, const std::string& error) {

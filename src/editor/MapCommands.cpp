@@ -1,4 +1,7 @@
 // Esc R, S, C, N and D: the commands that act on the map as a whole.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -58,39 +61,53 @@ void ShowReadMap() {
   ShowNameFieldIfAny();
 }
 
+// "I/O ERROR" in the open popup for as long as the design shows it, with the reason in the
+// window title meanwhile (and on standard error and in the trace).
+void ShowIoError(const PopupRect& rect, int delayMs, const std::string& reason) {
+  ShowFailureReason(reason);
+  ShowPopupLine("I/O ERROR");
+  Delay(delayMs);
+  CloseCommandPopup(rect);
+  UpdateWindowTitle();
+}
+
+// A map just read from `path`, with the popup of the read still open: the read is one
+// step, what is on the screen now is what is on disk, and the map is this session's to
+// keep (an autosave of it left by a session that ended is announced).
+void TakeReadMap(const std::string& path) {
+  SetMapDocumentFile(path);
+  MarkMapClean();
+  CloseCommandPopup(Profile().CommandPopup);
+  ShowReadMap();
+  KeepMapFile(path);
+}
+
 // The second half of Esc R: the popup is open and MapFileName holds the name.
 void ReadNamedMap() {
-  const PopupRect& rect = Profile().CommandPopup;
   // The file is parsed whole before anything changes, so a file that cannot be opened
   // and one that is malformed both leave the map as it was.
   const std::string path = MapFileNameFor(EditorState.MapFileName);
-  if (!ReadMapFile(path)) {
-    ShowPopupLine("I/O ERROR");
-    Delay(ReadErrorDelayMs);
-    CloseCommandPopup(rect);
+  std::string error;
+  if (!ReadMapFile(path, error)) {
+    ShowIoError(Profile().CommandPopup, ReadErrorDelayMs, error);
     return;
   }
-  // The read is one step (an undo gives back the map and the file it came from), and
-  // what is on the screen now is what is on disk.
-  SetMapDocumentFile(path);
-  MarkMapClean();
-  CloseCommandPopup(rect);
-  ShowReadMap();
+  TakeReadMap(path);
 }
 }  // namespace
 
 void ReadMapFrom(const std::string& path) {
   const PopupRect& rect = Profile().CommandPopup;
-  if (path.size() > MapFileNameCapacity || !ReadMapFile(path)) {
+  std::string error = path + ": a name longer than " + std::to_string(MapFileNameCapacity) + " characters";
+  if (path.size() > MapFileNameCapacity || !ReadMapFile(path, error)) {
     // The answer Esc R gives, in the popup it would have used.
     OpenCommandPopup(rect);
-    ShowPopupLine("I/O ERROR");
-    Delay(ReadErrorDelayMs);
-    CloseCommandPopup(rect);
+    ShowIoError(rect, ReadErrorDelayMs, error);
     return;
   }
   EditorState.MapFileName = path;
-  ShowReadMap();
+  OpenCommandPopup(rect);
+  TakeReadMap(path);
 }
 
 void ReadMap() {
@@ -111,6 +128,18 @@ void ReadMapNamedAtStart(const std::string& name) {
   // The field holds what a user could have typed there; the file is the whole name.
   OutText(EditorState.MapFileName.substr(0, static_cast<size_t>(profile.FileNameLimit)));
   SelectWorkingTextStyle();
+  const std::string path = MapFileNameFor(EditorState.MapFileName);
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+    // A name of no file yet starts that map, as text editors do: the map of New, which a
+    // save writes under the name.
+    std::memset(MapGrid, 1, sizeof MapGrid);
+    EditorState.MapWidth = MapColumns;
+    EditorState.MapHeight = MapRows;
+    TakeReadMap(path);
+    KeepingState.NewFile = true;
+    return;
+  }
   ReadNamedMap();
 }
 
@@ -123,9 +152,7 @@ void SaveToEnteredName(const PopupRect& rect) {
   const bool saved = WriteMapFile(path, blankCells, error, true, &backupError);
   if (!backupError.empty()) NoteBackupFailed(path, backupError);
   if (!saved) {
-    ShowPopupLine("I/O ERROR");
-    Delay(SaveErrorDelayMs);
-    CloseCommandPopup(rect);
+    ShowIoError(rect, SaveErrorDelayMs, error);
     return;
   }
   MarkMapSaved(path);

@@ -2,6 +2,8 @@
 // is missing or malformed.
 #include "editor/Startup.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "display/Display.h"
@@ -23,9 +25,11 @@ std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
 }
 
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
-                                               const std::string& searched) {
-  // The first line is word for word what users and their scripts have always seen.
-  std::vector<std::string> lines{"ERROR: " + first + " not found in current directory."};
+                                               const std::string& searched, const std::string& whatIsWrong) {
+  // The first line of a missing file is word for word what users and their scripts have
+  // always seen; a file that is there but cannot serve says what is wrong with it.
+  std::vector<std::string> lines{whatIsWrong.empty() ? "ERROR: " + first + " not found in current directory."
+                                                     : "ERROR: " + whatIsWrong};
   for (const std::string& name : others) lines.push_back("ERROR: " + name + " not found either.");
   lines.push_back("Looked in: " + searched + ".");
   return lines;
@@ -34,14 +38,27 @@ std::vector<std::string> MissingDataFileReport(const std::string& first, const s
 std::vector<uint8_t> ReadStartupFile(const std::string& name) {
   const std::string path = FindDataFile(name);
   std::optional<std::vector<uint8_t>> bytes;
-  if (!path.empty()) bytes = ReadWholeFile(path);
+  std::string whatIsWrong;
+  if (!path.empty()) bytes = ReadWholeFile(path, DataFileCap, &whatIsWrong);
+  if (path.empty()) {
+    // Not found as a file to read: a folder (or an unreadable file) of that name says why.
+    for (const std::string& folder : DataSearchFolders()) {
+      const std::string candidate = DataFilePath(folder, name);
+      struct stat info;
+      if (stat(candidate.c_str(), &info) != 0) continue;
+      whatIsWrong = S_ISREG(info.st_mode) ? candidate + ": not readable by this user"
+                                          : candidate + ": " + NotAFileReason(info.st_mode);
+      break;
+    }
+  }
   if (!bytes) {
     // Every missing file at once, so that one run tells the user all there is to fix.
     std::vector<std::string> others;
     for (const std::string& other : StartupDataFiles(Profile()))
       if (other != name && FindDataFile(other).empty()) others.push_back(other);
     CloseGraph();
-    for (const std::string& line : MissingDataFileReport(name, others, DescribeDataSearch())) WriteLine(line);
+    for (const std::string& line : MissingDataFileReport(name, others, DescribeDataSearch(), whatIsWrong))
+      WriteLine(line);
     WriteLine();
     Halt(MissingDataFileExitCode);
   }

@@ -10,10 +10,11 @@
 // The data files of an edition in the order start-up reads them.
 std::vector<std::string> StartupDataFiles(const EditionProfile& profile);
 // What is written when data file `first` cannot be found and `others` are missing too:
-// the line users have always seen for `first`, one line for each of `others`, and where
-// the files were looked for (`searched`).
+// the line users have always seen for `first` (or, when `whatIsWrong` tells of a file of
+// that name that cannot serve, "ERROR: " and that), one line for each of `others`, and
+// where the files were looked for (`searched`).
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
-                                               const std::string& searched);
+                                               const std::string& searched, const std::string& whatIsWrong = "");
 // A script or a launcher must be able to tell this from a normal quit.
 constexpr int MissingDataFileExitCode = 4;
 // Reads a data file from the first place of the data search order (platform/io/DataFiles.h)

@@ -139,4 +139,7 @@ void RunWindowAction(const WindowAction& action) {
       }
       break;
   }
+  // A drag paints and a drop reads between two keys: the title follows at once, not at
+  // the next key (the stroke becomes one step only then, so one undo takes it back).
+  UpdateWindowTitle();
 }

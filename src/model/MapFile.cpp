@@ -76,11 +76,19 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 }
 
 bool ReadMapFile(const std::string& path) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  std::string error;
+  return ReadMapFile(path, error);
+}
+
+bool ReadMapFile(const std::string& path, std::string& error) {
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   MapFileContent content;
   int errorLine = 0;
-  if (!ParseMapFile(*bytes, KeyTable, content, errorLine)) return false;
+  if (!ParseMapFile(*bytes, KeyTable, content, errorLine)) {
+    error = path + " line " + std::to_string(errorLine) + ": not a number (width or height), not a map file";
+    return false;
+  }
   EditorState.MapDescription = content.Description;
   EditorState.MapWidth = content.Width;
   EditorState.MapHeight = content.Height;

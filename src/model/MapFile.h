@@ -29,6 +29,7 @@ std::string MapFileNameFor(const std::string& entry);
 
 // The editor's routines over the global state (used by the map commands).
 bool ReadMapFile(const std::string& path);          // false: cannot open or malformed
+bool ReadMapFile(const std::string& path, std::string& error);  // the same, saying why
 bool WriteMapFile(const std::string& path, int& blankCells);  // false: failed, nothing lost
 // With keepBackup, the map being replaced is kept as path + ".bak" first; a backup that
 // cannot be made does not stop the save, and backupError then says why.

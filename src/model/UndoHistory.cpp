@@ -29,7 +29,6 @@ struct StepExtra {
   std::string Description[2];  // [0] before the step, [1] after it
   int16_t Width[2] = {0, 0};
   int16_t Height[2] = {0, 0};
-  std::string File[2];
   // Empty, or the whole grid on the other side of the step (swapped like CellChange).
   std::vector<TileNumber> Grid;
 };
@@ -45,7 +44,6 @@ struct DocumentCopy {
   TileNumber Cells[MapColumns][MapRows] = {};
   std::string Description;
   int16_t Width = 0, Height = 0;
-  std::string File;
 };
 
 struct UndoHistoryRecord {
@@ -55,7 +53,9 @@ struct UndoHistoryRecord {
   size_t DoneCells = 0;           // cells that belong to the applied steps
   int64_t Position = 0;           // serial of the state now: steps applied since the reset
   int64_t CleanPosition = 0;      // serial of the last read or save; -1 when it was dropped
-  std::string File;               // the document's file
+  // The document's file. No step holds it: an undo changes the map and its description,
+  // never the file that Ctrl+S writes to.
+  std::string File;
   DocumentCopy Baseline;
 };
 
@@ -68,13 +68,12 @@ void TakeBaseline() {
   History.Baseline.Description = EditorState.MapDescription;
   History.Baseline.Width = EditorState.MapWidth;
   History.Baseline.Height = EditorState.MapHeight;
-  History.Baseline.File = History.File;
 }
 
 bool ExtraDiffers() {
   const DocumentCopy& b = History.Baseline;
   return b.Description != EditorState.MapDescription || b.Width != EditorState.MapWidth ||
-         b.Height != EditorState.MapHeight || b.File != History.File;
+         b.Height != EditorState.MapHeight;
 }
 
 bool DiffersFromBaseline() {
@@ -93,7 +92,6 @@ void ApplyExtra(const StepExtra& extra, int side) {
   EditorState.MapDescription = extra.Description[side];
   EditorState.MapWidth = extra.Width[side];
   EditorState.MapHeight = extra.Height[side];
-  History.File = extra.File[side];
 }
 
 void DropOldestStep() {
@@ -126,7 +124,6 @@ bool CommitMapChange() {
     *step.Extra = StepExtra{{b.Description, EditorState.MapDescription},
                             {b.Width, EditorState.MapWidth},
                             {b.Height, EditorState.MapHeight},
-                            {b.File, History.File},
                             {}};
   }
   if (changed > WholeGridCells) {
@@ -189,7 +186,7 @@ void MarkMapClean() {
 
 void MarkMapSaved(const std::string& file) {
   CommitMapChange();
-  History.File = History.Baseline.File = file;
+  History.File = file;
   History.CleanPosition = History.Position;
 }
 
@@ -207,7 +204,6 @@ size_t UndoHistoryBytes() {
   size_t bytes = History.Steps.size() * sizeof(UndoStep) + History.Cells.size() * sizeof(CellChange);
   for (const UndoStep& step : History.Steps)
     if (step.Extra)
-      bytes += sizeof(StepExtra) + step.Extra->Grid.capacity() + step.Extra->Description[0].capacity() + step.Extra->Description[1].capacity() +
-               step.Extra->File[0].capacity() + step.Extra->File[1].capacity();
+      bytes += sizeof(StepExtra) + step.Extra->Grid.capacity() + step.Extra->Description[0].capacity() + step.Extra->Description[1].capacity();
   return bytes;
 }

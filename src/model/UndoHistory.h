@@ -1,6 +1,6 @@
-// The record of changes to the map document (cells, description, width and height, and
-// the file it was read from or saved to), for undo and redo, and the mark of the state
-// that was last read or saved, which tells whether there are unsaved changes.
+// The record of changes to the map document (cells, description, width and height), for
+// undo and redo, and the mark of the state that was last read or saved, which tells
+// whether there are unsaved changes: whether the map differs from what its file holds.
 //
 // Commands change the document directly, as before; CommitMapChange then compares it
 // with the state after the previous step and records what differs as one step. A step
@@ -15,7 +15,7 @@
 constexpr size_t UndoStepLimit = 10000;
 
 // The file that the map was last read from or saved to ("" before either); what the
-// window title names and what Ctrl+S writes to.
+// window title names and what Ctrl+S writes to. Undo and redo never change it.
 const std::string& MapDocumentFile();
 void SetMapDocumentFile(const std::string& file);
 
@@ -29,8 +29,8 @@ bool RedoMapChange();
 size_t UndoStepCount();
 size_t RedoStepCount();
 
-// The document as it is now is what is on disk: after a read (the read, file name
-// included, is recorded as a step first) ...
+// The document as it is now is what is on disk: after a read (the read is recorded as a
+// step first; set the file with SetMapDocumentFile) ...
 void MarkMapClean();
 // ... and after a save to `file`, which becomes the document's file without being a step
 // of its own (a save changes nothing that an undo could give back).

@@ -106,7 +106,9 @@ def check_map_argument(prefix, failures):
         # argument, keys, expect the saved copy to equal the lake, expect the read error
         ("pond", 'Esc s "copy" Enter Esc q y', True, False),
         ("pond.map", 'Esc s "copy" Enter Esc q y', True, False),
-        ("nothere", "Esc q y", False, True),
+        # A name of no file starts that map new (no I/O ERROR); Ctrl+S then writes it.
+        ("nothere", "Ctrl+S Esc q y", False, False),
+        ("afolder", "Esc q y", False, True),
     ]
     for argument, keys, saved, read_error in rows:
         for edition in ("ega", "cga"):
@@ -114,6 +116,7 @@ def check_map_argument(prefix, failures):
             try:
                 lake = os.path.join(scratch.share, "lakes", "pond.map")
                 shutil.copy(lake, scratch.work)
+                os.mkdir(os.path.join(scratch.work, "afolder.map"))
                 code, out, err = run([scratch.program(edition), "--headless", "--trace", "../trace.txt", argument],
                                      scratch.work, keys)
                 label = f"{edition} {argument}"
@@ -128,6 +131,8 @@ def check_map_argument(prefix, failures):
                     shown_error = "delay 2000" in f.read().splitlines()
                 if shown_error != read_error:
                     failures.append(f"{label}: I/O ERROR {'not ' if read_error else ''}shown as expected")
+                if argument == "nothere" and not os.path.exists(os.path.join(scratch.work, "nothere.map")):
+                    failures.append(f"{label}: the new map was not saved under its name")
             finally:
                 scratch.close()
 

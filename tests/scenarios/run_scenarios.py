@@ -56,6 +56,16 @@ def check_case(name, folder, edition, args):
         for fname, text in want.get("write", {}).items():
             with open(os.path.join(work, fname), "wb") as f:
                 f.write(text.encode("latin-1"))
+        # Things that are not plain files, where a data file or a target is looked for.
+        for fname in want.get("mkfifo", []):
+            os.mkfifo(os.path.join(work, fname))
+        for fname in want.get("mkdir", []):
+            os.mkdir(os.path.join(work, fname))
+        for fname, target in want.get("symlink", {}).items():
+            os.symlink(target, os.path.join(work, fname))
+        for fname, size in want.get("sparse", {}).items():
+            with open(os.path.join(work, fname), "wb") as f:
+                f.truncate(size)
         keys = os.path.join(folder, f"keys.{edition}")
         if not os.path.exists(keys):
             keys = os.path.join(folder, "keys")
@@ -88,6 +98,12 @@ def check_case(name, folder, edition, args):
         for text in want.get("stderr_contains", []):
             if text not in err:
                 failures.append(f"stderr lacks {text!r}; stderr was: {err[:300]}")
+        for text in want.get("stderr_lacks", []):
+            if text in err:
+                failures.append(f"stderr has {text!r}")
+        for text, count in want.get("stderr_count", {}).items():
+            if err.count(text) != count:
+                failures.append(f"stderr has {err.count(text)} x {text!r}, expected {count}; stderr was: {err[:300]}")
         trace = ""
         if os.path.exists(os.path.join(work, "trace.txt")):
             with open(os.path.join(work, "trace.txt")) as f:

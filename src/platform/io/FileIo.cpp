@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -84,14 +85,32 @@ struct Target {
   struct stat Info {};
 };
 
+// Whether the kernel's protected_symlinks rule lets this process follow the link `link`
+// (lstat of it) found at `path`: anywhere outside a sticky world-writable folder, and in
+// one only when the link is the follower's own or the folder owner's. Following a link
+// by hand must not get past what the kernel itself would refuse: another user could plant
+// one in /tmp to have a save written wherever that user likes.
+bool MayFollowLink(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(DirectoryOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links by hand (realpath cannot follow a link whose file does not exist
 // yet), so that a save replaces the file a link points to and the link stays a link.
 // Links into /proc (/dev/stdout, /dev/fd/N) name open descriptors, not files to replace.
 bool ResolveTarget(const std::string& path, Target& target, std::string& error) {
-  struct stat info;
+  // A pipe, a terminal or a device is opened as named (the kernel follows any link on the
+  // way, by its own rules), so /dev/stdout and /dev/fd/N keep the meaning they have.
+  struct stat info, link;
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
       error = path + " is a directory";
+      return false;
+    }
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !MayFollowLink(path, link)) {
+      error = "cannot write " + path + ": another user's link in a shared folder (sticky, writable by all); not followed";
       return false;
     }
     target = {true, true, path, info};
@@ -107,7 +126,6 @@ bool ResolveTarget(const std::string& path, Target& target, std::string& error) 
       target = {true, true, path, info};
       return true;
     }
-    struct stat link;
     if (lstat(current.c_str(), &link) != 0) {
       if (errno != ENOENT) {
         error = Reason("cannot write", current);
@@ -123,6 +141,11 @@ bool ResolveTarget(const std::string& path, Target& target, std::string& error) 
       }
       target = {false, true, current, link};
       return true;
+    }
+    if (!MayFollowLink(current, link)) {
+      error = "cannot write " + path + ": " + current +
+              " is another user's link in a shared folder (sticky, writable by all); not followed";
+      return false;
     }
     std::string text(4096, '\0');
     ssize_t length = readlink(current.c_str(), text.data(), text.size());
@@ -174,8 +197,12 @@ bool WriteToOpenedPath(const std::string& path, const std::vector<uint8_t>& byte
   return true;
 }
 
+// What every temporary's name holds between ".BASE" and its six random characters: a name
+// no user gives a file, so that clearing leftovers can never take one of theirs.
+constexpr char TempTag[] = ".tarnview-tmp.";
+
 // A temporary file in `directory`: nameless (O_TMPFILE) when the file system can, so a
-// kill before it is complete leaves nothing; otherwise a hidden ".BASE.XXXXXX".
+// kill before it is complete leaves nothing; otherwise a hidden ".BASE.tarnview-tmp.XXXXXX".
 struct TempFile {
   Fd File;
   std::string Directory, Base;
@@ -188,7 +215,7 @@ struct TempFile {
   std::string FreshName() const {
     static std::mt19937 random(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
     static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = Directory + "/." + Base + ".";
+    std::string name = Directory + "/." + Base + TempTag;
     for (int i = 0; i < 6; ++i) name += Letters[random() % (sizeof Letters - 1)];
     return name;
   }
@@ -203,7 +230,7 @@ struct TempFile {
       error = Reason("cannot create a file in", Directory);
       return false;
     }
-    std::string name = Directory + "/." + Base + ".XXXXXX";
+    std::string name = Directory + "/." + Base + TempTag + "XXXXXX";
     File.Value = mkostemp(name.data(), O_CLOEXEC);
     if (File.Value < 0) {
       error = Reason("cannot create a file in", Directory);
@@ -231,6 +258,32 @@ struct TempFile {
     return false;
   }
 
+  // Gives the finished file the name `target` only where no file has it: no link is
+  // followed and nothing replaced, whoever made what is there.
+  bool Publish(const std::string& target, std::string& error) {
+    int result;
+    if (Name.empty()) {
+      const std::string self = "/proc/self/fd/" + std::to_string(File.Value);
+      result = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+      if (result != 0 && errno != EEXIST) result = linkat(File.Value, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
+    } else {
+      result = link(Name.c_str(), target.c_str());  // the temporary name goes with this object
+      struct stat there;
+      if (result != 0 && errno != EEXIST && lstat(target.c_str(), &there) != 0 && errno == ENOENT) {
+        // A file system without hard links (FAT, the browser's): a rename onto a name
+        // just seen free is as close as it allows.
+        result = rename(Name.c_str(), target.c_str());
+        if (result == 0) Name.clear();
+      }
+    }
+    if (result != 0) {
+      error = errno == EEXIST ? target + " exists already and this program did not make it; not replaced"
+                              : Reason("cannot create", target);
+      return false;
+    }
+    return true;
+  }
+
   // Puts the finished file in place of `target`; afterwards there is nothing to clean up.
   bool Replace(const std::string& target, std::string& error) {
     if (!Link(error)) return false;
@@ -250,7 +303,7 @@ void RemoveLeftovers(const std::string& directory, const std::string& base) {
   constexpr time_t QuietSeconds = 60;
   DIR* dir = opendir(directory.c_str());
   if (!dir) return;
-  const std::string prefix = "." + base + ".";
+  const std::string prefix = "." + base + TempTag;
   const time_t now = std::time(nullptr);
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
@@ -312,9 +365,18 @@ void SyncDirectory(const std::string& directory) {
 bool KeepBackup(const Target& target, std::string& error) {
   const std::string backup = target.Path + ".bak";
   struct stat existing;
-  if (lstat(backup.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    error = backup + " is not a regular file";
-    return false;
+  const bool older = lstat(backup.c_str(), &existing) == 0;
+  if (older) {
+    if (!S_ISREG(existing.st_mode)) {
+      error = backup + " is not a regular file";
+      return false;
+    }
+    // An older backup is replaced only when it can be ours: a file of another user (planted
+    // in a shared folder) or one with other names is left as it is.
+    if (existing.st_uid != geteuid() || existing.st_nlink != 1) {
+      error = backup + " belongs to another user or has other names; not replaced";
+      return false;
+    }
   }
   Fd source(open(target.Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (source.Value < 0) {
@@ -341,7 +403,8 @@ bool KeepBackup(const Target& target, std::string& error) {
       return false;
     }
   }
-  if (fsync(temp.File.Value) != 0 || !temp.Replace(backup, error)) {
+  // The first backup is made only where nothing is, so a link planted meanwhile stays.
+  if (fsync(temp.File.Value) != 0 || !(older ? temp.Replace(backup, error) : temp.Publish(backup, error))) {
     if (error.empty()) error = Reason("cannot write", backup);
     return false;
   }
@@ -362,6 +425,23 @@ bool WriteInPlace(const Target& target, const std::vector<uint8_t>& bytes, std::
 
 }  // namespace
 
+std::string NotAFileReason(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFDIR:
+      return "a directory, not a file";
+    case S_IFIFO:
+      return "not a regular file: a FIFO (named pipe)";
+    case S_IFCHR:
+      return "not a regular file: a character device";
+    case S_IFBLK:
+      return "not a regular file: a block device";
+    case S_IFSOCK:
+      return "not a regular file: a socket";
+    default:
+      return "not a regular file";
+  }
+}
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t cap, std::string* error) {
   std::string ignored;
   std::string& reason = error ? *error : ignored;
@@ -375,12 +455,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_
     reason = Reason("cannot read", path);
     return std::nullopt;
   }
-  if (S_ISDIR(info.st_mode)) {
-    reason = path + ": a directory, not a file";
-    return std::nullopt;
-  }
   if (!S_ISREG(info.st_mode)) {
-    reason = path + ": not a regular file (a FIFO, a device or the like)";
+    reason = path + ": " + NotAFileReason(info.st_mode);
     return std::nullopt;
   }
   const std::string tooLarge = path + ": larger than " + SizeText(cap) + ", more than a file of its kind holds";
@@ -474,3 +550,149 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 void SetSafeWriteProbe(SafeWriteProbe probe) { Probe = probe; }
+
+bool WriteOwnFile(const std::string& path, const std::vector<uint8_t>& bytes, OwnFileId& id, std::string& error) {
+  TempFile temp;
+  temp.Directory = DirectoryOf(path);
+  temp.Base = BaseOf(path);
+  bool modeSet = false;
+  if (!temp.Create(0600, modeSet, error)) return false;
+  fchmod(temp.File.Value, 0600);  // work in progress is its maker's alone, as a swap file is
+  if (!WriteAll(temp.File.Value, bytes.data(), bytes.size()) || fsync(temp.File.Value) != 0) {
+    error = Reason("cannot write", path);
+    return false;
+  }
+  struct stat made;
+  if (fstat(temp.File.Value, &made) != 0) {
+    error = Reason("cannot write", path);
+    return false;
+  }
+  if (!id.Made()) {
+    if (!temp.Publish(path, error)) return false;
+    // The temporary name goes now, before the change time is taken: unlinking a name of
+    // the file changes it.
+    if (!temp.Name.empty() && unlink(temp.Name.c_str()) == 0) temp.Name.clear();
+  } else {
+    // Replaced only while it is still the file this process made last time.
+    struct stat now;
+    if (lstat(path.c_str(), &now) == 0 && !id.Is(now)) {
+      error = path + " was replaced by a file this program did not make; not written";
+      return false;
+    }
+    if (!temp.Replace(path, error)) return false;
+  }
+  struct stat named;
+  if (lstat(path.c_str(), &named) != 0 || named.st_dev != made.st_dev || named.st_ino != made.st_ino) named = made;
+  id = {static_cast<uint64_t>(named.st_dev), static_cast<uint64_t>(named.st_ino),
+        static_cast<int64_t>(named.st_ctim.tv_sec), static_cast<int64_t>(named.st_ctim.tv_nsec)};
+  SyncDirectory(temp.Directory);
+  return true;
+}
+
+bool OwnFileId::Is(const struct stat& info) const {
+  return Made() && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_dev) == Device &&
+         static_cast<uint64_t>(info.st_ino) == Inode && info.st_uid == geteuid() &&
+         static_cast<int64_t>(info.st_ctim.tv_sec) == ChangedSec &&
+         static_cast<int64_t>(info.st_ctim.tv_nsec) == ChangedNsec;
+}
+
+bool RemoveOwnFile(const std::string& path, OwnFileId& id) {
+  struct stat now;
+  const bool ours = lstat(path.c_str(), &now) == 0 && id.Is(now);
+  id = {};
+  return ours && unlink(path.c_str()) == 0;
+}
+
+HeldLock::HeldLock(HeldLock&& other) noexcept : Fd(other.Fd), LockPath(std::move(other.LockPath)) { other.Fd = -1; }
+
+HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Fd = other.Fd;
+    LockPath = std::move(other.LockPath);
+    other.Fd = -1;
+  }
+  return *this;
+}
+
+void HeldLock::Release() {
+  if (Fd < 0) return;
+  // Removed while still held, and only while the name is still this file.
+  struct stat mine, now;
+  if (fstat(Fd, &mine) == 0 && lstat(LockPath.c_str(), &now) == 0 && mine.st_dev == now.st_dev &&
+      mine.st_ino == now.st_ino)
+    unlink(LockPath.c_str());
+  close(Fd);
+  Fd = -1;
+  LockPath.clear();
+}
+
+namespace {
+
+std::string LockText(int fd) {
+  char text[256];
+  ssize_t got = pread(fd, text, sizeof text - 1, 0);
+  std::string holder(text, got > 0 ? static_cast<size_t>(got) : 0);
+  while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\r')) holder.pop_back();
+  return holder;
+}
+
+}  // namespace
+
+LockOutcome TakeLockFile(const std::string& path, const std::string& owner, HeldLock& lock, std::string& message) {
+  lock.Release();
+  message.clear();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.Value < 0) {
+      if (errno != EEXIST) {
+        message = Reason("cannot create", path);
+        return LockOutcome::Failed;
+      }
+      fd.Value = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd.Value < 0 && errno == ENOENT) continue;  // let go of in between: try again
+      struct stat info;
+      if (fd.Value < 0 || fstat(fd.Value, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+          info.st_nlink != 1) {
+        message = path + " was not made by this program for this user";
+        return LockOutcome::Foreign;
+      }
+    }
+    // The system lets go of the lock when its holder ends, however it ends: a lock file
+    // whose maker died is free again without guessing from process numbers.
+    if (flock(fd.Value, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) {
+        message = Reason("cannot lock", path);
+        return LockOutcome::Failed;
+      }
+      message = LockText(fd.Value);
+      return LockOutcome::Busy;
+    }
+    // The holder may have removed its file just before letting go: this must still be it.
+    struct stat mine, now;
+    if (fstat(fd.Value, &mine) != 0 || lstat(path.c_str(), &now) != 0 || mine.st_dev != now.st_dev ||
+        mine.st_ino != now.st_ino)
+      continue;
+    const std::string text = owner + "\n";
+    if (ftruncate(fd.Value, 0) != 0 || pwrite(fd.Value, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+      message = Reason("cannot write", path);
+      unlink(path.c_str());
+      return LockOutcome::Failed;
+    }
+    lock.Fd = fd.Value;
+    lock.LockPath = path;
+    fd.Value = -1;
+    return LockOutcome::Held;
+  }
+  message = path + " keeps changing hands";
+  return LockOutcome::Failed;
+}
+
+bool LockFileBusy(const std::string& path, std::string* holder) {
+  Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Value < 0) return false;
+  if (flock(fd.Value, LOCK_SH | LOCK_NB) == 0) return false;  // let go of again on close
+  if (errno != EWOULDBLOCK) return false;
+  if (holder) *holder = LockText(fd.Value);
+  return true;
+}

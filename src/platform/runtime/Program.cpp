@@ -2,6 +2,7 @@
 // trace and the screenshot written at the end.
 #include "platform/runtime/Program.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,7 +188,14 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
   if (scripted && !streamed) scriptText = CheckedKeyScript(keysFile);
   std::FILE* trace = nullptr;
   if (!options.TraceFile.empty()) {
-    trace = std::fopen(options.TraceFile.c_str(), "a");
+    // Opened without waiting: a FIFO that nobody reads would otherwise hold the program
+    // before it has shown anything. The writes themselves may wait for a slow reader.
+    const int fd = open(options.TraceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+      CommandLineError("cannot open trace file " + options.TraceFile + ": " +
+                       (errno == ENXIO ? std::string("nothing reads from it") : std::strerror(errno)));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    trace = fdopen(fd, "a");
     if (!trace) CommandLineError("cannot open trace file " + options.TraceFile + ": " + std::strerror(errno));
     std::setvbuf(trace, nullptr, _IOLBF, 0);
   }
@@ -226,6 +234,13 @@ void TraceEvent(const std::string& line) {
   if (!RunTime.Trace) return;
   std::fputs(line.c_str(), RunTime.Trace);
   std::fputc('\n', RunTime.Trace);
+  if (std::ferror(RunTime.Trace)) {
+    // Said once; the run goes on without a trace rather than failing on every event.
+    const int code = errno;
+    std::fclose(RunTime.Trace);
+    RunTime.Trace = nullptr;
+    ReportError("trace file " + RunTime.Options.TraceFile + " cannot be written: " + std::strerror(code));
+  }
 }
 
 void CloseTrace() {

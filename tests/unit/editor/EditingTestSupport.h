@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
@@ -69,6 +70,8 @@ inline void StartEditing(const EditionProfile& profile, TileNumber everywhere = 
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphResult(), grOk);
   KeysOverrun = 0;
+  // No autosave name held by an earlier test (in another folder) carries over.
+  ResetKeepingState();
   SetKeyWaitHook(QuitWhenKeysRunOut);
   InstallTestTiles();
   for (auto& column : MapGrid)

@@ -74,7 +74,9 @@ struct MapCommandsTest : testing::TestWithParam<const EditionProfile*> {
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
+    // The lock of the session's autosave lives as long as the session keeps its map.
+    for (const auto& entry : fs::directory_iterator(Dir))
+      if (!entry.path().filename().string().ends_with(".tarnview-lock")) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -2,6 +2,7 @@
 // counted), jumps, placements and fills, the screen is exactly a full redraw at the same
 // view with one cursor box and the readout of the cell under it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <random>
@@ -63,8 +64,18 @@ void RandomMap(std::mt19937& rng) {
 
 class ScreenProperty : public ::testing::TestWithParam<const EditionProfile*> {
  protected:
-  void SetUp() override { StartEditing(*GetParam()); }
-  void TearDown() override { StopEditing(); }
+  // Hundreds of random changes reach the autosave: it goes to a scratch folder, never to
+  // the folder the tests were started in.
+  void SetUp() override {
+    StartEditing(*GetParam());
+    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
+    ASSERT_EQ(chdir(MakeScratchDir("screen-property").c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_), 0);
+    StopEditing();
+  }
+  char old_[4096];
 };
 
 TEST_P(ScreenProperty, RandomEditingAlwaysLeavesAFreshRedrawWithOneBox) {

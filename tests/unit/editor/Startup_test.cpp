@@ -205,6 +205,7 @@ TEST(MissingDataFiles, ReportKeepsTheFirstLineAndNamesTheOthersAndWhereItLooked)
     std::string First;
     std::vector<std::string> Others;
     std::vector<std::string> Expected;
+    std::string WhatIsWrong = "";
   } rows[] = {
       {"map.trn", {}, {"ERROR: map.trn not found in current directory.", "Looked in: /a, /b."}},
       {"map.trn",
@@ -212,8 +213,15 @@ TEST(MissingDataFiles, ReportKeepsTheFirstLineAndNamesTheOthersAndWhereItLooked)
        {"ERROR: map.trn not found in current directory.", "ERROR: map.pic not found either.",
         "ERROR: waves.pal not found either.", "Looked in: /a, /b."}},
       {"cgamap.pic", {}, {"ERROR: cgamap.pic not found in current directory.", "Looked in: /a, /b."}},
+      // A file that is there but cannot serve is named with what is wrong with it.
+      {"waves.pal",
+       {"map.pic"},
+       {"ERROR: waves.pal: not a regular file: a FIFO (named pipe)", "ERROR: map.pic not found either.",
+        "Looked in: /a, /b."},
+       "waves.pal: not a regular file: a FIFO (named pipe)"},
   };
-  for (const Row& row : rows) EXPECT_EQ(MissingDataFileReport(row.First, row.Others, "/a, /b"), row.Expected);
+  for (const Row& row : rows)
+    EXPECT_EQ(MissingDataFileReport(row.First, row.Others, "/a, /b", row.WhatIsWrong), row.Expected);
 }
 
 TEST(MissingDataFiles, EachEditionHasItsOwnDataFilesInStartUpOrder) {

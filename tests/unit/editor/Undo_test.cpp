@@ -1,9 +1,11 @@
 // Undo and redo through the main loop, the unsaved flag in the window title, Ctrl+S,
-// autosave.map and the .bak of a replaced map.
+// each session's autosave and the .bak of a replaced map.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "editor/Commands.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
+#include "platform/runtime/Crt.h"
 
 namespace fs = std::filesystem;
 
@@ -137,8 +140,11 @@ TEST_P(UndoTest, TitleShowsTheFileAndTheUnsavedStar) {
                                                  base + " - pond.map *", base + " - pond.map"}));
 }
 
-TEST_P(UndoTest, ReadOverUnsavedWorkUndoesToTheWorkAndItsFile) {
+// Undo and redo change the map and its description, never the file Ctrl+S writes to:
+// the unsaved mark then compares with what that file holds.
+TEST_P(UndoTest, ReadOverUnsavedWorkUndoesToTheWorkButKeepsTheFile) {
   EXPECT_EQ(Run("Esc s \"mine\" Enter s s"), 0);
+  const std::string mineOnDisk = ReadFileBytes("mine.map");
   WriteFileBytes(dir_ + "/other.map", "Other\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
   const std::vector<TileNumber> mine = Cells();
   EXPECT_EQ(Run("Esc r \"other\" Enter"), 0);
@@ -148,13 +154,27 @@ TEST_P(UndoTest, ReadOverUnsavedWorkUndoesToTheWorkAndItsFile) {
   EXPECT_EQ(Run("Ctrl+Z"), 0);
   EXPECT_EQ(Cells(), mine);
   EXPECT_EQ(EditorState.MapDescription, "Reelrace Lake");
-  EXPECT_EQ(MapDocumentFile(), "mine.map");
-  EXPECT_TRUE(MapHasUnsavedChanges());
-  EXPECT_EQ(Run("Ctrl+Z Ctrl+Z"), 0);
-  EXPECT_EQ(MapDocumentFile(), "mine.map");
-  EXPECT_TRUE(MapHasUnsavedChanges()) << "the last read, other.map, is what counts as on disk";
-  EXPECT_EQ(Run("Ctrl+Y Ctrl+Y Ctrl+Y"), 0);
+  EXPECT_EQ(MapDocumentFile(), "other.map");
+  EXPECT_TRUE(MapHasUnsavedChanges()) << "the map differs from what other.map holds";
+  EXPECT_EQ(Run("Ctrl+Y"), 0);
   EXPECT_FALSE(MapHasUnsavedChanges()) << "redone up to the read";
+  EXPECT_EQ(Run("Ctrl+Z Ctrl+S"), 0);
+  EXPECT_EQ(ReadFileBytes("mine.map"), mineOnDisk) << "Ctrl+S wrote where the title said, not to mine.map";
+  EXPECT_EQ(ReadFileBytes("other.map").substr(0, 15), "Reelrace Lake\r\n");
+}
+
+// The issue's keys: a description, a save under a new name, an undo and Ctrl+S. The save
+// goes to the new name, and the title says so throughout.
+TEST_P(UndoTest, UndoAfterSaveAsNeverTakesCtrlSBackToTheOldFile) {
+  EXPECT_EQ(Run("Esc s \"pond\" Enter"), 0);
+  const std::string pond = ReadFileBytes("pond.map");
+  EXPECT_EQ(Run("Esc d \"abc\" Enter Esc s \"t3\" Enter Ctrl+Z"), 0);
+  EXPECT_EQ(MapDocumentFile(), "t3.map");
+  EXPECT_EQ(Titles().back(), Profile().WindowTitle + std::string(" - t3.map *"));
+  EXPECT_EQ(Run("Ctrl+S"), 0);
+  EXPECT_EQ(ReadFileBytes("pond.map"), pond);
+  EXPECT_EQ(ReadFileBytes("t3.map").substr(0, 15), "Reelrace Lake\r\n");
+  EXPECT_FALSE(MapHasUnsavedChanges());
 }
 
 TEST_P(UndoTest, CtrlSSavesToTheNamedFileKeepsABackupAndWithoutANameAsks) {
@@ -172,17 +192,102 @@ TEST_P(UndoTest, AutosaveEveryHundredChangesAndASaveRemovesIt) {
   std::string keys;
   for (int i = 0; i < 99; ++i) keys += i % 2 ? "r " : "s ";  // each one changes the same cell
   EXPECT_EQ(Run(keys), 0);
-  EXPECT_FALSE(fs::exists("autosave.map"));
+  EXPECT_FALSE(fs::exists("unnamed#.map"));
   EXPECT_EQ(Run("Ctrl+Z"), 0);  // an undo is a change too
-  ASSERT_TRUE(fs::exists("autosave.map"));
+  ASSERT_TRUE(fs::exists("unnamed#.map")) << "a map without a file keeps its autosave in the current folder";
   MapFileContent saved;
   int line = 0;
-  const std::string bytes = ReadFileBytes("autosave.map");
+  const std::string bytes = ReadFileBytes("unnamed#.map");
   ASSERT_TRUE(ParseMapFile({bytes.begin(), bytes.end()}, KeyTable, saved, line));
   EXPECT_EQ(std::memcmp(saved.Cells, MapGrid, sizeof MapGrid), 0);
+  EXPECT_EQ(fs::status("unnamed#.map").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Run("Esc s \"kept\" Enter"), 0);
-  EXPECT_FALSE(fs::exists("autosave.map"));
+  EXPECT_FALSE(fs::exists("unnamed#.map"));
   EXPECT_TRUE(fs::exists("kept.map"));
+  EXPECT_EQ(KeepingState.AutosavePath, "kept#.map") << "the map now belongs to kept.map";
+}
+
+// A save removes only this session's autosave: another's, of the same map or of a map
+// without a name, stays whatever this session does.
+TEST_P(UndoTest, ASaveNeverRemovesAnotherSessionsAutosave) {
+  WriteFileBytes("unnamed#.map", "theirs");
+  WriteFileBytes("kept#.map", "theirs too");
+  EditorState.Cursor = {static_cast<int16_t>(Profile().ViewportColumns - 1), 0};
+  std::string keys;
+  for (int i = 0; i < 100; ++i) keys += i % 2 ? "r " : "s ";
+  EXPECT_EQ(Run(keys), 0);
+  EXPECT_EQ(KeepingState.AutosavePath, "unnamed#2.map");
+  EXPECT_TRUE(fs::exists("unnamed#2.map"));
+  EXPECT_EQ(Run("Esc s \"kept\" Enter"), 0);
+  EXPECT_FALSE(fs::exists("unnamed#2.map"));
+  EXPECT_EQ(ReadFileBytes("unnamed#.map"), "theirs");
+  EXPECT_EQ(ReadFileBytes("kept#.map"), "theirs too");
+  EXPECT_EQ(KeepingState.AutosavePath, "kept#2.map");
+}
+
+// Two sessions keeping the same map: the second is told at once (standard error and the
+// trace) and keeps its changes under a name of its own; the first's autosave is never
+// touched. An autosave that is older than its map, or held by a running session, is no
+// news; one newer than the map and held by no one is announced.
+TEST_P(UndoTest, TheSecondSessionOfAMapIsToldAndKeepsItsOwnAutosave) {
+  const std::string lake = "Lake\r\n75\r\n30\r\n" + std::string(75, 's') + "\r\n";
+  WriteFileBytes("pond.map", lake);
+  HeldLock otherSession;  // what a running session of pond.map holds
+  std::string message;
+  ASSERT_EQ(TakeLockFile(".pond#.map.tarnview-lock", "process 1 on elsewhere", otherSession, message),
+            LockOutcome::Held);
+  WriteFileBytes("pond#.map", "the other session's work");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("pond.map is open in another session too (process 1 on elsewhere); this session's changes go to "
+                      "pond#2.map"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("autosave found"), std::string::npos) << "a running session's autosave is no leftover";
+  EXPECT_EQ(KeepingState.AutosavePath, "pond#2.map");
+  const auto lines = TraceLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("notice pond.map is open", 0) == 0; }), 1);
+  EXPECT_EQ(Run("r Ctrl+S"), 0);
+  EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");
+
+  // The other session ends without saving: its autosave is now a leftover, but older
+  // than the map just saved, so opening the map says nothing of it.
+  otherSession.Release();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // Made newer than the map, it is announced with the name to open it by.
+  struct timeval later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
+  ASSERT_EQ(utimes("pond#.map", later), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("autosave found: pond#.map holds changes to pond.map newer"),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");
+}
+
+// A mouse drag paints between two keys: the title has its star at once (traced), and the
+// stroke stays one step for Ctrl+Z. A dropped map is read as Esc R reads it: its file in
+// the title, nothing unsaved.
+TEST_P(UndoTest, TheTitleFollowsADragAtOnceAndADropNamesItsFile) {
+  const std::string base = Profile().WindowTitle;
+  EXPECT_EQ(Run("s Ctrl+S \"pond\" Enter"), 0);
+  EXPECT_EQ(Titles().back(), base + " - pond.map");
+  RunWindowAction({WindowAction::Kind::Press, 8, 8, ""});
+  RunWindowAction({WindowAction::Kind::Drag, 40, 8, ""});
+  EXPECT_EQ(Titles().back(), base + " - pond.map *") << "before any further key";
+  RunWindowAction({WindowAction::Kind::Release, 40, 8, ""});
+  EXPECT_EQ(MapGrid[1][0], Sand);
+  EXPECT_EQ(Run("Ctrl+Z"), 0);
+  EXPECT_EQ(MapGrid[1][0], 3) << "one undo takes back the whole stroke";
+  EXPECT_EQ(Titles().back(), base + " - pond.map");
+
+  WriteFileBytes(dir_ + "/dropped.map", "Dropped\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
+  RunWindowAction({WindowAction::Kind::DroppedFile, -1, -1, dir_ + "/dropped.map"});
+  EXPECT_EQ(MapDocumentFile(), dir_ + "/dropped.map");
+  EXPECT_FALSE(MapHasUnsavedChanges());
+  EXPECT_EQ(Titles().back(), base + " - " + dir_ + "/dropped.map");
 }
 
 TEST_P(UndoTest, BlankCellsNoteWaitsForAKey) {
@@ -194,7 +299,7 @@ TEST_P(UndoTest, BlankCellsNoteWaitsForAKey) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "delay 1000"), 0);
 }
 
-// The way out by a signal, through the whole program: the change is kept in autosave.map
+// The way out by a signal, through the whole program: the change is kept in the autosave
 // and the line says so; a run without changes writes nothing.
 class AutosaveOnSignal : public ::testing::TestWithParam<const EditionProfile*> {};
 
@@ -231,12 +336,13 @@ TEST_P(AutosaveOnSignal, SigtermWritesTheMap) {
     EXPECT_EXIT(RunSignalChild(profile),
         ::testing::KilledBySignal(SIGTERM), "");
     const bool changed = std::string(keys) != "Right";
-    EXPECT_EQ(fs::exists(SignalDir + "/autosave.map"), changed);
+    EXPECT_EQ(fs::exists(SignalDir + "/unnamed#.map"), changed);
     const std::string out = ReadFileBytes(SignalDir + "/stdout.txt");
-    EXPECT_EQ(out.find("Unsaved changes were kept in autosave.map") != std::string::npos, changed) << out;
+    EXPECT_EQ(out.find("Unsaved changes were kept in unnamed#.map") != std::string::npos, changed) << out;
     if (changed) {
-      EXPECT_EQ(ReadFileBytes(SignalDir + "/autosave.map").substr(0, 13), "Sig\r\n75\r\n30\r\n");
+      EXPECT_EQ(ReadFileBytes(SignalDir + "/unnamed#.map").substr(0, 13), "Sig\r\n75\r\n30\r\n");
     }
+    EXPECT_FALSE(fs::exists(SignalDir + "/.unnamed#.map.tarnview-lock")) << "the lock goes with the session";
   }
 }
 
@@ -247,14 +353,52 @@ TEST(WindowTitleFor, Forms) {
   struct Case {
     const char* file;
     bool unsaved;
+    bool isNew;
     const char* title;
   } cases[] = {
-      {"", false, "EGA Tarnview"},
-      {"", true, "EGA Tarnview *"},
-      {"pond.map", false, "EGA Tarnview - pond.map"},
-      {"pond.map", true, "EGA Tarnview - pond.map *"},
+      {"", false, false, "EGA Tarnview"},
+      {"", true, false, "EGA Tarnview *"},
+      {"pond.map", false, false, "EGA Tarnview - pond.map"},
+      {"pond.map", true, false, "EGA Tarnview - pond.map *"},
+      {"newlake.map", false, true, "EGA Tarnview - newlake.map (new)"},
+      {"newlake.map", true, true, "EGA Tarnview - newlake.map (new) *"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WindowTitleFor("EGA Tarnview", c.file, c.unsaved), c.title);
+  for (const Case& c : cases) EXPECT_EQ(WindowTitleFor("EGA Tarnview", c.file, c.unsaved, c.isNew), c.title);
+}
+
+// Autosave names: beside the map, openable by the rule Esc R uses (each holds ".map"),
+// numbered when the first is taken; and only those names count as a map's autosaves.
+TEST(AutosaveNames, EachMapHasItsOwnNumberedNames) {
+  struct Name {
+    const char* map;
+    int slot;
+    const char* autosave;
+  } names[] = {
+      {"pond.map", 1, "pond#.map"},
+      {"pond.map", 2, "pond#2.map"},
+      {"lakes/pond.map", 12, "lakes/pond#12.map"},
+      {"/tmp/a.b/old.map2", 1, "/tmp/a.b/old.map2#"},
+      {"old.map2", 3, "old.map2#3"},
+      {"", 1, "unnamed#.map"},
+      {"", 2, "unnamed#2.map"},
+      {".map", 1, ".map#"},
+  };
+  for (const Name& n : names) {
+    EXPECT_EQ(AutosaveNameFor(n.map, n.slot), n.autosave) << n.map << " " << n.slot;
+    const std::string base = std::string(n.map).empty() ? "unnamed.map" : fs::path(n.map).filename().string();
+    EXPECT_EQ(AutosaveSlotOf(fs::path(n.autosave).filename().string(), base), n.slot) << n.autosave;
+  }
+  EXPECT_EQ(AutosaveLockFor("lakes/pond#2.map"), "lakes/.pond#2.map.tarnview-lock");
+  struct NotOne {
+    const char* entry;
+    const char* base;
+  } others[] = {
+      {"pond.map", "pond.map"},     {"pond#1.map", "pond.map"},  {"pond#02.map", "pond.map"},
+      {"pond#x.map", "pond.map"},   {"pond##.map", "pond.map"},  {"pondo#.map", "pond.map"},
+      {"pond#.map", "pond#.map"},   {"pond#.mapx", "pond.map"},  {"pond#100.map", "pond.map"},
+      {"old.map2#.map", "old.map2"}, {"#pond.map#", "pond.map"},
+  };
+  for (const NotOne& o : others) EXPECT_EQ(AutosaveSlotOf(o.entry, o.base), 0) << o.entry << " of " << o.base;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, UndoTest, ::testing::Values(&CgaProfile, &EgaProfile),

@@ -46,7 +46,7 @@ TEST_F(UndoHistoryTest, EveryKindOfChangeUndoesAndRedoes) {
       {"every cell", [] { std::memset(MapGrid, 0, sizeof MapGrid); }},
       {"description", [] { EditorState.MapDescription = "Pond"; }},
       {"size", [] { EditorState.MapWidth = -3, EditorState.MapHeight = 400; }},
-      {"read: cells, description, size and file",
+      {"read: cells, description and size (its file is no part of the step)",
        [] {
          std::memset(MapGrid, 5, sizeof MapGrid);
          EditorState.MapDescription = "Read";
@@ -62,7 +62,9 @@ TEST_F(UndoHistoryTest, EveryKindOfChangeUndoesAndRedoes) {
     ASSERT_TRUE(CommitMapChange());
     EXPECT_FALSE(CommitMapChange()) << "nothing new to record";
     ASSERT_TRUE(UndoMapChange());
-    EXPECT_EQ(Now(), before);
+    Document undone = before;
+    undone.File = after.File;  // the file Ctrl+S writes to stays where the read put it
+    EXPECT_EQ(Now(), undone);
     ASSERT_TRUE(RedoMapChange());
     EXPECT_EQ(Now(), after);
     EXPECT_FALSE(RedoMapChange());
@@ -179,7 +181,26 @@ TEST_F(UndoHistoryTest, SavingNamesTheFileWithoutAStepAndReadingIsOne) {
   EXPECT_EQ(UndoStepCount(), 1u);
   EXPECT_FALSE(MapHasUnsavedChanges());
   UndoMapChange();
-  EXPECT_EQ(MapDocumentFile(), "a.map");
+  EXPECT_EQ(MapDocumentFile(), "b.map") << "an undo never moves the file Ctrl+S writes to";
   EXPECT_EQ(MapGrid[10][10], 1);
+  EXPECT_TRUE(MapHasUnsavedChanges()) << "the map differs from what b.map holds";
+  RedoMapChange();
+  EXPECT_FALSE(MapHasUnsavedChanges());
+}
+
+// Saving under a new name after a change, then undoing that change: the file stays the
+// new one, and the mark compares with what it holds (the Esc D, Esc S t3, Ctrl+Z).
+TEST_F(UndoHistoryTest, UndoAfterASaveUnderANewNameKeepsThatName) {
+  MarkMapSaved("pond.map");
+  EditorState.MapDescription = "abc";
+  CommitMapChange();
+  MarkMapSaved("t3.map");
+  EXPECT_FALSE(MapHasUnsavedChanges());
+  ASSERT_TRUE(UndoMapChange());
+  EXPECT_EQ(EditorState.MapDescription, "Start");
+  EXPECT_EQ(MapDocumentFile(), "t3.map");
   EXPECT_TRUE(MapHasUnsavedChanges());
+  ASSERT_TRUE(RedoMapChange());
+  EXPECT_EQ(MapDocumentFile(), "t3.map");
+  EXPECT_FALSE(MapHasUnsavedChanges());
 }

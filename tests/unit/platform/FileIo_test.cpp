@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -43,6 +44,10 @@ bool WriteTinyPng(const std::string& path, std::string& error) {
   const uint32_t rgb[4] = {0, 0xFF0000, 0x00FF00, 0x0000FF};
   return WriteIndexedPng(path, 8, 8, pixels, rgb, 4, error);
 }
+
+// Another user, for files and links the tests make as root and hand over with lchown.
+constexpr uid_t OtherUser = 4242;
+bool RunningAsRoot() { return geteuid() == 0; }
 
 mode_t KindOf(const std::string& path) {
   struct stat info;
@@ -191,6 +196,20 @@ TEST(SafeWriter, KeepsTheOldContentAsABackupOnRequest) {
       {"backup impossible", [](const std::string& dir) { fs::create_directory(dir + "/lake.map.bak"); }, false,
        nullptr},
       {"nothing to back up", [](const std::string& dir) { fs::remove(dir + "/lake.map"); }, false, nullptr},
+      // A .bak this program cannot have made (another user's, or one with other names) is
+      // never replaced.
+      {"another user's backup",
+       [](const std::string& dir) {
+         WriteFileBytes(dir + "/lake.map.bak", "theirs");
+         ASSERT_EQ(lchown((dir + "/lake.map.bak").c_str(), OtherUser, OtherUser), 0);
+       },
+       false, "theirs"},
+      {"backup with another name",
+       [](const std::string& dir) {
+         WriteFileBytes(dir + "/other", "linked");
+         fs::create_hard_link(dir + "/other", dir + "/lake.map.bak");
+       },
+       false, "linked"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -205,7 +224,8 @@ TEST(SafeWriter, KeepsTheOldContentAsABackupOnRequest) {
     ASSERT_TRUE(SaveFileAtomically(dir + "/lake.map", Bytes("new"), error, options, &result)) << error;
     EXPECT_EQ(ReadFileBytes(dir + "/lake.map"), "new");
     EXPECT_EQ(result.BackupMade, row.BackupMade);
-    EXPECT_EQ(result.BackupError.empty(), row.BackupMade || std::string(row.Name) == "nothing to back up");
+    EXPECT_EQ(result.BackupError.empty(), row.BackupMade || std::string(row.Name) == "nothing to back up")
+        << result.BackupError;
     if (row.BackupContent) {
       EXPECT_EQ(ReadFileBytes(dir + "/lake.map.bak"), row.BackupContent);
     }
@@ -242,10 +262,15 @@ TEST(SafeWriter, LeftoversOfEarlierKilledSavesAreRemoved) {
     bool Removed;
   };
   const Row rows[] = {
-      {".lake.map.Ab12Cd", true, true},     // an earlier save of this file, long dead
-      {".lake.map.Zz99Yy", false, false},   // a save that may be running now
-      {".lake.map.notours", true, false},   // not the pattern
-      {".other.map.Ab12Cd", true, false},   // another file's
+      {".lake.map.tarnview-tmp.Ab12Cd", true, true},    // an earlier save of this file, long dead
+      {".lake.map.tarnview-tmp.Zz99Yy", false, false},  // a save that may be running now
+      {".lake.map.tarnview-tmp.notours", true, false},  // not the pattern
+      {".other.map.tarnview-tmp.Ab12Cd", true, false},  // another file's
+      // The user's own hidden files that merely look like temporaries of other programs:
+      // six letters after the name, old, and never the program's to take.
+      {".lake.map.backup", true, false},
+      {".lake.map.Sunday", true, false},
+      {".lake.map.Ab12Cd", true, false},
   };
   for (const Row& row : rows) {
     std::string path = WriteFileBytes(dir + "/" + row.Name, "x");
@@ -301,3 +326,162 @@ TEST(GuardedReader, RefusesWhatIsNotARegularFileOrLargerThanItsCap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link to `target` named `name` in `folder`, owned by `owner`.
+void PlantLink(const std::string& folder, const std::string& name, const std::string& target, uid_t owner) {
+  fs::create_symlink(target, folder + "/" + name);
+  ASSERT_EQ(lchown((folder + "/" + name).c_str(), owner, owner), 0);
+}
+
+}  // namespace
+
+// The kernel's protected_symlinks rule, kept by the writer that follows links itself: in a
+// sticky folder writable by all, a link is followed only when it is the writer's own or the
+// folder owner's; elsewhere always. A link not followed leaves its file untouched and
+// stays a link.
+TEST(SafeWriter, LinksInASharedFolderAreFollowedOnlyAsTheKernelWould) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "links of another user need root to make";
+  struct Row {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } rows[] = {
+      {"shared folder, another user's link", 01777, 0, OtherUser, false},
+      {"shared folder, the writer's own link", 01777, 0, 0, true},
+      {"shared folder of that user, its link", 01777, OtherUser, OtherUser, true},
+      {"sticky but not writable by all", 01755, 0, OtherUser, true},
+      {"writable by all but not sticky", 0777, 0, OtherUser, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = MakeScratchDir("sticky");
+    const std::string shared = dir + "/shared", secret = dir + "/secret";
+    fs::create_directory(shared);
+    WriteFileBytes(secret, "secret");
+    PlantLink(shared, "lake.map", secret, row.linkOwner);
+    ASSERT_EQ(chown(shared.c_str(), row.folderOwner, row.folderOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), row.folderMode), 0);
+    std::string error;
+    EXPECT_EQ(SaveFileAtomically(shared + "/lake.map", Bytes("map"), error), row.followed) << error;
+    EXPECT_EQ(ReadFileBytes(secret), row.followed ? "map" : "secret");
+    EXPECT_EQ(KindOf(shared + "/lake.map"), S_IFLNK);
+    if (!row.followed) {
+      EXPECT_NE(error.find("not followed"), std::string::npos) << error;
+    }
+  }
+}
+
+// What the program makes by itself is made where nothing is, never through a link, and
+// afterwards replaced or removed only while it is still the file made.
+TEST(OwnFiles, MadeOnlyWhereNothingIsAndReplacedOnlyWhileTheirs) {
+  const std::string dir = MakeScratchDir("own-files");
+  WriteFileBytes(dir + "/secret", "secret");
+  fs::create_symlink(dir + "/secret", dir + "/linked#.map");
+  fs::create_symlink(dir + "/nowhere", dir + "/dangling#.map");
+  WriteFileBytes(dir + "/taken#.map", "theirs");
+  for (const char* name : {"linked#.map", "dangling#.map", "taken#.map"}) {
+    SCOPED_TRACE(name);
+    OwnFileId id;
+    std::string error;
+    EXPECT_FALSE(WriteOwnFile(dir + "/" + name, Bytes("mine"), id, error));
+    EXPECT_NE(error.find("not replaced"), std::string::npos) << error;
+    EXPECT_FALSE(id.Made());
+  }
+  EXPECT_EQ(ReadFileBytes(dir + "/secret"), "secret");
+  EXPECT_FALSE(fs::exists(dir + "/nowhere")) << "a dangling link was not followed to make its file";
+  EXPECT_EQ(ReadFileBytes(dir + "/taken#.map"), "theirs");
+
+  OwnFileId id;
+  std::string error;
+  ASSERT_TRUE(WriteOwnFile(dir + "/mine#.map", Bytes("one"), id, error)) << error;
+  EXPECT_EQ(fs::status(dir + "/mine#.map").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteOwnFile(dir + "/mine#.map", Bytes("two"), id, error)) << error;
+  EXPECT_EQ(ReadFileBytes(dir + "/mine#.map"), "two");
+  // Someone put another file in its place: neither written over nor removed.
+  fs::remove(dir + "/mine#.map");
+  WriteFileBytes(dir + "/mine#.map", "replaced");
+  EXPECT_FALSE(WriteOwnFile(dir + "/mine#.map", Bytes("three"), id, error));
+  EXPECT_FALSE(RemoveOwnFile(dir + "/mine#.map", id));
+  EXPECT_EQ(ReadFileBytes(dir + "/mine#.map"), "replaced");
+  OwnFileId other;
+  ASSERT_TRUE(WriteOwnFile(dir + "/other#.map", Bytes("x"), other, error)) << error;
+  EXPECT_TRUE(RemoveOwnFile(dir + "/other#.map", other));
+  EXPECT_FALSE(fs::exists(dir + "/other#.map"));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"dangling#.map", "linked#.map", "mine#.map", "secret", "taken#.map"}))
+      << "no temporary left behind";
+}
+
+// A lock file: made new or taken over from a holder that has ended, refused while a
+// running holder has it (saying who), never taken through a link or from another user,
+// and removed when let go.
+TEST(LockFiles, HeldByOneHolderAtATime) {
+  const std::string dir = MakeScratchDir("locks");
+  const std::string path = dir + "/.lake#.map.tarnview-lock";
+  HeldLock first;
+  std::string message;
+  ASSERT_EQ(TakeLockFile(path, "first holder", first, message), LockOutcome::Held) << message;
+  EXPECT_EQ(ReadFileBytes(path), "first holder\n");
+  std::string holder;
+  EXPECT_TRUE(LockFileBusy(path, &holder));
+  EXPECT_EQ(holder, "first holder");
+  HeldLock second;
+  EXPECT_EQ(TakeLockFile(path, "second holder", second, message), LockOutcome::Busy);
+  EXPECT_EQ(message, "first holder");
+  EXPECT_FALSE(second.Held());
+  first.Release();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(LockFileBusy(path));
+
+  // A lock file left by a holder that died (nobody has it locked) is taken over.
+  WriteFileBytes(path, "a holder that died\n");
+  EXPECT_FALSE(LockFileBusy(path));
+  ASSERT_EQ(TakeLockFile(path, "second holder", second, message), LockOutcome::Held) << message;
+  EXPECT_EQ(ReadFileBytes(path), "second holder\n");
+  second.Release();
+
+  WriteFileBytes(dir + "/secret", "secret");
+  fs::create_symlink(dir + "/secret", path);
+  EXPECT_EQ(TakeLockFile(path, "third", second, message), LockOutcome::Foreign);
+  EXPECT_EQ(ReadFileBytes(dir + "/secret"), "secret");
+  fs::remove(path);
+  if (RunningAsRoot()) {
+    WriteFileBytes(path, "");
+    ASSERT_EQ(lchown(path.c_str(), OtherUser, OtherUser), 0);
+    EXPECT_EQ(TakeLockFile(path, "third", second, message), LockOutcome::Foreign);
+    EXPECT_EQ(ReadFileBytes(path), "");
+  }
+  EXPECT_EQ(TakeLockFile(dir + "/no-such-folder/lock", "x", second, message), LockOutcome::Failed);
+}
+
+// A holder that ends without letting go (killed) frees its lock at once.
+TEST(LockFiles, AHolderThatDiesFreesTheLock) {
+  const std::string path = MakeScratchDir("locks-death") + "/.lake#.map.tarnview-lock";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HeldLock lock;
+    std::string message;
+    if (TakeLockFile(path, "child", lock, message) != LockOutcome::Held) _exit(1);
+    pause();
+    _exit(0);
+  }
+  while (!fs::exists(path) || ReadFileBytes(path).empty()) usleep(1000);
+  EXPECT_TRUE(LockFileBusy(path));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(fs::exists(path)) << "a killed holder leaves its file";
+  EXPECT_FALSE(LockFileBusy(path)) << "but not its lock";
+}
+
+// Data files named for what is wrong with them.
+TEST(NotAFileReason, NamesEachKind) {
+  EXPECT_EQ(NotAFileReason(S_IFDIR | 0755), "a directory, not a file");
+  EXPECT_EQ(NotAFileReason(S_IFIFO | 0644), "not a regular file: a FIFO (named pipe)");
+  EXPECT_EQ(NotAFileReason(S_IFCHR | 0666), "not a regular file: a character device");
+  EXPECT_EQ(NotAFileReason(S_IFBLK | 0660), "not a regular file: a block device");
+  EXPECT_EQ(NotAFileReason(S_IFSOCK | 0777), "not a regular file: a socket");
+}
