@@ -224,14 +224,13 @@ bool TakeWindowAction(WindowAction& action) {
   if (!Keyboard.Script.Empty() || !Keyboard.Buffer.empty() || !TakesPointerEvents(Keyboard.WaitPlace))
     return false;
   if (!Keyboard.Drops.empty() && Keyboard.WaitPlace == KeyWaitPlace::Command) {
-    action = WindowAction{WindowAction::Kind::DroppedFile, PointerButton::Left, false, -1, -1,
-                          Keyboard.Drops.front()};
+    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, Keyboard.Drops.front()};
     Keyboard.Drops.pop_front();
     return true;
   }
   if (Keyboard.Typed.empty()) return false;
   const InputEvent& event = Keyboard.Typed.front();
-  action = WindowAction{ActionKindFor(event.Type), event.Button, event.Shift, event.X, event.Y, {}};
+  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift};
   Keyboard.Typed.pop_front();
   return true;
 }

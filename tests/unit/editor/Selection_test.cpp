@@ -185,9 +185,9 @@ TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
     for (int x = 0; x < 8; ++x)
       for (int y = 0; y < 8; ++y) MapGrid[x][y] = Water;
     RedrawViewport(0, 0);
-    RunWindowAction({WindowAction::Kind::Press, c.button, c.shift, 16 * 1 + 3, 16 * 1 + 3, {}});
-    RunWindowAction({WindowAction::Kind::Drag, c.button, false, 16 * 5 + 8, 16 * 4 + 1, {}});
-    RunWindowAction({WindowAction::Kind::Release, c.button, false, 16 * 5 + 8, 16 * 4 + 1, {}});
+    RunWindowAction({WindowAction::Kind::Press, 16 * 1 + 3, 16 * 1 + 3, {}, c.button, c.shift});
+    RunWindowAction({WindowAction::Kind::Drag, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
+    RunWindowAction({WindowAction::Kind::Release, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
     EXPECT_EQ(SelectionState.Active, c.selects) << c.name;
     EXPECT_EQ(EditorState.Cursor.x, 5) << c.name;
     EXPECT_EQ(EditorState.Cursor.y, 4) << c.name;
@@ -204,7 +204,7 @@ TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
     EXPECT_TRUE(ScreenIsFreshRedraw()) << c.name;
   }
   MapGrid[2][6] = Reed;
-  RunWindowAction({WindowAction::Kind::Press, PointerButton::Middle, false, 16 * 2, 16 * 6, {}});
+  RunWindowAction({WindowAction::Kind::Press, 16 * 2, 16 * 6, {}, PointerButton::Middle, false});
   EXPECT_EQ(EditorState.LastPlacedTile, Reed);
   EXPECT_EQ(EditorState.Cursor.x, 5) << "a pick leaves the cursor where it is";
 }
