@@ -40,9 +40,8 @@ bool StartBenchSession(const EditionProfile& profile, unsigned seed) {
   }
   if (!real) FillSyntheticImages(profile, random);
 
-  int errorLine = 0;
   auto keys = ReadWholeFile(std::string(TV_SOURCE_DIR) + "/data/map.trn");
-  if (!keys || !ParseKeyTable(*keys, KeyTable, errorLine))
+  if (!keys || !ParseKeyTable(*keys, KeyTable))
     for (int code = 33; code <= 126; ++code) KeyTable[code] = static_cast<TileNumber>(code - 32);
 
   // Random tiles make every edge cell of a one-step scroll differ from its neighbour

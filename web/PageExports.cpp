@@ -44,6 +44,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* TvMapFileName() {
 // reach it, so that a damaged link is told on the page and not as a bare "I/O ERROR".
 extern "C" EMSCRIPTEN_KEEPALIVE int TvMapParses(const uint8_t* bytes, int length) {
   MapFileContent content;
-  int errorLine = 0;
-  return ParseMapFile(std::vector<uint8_t>(bytes, bytes + length), KeyTable, content, errorLine) ? 1 : 0;
+  return ParseMapFile(std::vector<uint8_t>(bytes, bytes + length), KeyTable, content) ? 1 : 0;
 }

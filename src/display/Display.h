@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/kit/Graph.h"
@@ -38,6 +39,7 @@ uint8_t TileColourB(uint8_t tile);
 std::array<uint8_t, 3> TilePrintPattern(uint8_t tile);
 void ShowHelp();
 void ShowGallery();
+// Draws the EGA gallery on page 1, where ShowGallery shows it.
 void DrawGallery();
 // Ctrl+G: the marker tiles of Alt with a letter, laid out as the letter keys, each labelled
 // with its letter; dismissed by a key, the editing screen then as it was.
@@ -58,14 +60,15 @@ struct PaletteCycleEntry {
 };
 // The editor starts from the adapter's own power-on registers.
 inline constexpr const uint8_t (&DefaultEgaPalette)[16] = PowerOnEgaRegisters;
-// Registers and cycle table to the power-on values.
+// Registers and cycle table to the power-on values; cycling starts from the file's colours.
 void SetDefaultPalette();
 // Takes the numbers of waves.pal in file order (colour, alternate, colour, ...) into the
 // registers and the cycle table.
 void ApplyPaletteNumbers(const std::vector<uint8_t>& numbers);
 void PaletteCycleTick();
 
-// What the display remembers between calls.
+// Everything the display remembers between calls; the editor never writes it, it asks
+// the routines above.
 struct DisplayStateRecord {
   // The EGA gallery on page 1 was painted over (the printable map uses that page) and
   // must be drawn again before it is shown.
@@ -76,6 +79,12 @@ struct DisplayStateRecord {
   int16_t CyclePhase = 1;
   // Timer ticks since the last swap; six make one phase.
   int16_t CycleTickCount = 0;
+  // The screen under the open popup; popups are never nested, so one buffer will do.
+  std::unique_ptr<uint8_t[]> SaveUnder;
+  // An all-colour-0 cell image in the current mode's layout, drawn for a tile without a
+  // picture; made when first needed.
+  std::vector<uint8_t> BlankCell;
 };
 extern DisplayStateRecord DisplayState;
+// Puts all of it back to how it is before start-up.
 void ResetDisplayState();

@@ -105,7 +105,6 @@ void ShowGalleryPage() {
   SetVisualPage(1);
   ReadKeyOrPick(TypedTileAt);
   SetVisualPage(0);
-  DisplayState.GalleryPageStale = false;
 }
 }  // namespace
 
@@ -154,6 +153,7 @@ void DrawGallery() {
   SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
   SetTextJustify(LeftText, BottomText);
   SetActivePage(0);
+  DisplayState.GalleryPageStale = false;
 }
 
 uint8_t TakeGalleryPick() {

@@ -13,11 +13,8 @@ constexpr int TicksPerPhase = 6;
 void SetPaletteByte(int index, uint8_t colour) { SetPalette(index, static_cast<int8_t>(colour)); }
 }  // namespace
 
-DisplayStateRecord DisplayState;
-
-void ResetDisplayState() { DisplayState = DisplayStateRecord{}; }
-
 void SetDefaultPalette() {
+  DisplayState.CyclePhase = 1;
   for (int i = 0; i < 16; ++i) {
     SetPaletteByte(i, DefaultEgaPalette[i]);
     DisplayState.PaletteCycleTable[i] = {DefaultEgaPalette[i], NoAlternate};

@@ -3,14 +3,12 @@
 
 #include <memory>
 
+#include "display/Display.h"
 #include "model/EditionProfile.h"
 #include "platform/runtime/Crt.h"
 #include "platform/kit/Graph.h"
 
 namespace {
-// The screen under the open popup; popups are never nested, so one buffer will do.
-std::unique_ptr<uint8_t[]> SaveUnder;
-
 constexpr uint8_t EscKey = 27;
 constexpr uint8_t EnterKey = 13;
 constexpr uint8_t BackspaceKey = 8;
@@ -56,8 +54,8 @@ void DrawFramedBox(int x1, int y1, int x2, int y2, int fill, int frame) {
 void OpenPopup(int x1, int y1, int x2, int y2, int fill) {
   const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
   if (inset) WholeScreenViewPort(true);
-  SaveUnder = std::make_unique<uint8_t[]>(ImageSize(x1, y1, x2, y2));
-  GetImage(x1, y1, x2, y2, SaveUnder.get());
+  DisplayState.SaveUnder = std::make_unique<uint8_t[]>(ImageSize(x1, y1, x2, y2));
+  GetImage(x1, y1, x2, y2, DisplayState.SaveUnder.get());
   if (inset) {
     DrawFramedBox(x1, y1, x2, y2, fill, GetColor());
   } else {
@@ -74,8 +72,8 @@ void ClosePopup(int x1, int y1, int x2, int y2) {
   (void)y2;
   const bool inset = Profile().Popups == PopupStyle::InsetFrameInDrawingColour;
   WholeScreenViewPort(inset);
-  if (SaveUnder) PutImage(x1, y1, SaveUnder.get(), CopyPut);
-  SaveUnder.reset();
+  if (DisplayState.SaveUnder) PutImage(x1, y1, DisplayState.SaveUnder.get(), CopyPut);
+  DisplayState.SaveUnder.reset();
   if (inset) WholeScreenViewPort(false);
 }
 

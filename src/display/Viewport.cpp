@@ -13,7 +13,7 @@ namespace {
 // screen test and the same pixels as a real tile, and leaves the caller's fill settings
 // alone.
 const std::vector<uint8_t>& BlankCellImage() {
-  static std::vector<uint8_t> blank;
+  std::vector<uint8_t>& blank = DisplayState.BlankCell;
   const unsigned size = ImageSize(0, 0, 15, 15);
   if (blank.size() != size) {
     blank.assign(size, 0);

@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 #include "platform/io/FileIo.h"
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
@@ -19,29 +20,24 @@ void ExitHandler();
 // The eight lines of the notice written after graphics mode ends (code page 437 bytes).
 std::vector<std::string> ExitNoticeLines();
 
-// The extended key with this scan code, as the main loop runs it (an unknown one beeps).
-void RunExtendedKey(uint8_t scan);
-// Runs a move or scroll key and returns true; false (and nothing done) for another key.
-bool RunCountedKey(uint8_t scan);
-
 // Movement, repeat count and scrolling
 void MoveCursor(Direction direction);
 // dx, dy: the change of ViewOrigin per step (one of them +1 or -1).
 void ScrollView(int dx, int dy);
-void MoveUp();
-void MoveDown();
-void MoveLeft();
-void MoveRight();
-void MoveUpLeft();
-void MoveUpRight();
-void MoveDownLeft();
-void MoveDownRight();
 void ScrollUp();     // Ins: ViewOrigin.y + 1
 void ScrollDown();   // Del: ViewOrigin.y - 1
 void ScrollLeft();   // Ctrl-Left: ViewOrigin.x + 1
 void ScrollRight();  // Ctrl-Right: ViewOrigin.x - 1
 void ViewJump(int16_t x, int16_t y);
-void EnterRepeatCount(uint8_t digit);
+// The count typed after Esc and the key that ended its digits; an extended key's scan code
+// is left for the caller, who decides what the count applies to.
+struct RepeatCountEntry {
+  int16_t Count;  // wraps in 16 bits as the digits pile up, as RepeatCount does
+  uint8_t EndKey;
+};
+// Reads the digits that follow `firstDigit`, showing them on the status row where the
+// readout stands.
+RepeatCountEntry ReadRepeatCount(uint8_t firstDigit);
 
 // Placement
 void PlaceTypedTile(uint8_t key);
@@ -100,9 +96,8 @@ struct KeepingStateRecord {
   HeldLock AutosaveLock;         // the lock file that makes AutosavePath this session's
   OwnFileId AutosaveMade;        // the autosave as this session last wrote it (none yet: zero)
   bool NewFile = false;          // the document's file does not exist yet: the title says "(new)"
+  ExitProcedure PreviousExitProc = nullptr;  // the exit chain as it was before the autosave joined it
 };
-extern KeepingStateRecord KeepingState;
-void ResetKeepingState();
 void FinishCommand();
 // Counts one change towards the next autosave, and writes it when it is due.
 void CountChange();
@@ -143,6 +138,31 @@ void InstallAutosaveOnExit();
 void ForgetAutosave(const std::string& path);
 // A save went ahead without the backup of the map it replaced: says why on standard error.
 void NoteBackupFailed(const std::string& path, const std::string& error);
+
+// A press inside the viewport starts a drag that lasts until the button comes up.
+struct DragRecord {
+  bool Active = false;     // the left or right button went down on a viewport cell
+  bool Painting = false;   // the pointer has left the first cell: cells get the tile
+  bool Selecting = false;  // a right (or Shift+left) drag: the cursor spans a selection
+  int16_t X = 0, Y = 0;    // viewport cell the pointer is in
+};
+
+// Everything the editor's commands remember from one key to the next, beside the model's
+// EditorState: one record, so that one reset puts a test, or a second run, back at the start.
+struct EditorSessionRecord {
+  // The handler that was current before ExitHandler; ExitHandler hands the chain back to it.
+  ExitProcedure PreviousExitProc = nullptr;
+  // The timer-tick vector as found at start-up (with a palette to cycle), and whether it
+  // was saved yet: a graphics failure ends the program before the save, and then nothing
+  // may be restored.
+  InterruptHandler SavedTimerTick = nullptr;
+  bool TimerTickSaved = false;
+  KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
+  DragRecord Drag;             // the mouse drag in progress (window only)
+};
+extern EditorSessionRecord EditorSession;
+void ResetEditorSession();
+
 // What went wrong behind an "I/O ERROR" while it shows: in the window title, on standard
 // error and in the trace. UpdateWindowTitle puts the title back.
 void ShowFailureReason(const std::string& reason);

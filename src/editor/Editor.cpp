@@ -21,13 +21,6 @@ namespace {
 
 constexpr int TimerTickVector = 0x1C;
 
-// The handler that was current before ours; ExitHandler hands the chain back to it.
-ExitProcedure PreviousExitProc = nullptr;
-// The timer-tick vector as found at start-up (with a palette to cycle), and whether it was saved yet: a
-// graphics failure ends the program before the save, and then nothing may be restored.
-InterruptHandler SavedTimerTick = nullptr;
-bool TimerTickSaved = false;
-
 // The date of the source (see cmake/GeneratedSources.cmake), so that two builds of one
 // source are the same program.
 const char* const BannerCredit = "  by the Tarnview team, built " TARNVIEW_BUILD_DATE;
@@ -48,7 +41,7 @@ void Register(int result, const char* name) {
 
 void InitGraphics() {
   // Installed before InitGraph so that even a half-entered graphics mode is undone.
-  PreviousExitProc = GetExitProc();
+  EditorSession.PreviousExitProc = GetExitProc();
   SetExitProc(ExitHandler);
   int driver = Profile().GraphDriver;
   int mode = Profile().GraphMode;
@@ -70,6 +63,10 @@ void RegisterLinkedDriverAndFonts() {
 }
 
 }  // namespace
+
+EditorSessionRecord EditorSession;
+
+void ResetEditorSession() { EditorSession = EditorSessionRecord{}; }
 
 // Left cell: one space and the text, padded to 43. Right cell: centred in 30, the odd
 // space of an uneven split on the left.
@@ -107,20 +104,19 @@ std::vector<std::string> ExitNoticeLines() {
 }
 
 void ExitHandler() {
-  SetExitProc(PreviousExitProc);
-  if (TimerTickSaved) SetIntVec(TimerTickVector, SavedTimerTick);
+  SetExitProc(EditorSession.PreviousExitProc);
+  if (EditorSession.TimerTickSaved) SetIntVec(TimerTickVector, EditorSession.SavedTimerTick);
   CloseGraph();
 }
 
 int RunEditor(int argc, char** argv) {
-  ResetKeepingState();
+  ResetEditorSession();
   ResetSelectionState();
   StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const EditionProfile& p = Profile();
   // The palette registers, their file and the colour cycling on the timer tick go together.
   const bool palette = p.PaletteFile != nullptr;
 
-  if (p.GalleryOnPage1) DisplayState.GalleryPageStale = false;
   WriteLine();
   WriteLine(std::string(Profile().BannerName) + BannerCredit);
   WriteLine();
@@ -134,9 +130,8 @@ int RunEditor(int argc, char** argv) {
 
   EditorState.LastDirection = 1;
   if (palette) {
-    DisplayState.CyclePhase = 1;
-    SavedTimerTick = GetIntVec(TimerTickVector);
-    TimerTickSaved = true;
+    EditorSession.SavedTimerTick = GetIntVec(TimerTickVector);
+    EditorSession.TimerTickSaved = true;
     SetDefaultPalette();
   }
   // Drawing the gallery page leaves the working text style behind; without one it is set here.

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,37 +25,24 @@
 #include "platform/runtime/Crt.h"
 #include "platform/runtime/Dos.h"
 #include "platform/runtime/Program.h"
-
-KeepingStateRecord KeepingState;
+#include "platform/runtime/Runtime.h"  // ReportError
 
 namespace {
-
-// The exit handler that was current before the autosave joined the chain.
-ExitProcedure PreviousExitProc = nullptr;
 
 const std::string UnnamedMap = "unnamed.map";
 const std::string MapExtension = ".map";
 const std::string LockSuffix = ".tarnview-lock";
 
-// Notes on standard error in the run time's own form, after what is already on
-// standard output, so the two read in order in a terminal.
-void Note(const std::string& text) {
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", Profile().ProgramName, text.c_str());
-  std::fflush(stderr);
-}
-
 // What the user must know: on standard error and in the trace; in the window also as a
 // notice over the map that waits for a key, with the whole text in the title meanwhile.
 // `lines` are the notice's short lines.
 void TellUser(const std::string& text, const std::vector<std::string>& lines) {
-  Note(text);
+  ReportError(text);
   TraceEvent("notice " + text);
   if (Options().Headless || !GraphActive()) return;
   const EditionProfile& p = Profile();
-  KeepingState.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
-  SetWindowTitle(KeepingState.ShownTitle);
+  EditorSession.Keeping.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
+  SetWindowTitle(EditorSession.Keeping.ShownTitle);
   const PopupRect& r = p.CommandPopup;
   OpenPopupInColours(r, p.CommandColour, p.CommandColour);
   SetTextStyle(DefaultFont, HorizDir, 1);
@@ -139,10 +125,10 @@ bool Newer(const struct timespec& a, const struct timespec& b) {
 // Lets go of this session's autosave name; an autosave written under it stays on disk
 // (it holds work that was never saved, and the next session to open the map finds it).
 void ReleaseAutosave() {
-  KeepingState.AutosaveLock.Release();
-  KeepingState.Claimed = false;
-  KeepingState.AutosavePath.clear();
-  KeepingState.AutosaveMade = {};
+  EditorSession.Keeping.AutosaveLock.Release();
+  EditorSession.Keeping.Claimed = false;
+  EditorSession.Keeping.AutosavePath.clear();
+  EditorSession.Keeping.AutosaveMade = {};
 }
 
 // Takes the first autosave name of `mapFile` that has neither a file nor a running
@@ -160,10 +146,10 @@ bool ClaimAutosave(const std::string& mapFile, std::string& other, std::string& 
     switch (TakeLockFile(AutosaveLockFor(name), OwnerText(), lock, message)) {
       case LockOutcome::Held:
         if (lstat(name.c_str(), &info) == 0) continue;  // made just now by the one before us
-        KeepingState.AutosaveLock = std::move(lock);
-        KeepingState.Claimed = true;
-        KeepingState.ClaimedFor = mapFile;
-        KeepingState.AutosavePath = name;
+        EditorSession.Keeping.AutosaveLock = std::move(lock);
+        EditorSession.Keeping.Claimed = true;
+        EditorSession.Keeping.ClaimedFor = mapFile;
+        EditorSession.Keeping.AutosavePath = name;
         return true;
       case LockOutcome::Busy:
         if (other.empty()) other = message.empty() ? "another session" : message;
@@ -182,14 +168,14 @@ bool ClaimAutosave(const std::string& mapFile, std::string& other, std::string& 
 // Runs on every way out (quit, window close, signals, run-time errors, a used-up key
 // script), after ExitHandler has left graphics mode.
 void AutosaveExitProc() {
-  SetExitProc(PreviousExitProc);
+  SetExitProc(EditorSession.Keeping.PreviousExitProc);
   if (MapHasUnsavedChanges()) {
-    if (WriteAutosave()) WriteLine("Unsaved changes were kept in " + KeepingState.AutosavePath);
-  } else if (KeepingState.AutosaveMade.Made()) {
+    if (WriteAutosave()) WriteLine("Unsaved changes were kept in " + EditorSession.Keeping.AutosavePath);
+  } else if (EditorSession.Keeping.AutosaveMade.Made()) {
     // The map is what its file holds again: the autosave keeps nothing more.
-    RemoveOwnFile(KeepingState.AutosavePath, KeepingState.AutosaveMade);
+    RemoveOwnFile(EditorSession.Keeping.AutosavePath, EditorSession.Keeping.AutosaveMade);
   }
-  KeepingState.AutosaveLock.Release();
+  EditorSession.Keeping.AutosaveLock.Release();
 }
 
 }  // namespace
@@ -223,11 +209,6 @@ std::string AutosaveLockFor(const std::string& autosavePath) {
   return FolderOf(autosavePath) + "." + BaseOf(autosavePath) + LockSuffix;
 }
 
-void ResetKeepingState() {
-  KeepingState = KeepingStateRecord{};
-  PreviousExitProc = nullptr;
-}
-
 std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved, bool isNew) {
   std::string title = base;
   if (!file.empty()) title += " - " + file;
@@ -239,27 +220,27 @@ std::string WindowTitleFor(const std::string& base, const std::string& file, boo
 void UpdateWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
   const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
-                                           MapHasUnsavedChanges(), KeepingState.NewFile);
+                                           MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
   // The window opens with the plain title; only changes are set (and traced).
-  const std::string shown = KeepingState.ShownTitle.empty() ? Profile().WindowTitle : KeepingState.ShownTitle;
+  const std::string shown = EditorSession.Keeping.ShownTitle.empty() ? Profile().WindowTitle : EditorSession.Keeping.ShownTitle;
   if (title == shown) return;
-  KeepingState.ShownTitle = title;
+  EditorSession.Keeping.ShownTitle = title;
   SetWindowTitle(title);
 }
 
 void ShowFailureReason(const std::string& reason) {
-  Note(reason);
+  ReportError(reason);
   TraceEvent("notice " + reason);
   const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
-                                           MapHasUnsavedChanges(), KeepingState.NewFile) +
+                                           MapHasUnsavedChanges(), EditorSession.Keeping.NewFile) +
                             " - I/O ERROR: " + Cp437ToUtf8(reason);
-  KeepingState.ShownTitle = title;
+  EditorSession.Keeping.ShownTitle = title;
   SetWindowTitle(title);
 }
 
 void CountChange() {
-  if (++KeepingState.ChangesSinceAutosave < AutosaveEvery) return;
-  KeepingState.ChangesSinceAutosave = 0;
+  if (++EditorSession.Keeping.ChangesSinceAutosave < AutosaveEvery) return;
+  EditorSession.Keeping.ChangesSinceAutosave = 0;
   WriteAutosave();
 }
 
@@ -269,20 +250,20 @@ void FinishCommand() {
 }
 
 void KeepMapFile(const std::string& mapFile) {
-  KeepingState.NewFile = false;
+  EditorSession.Keeping.NewFile = false;
   std::string other, error;
   // Unsaved work of the map being left stays in its autosave, under a name no longer held.
-  if (KeepingState.AutosaveMade.Made() || !KeepingState.Claimed || KeepingState.ClaimedFor != mapFile) {
+  if (EditorSession.Keeping.AutosaveMade.Made() || !EditorSession.Keeping.Claimed || EditorSession.Keeping.ClaimedFor != mapFile) {
     // A folder that takes no autosave (a read-only one) is no news yet: the first autosave
     // falls back on the current folder, and only a failure there is told.
     ClaimAutosave(mapFile, other, error);
   } else {
     for (const FoundAutosave& found : FindAutosaves(mapFile))
-      if (found.Running && found.Path != KeepingState.AutosavePath && other.empty()) other = found.Holder;
+      if (found.Running && found.Path != EditorSession.Keeping.AutosavePath && other.empty()) other = found.Holder;
   }
   if (!other.empty()) {
     TellUser(mapFile + " is open in another session too (" + other + "); this session's changes go to " +
-                 (KeepingState.Claimed ? KeepingState.AutosavePath : std::string("no autosave")),
+                 (EditorSession.Keeping.Claimed ? EditorSession.Keeping.AutosavePath : std::string("no autosave")),
              {"Open in another session too:", other, "Press a key"});
   }
   AnnounceLeftAutosaves(mapFile);
@@ -311,12 +292,12 @@ bool WriteAutosave() {
   // only put a blank or an older map where an autosave is looked for.
   if (MapGrid[0][0] == NoMapMarker || !MapHasUnsavedChanges()) return false;
   std::string error, other;
-  if (!KeepingState.Claimed) {
+  if (!EditorSession.Keeping.Claimed) {
     const std::string mapFile = MapDocumentFile();
     // A map whose folder takes no autosave keeps it in the current folder instead.
     if (!ClaimAutosave(mapFile, other, error) && !mapFile.empty()) ClaimAutosave("", other, error);
-    if (!KeepingState.Claimed) {
-      Note("autosave not written: " + error);
+    if (!EditorSession.Keeping.Claimed) {
+      ReportError("autosave not written: " + error);
       return false;
     }
   }
@@ -326,29 +307,29 @@ bool WriteAutosave() {
   content.Height = EditorState.MapHeight;
   std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
   int blankCells = 0;
-  if (!WriteOwnFile(KeepingState.AutosavePath, FormatMapFile(content, KeyTable, blankCells), KeepingState.AutosaveMade,
+  if (!WriteOwnFile(EditorSession.Keeping.AutosavePath, FormatMapFile(content, KeyTable, blankCells), EditorSession.Keeping.AutosaveMade,
                     error)) {
-    Note(KeepingState.AutosavePath + " not written: " + error);
+    ReportError(EditorSession.Keeping.AutosavePath + " not written: " + error);
     return false;
   }
   return true;
 }
 
 void InstallAutosaveOnExit() {
-  PreviousExitProc = GetExitProc();
+  EditorSession.Keeping.PreviousExitProc = GetExitProc();
   SetExitProc(AutosaveExitProc);
 }
 
 void ForgetAutosave(const std::string& path) {
-  if (KeepingState.AutosaveMade.Made()) RemoveOwnFile(KeepingState.AutosavePath, KeepingState.AutosaveMade);
-  KeepingState.ChangesSinceAutosave = 0;
-  if (!KeepingState.Claimed || KeepingState.ClaimedFor != path) {
+  if (EditorSession.Keeping.AutosaveMade.Made()) RemoveOwnFile(EditorSession.Keeping.AutosavePath, EditorSession.Keeping.AutosaveMade);
+  EditorSession.Keeping.ChangesSinceAutosave = 0;
+  if (!EditorSession.Keeping.Claimed || EditorSession.Keeping.ClaimedFor != path) {
     KeepMapFile(path);
   } else {
-    KeepingState.NewFile = false;
+    EditorSession.Keeping.NewFile = false;
   }
 }
 
 void NoteBackupFailed(const std::string& path, const std::string& error) {
-  Note("no backup of " + path + " kept (" + error + "); saving it anyway");
+  ReportError("no backup of " + path + " kept (" + error + "); saving it anyway");
 }

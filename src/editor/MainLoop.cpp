@@ -16,9 +16,6 @@ namespace {
 // A typed tile used the key up; nothing later in the pass may act on it.
 constexpr uint8_t KeyUsedUp = 128;
 
-// The key just read. The steps of one pass each test it as the steps before left it.
-uint8_t CurrentKey = 0;
-
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 bool IsQuitKey(uint8_t key) { return key == 'q' || key == 'Q'; }
 uint8_t UpperCase(uint8_t key) {
@@ -30,8 +27,8 @@ void TakePickedTile() {
   if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = tile;
 }
 
-void RunEscCommand() {
-  switch (UpperCase(CurrentKey)) {
+void RunEscCommand(uint8_t key) {
+  switch (UpperCase(key)) {
     case 'C':
       ClearMap();
       break;
@@ -97,16 +94,21 @@ void RunAction(const ExtendedKeyAction& action) {
   }
 }
 
-}  // namespace
-
-void RunExtendedKey(uint8_t scan) { RunAction(ClassifyExtendedKey(scan)); }
-
-bool RunCountedKey(uint8_t scan) {
-  const ExtendedKeyAction action = ClassifyExtendedKey(scan);
-  if (!TakesCount(action)) return false;
-  RunAction(action);
-  return true;
+// Esc and a digit: the move or scroll that ends the count runs that many times. Any other
+// key is used up with a beep: the main loop never sees it.
+void RunCountedCommand(uint8_t firstDigit) {
+  const RepeatCountEntry entry = ReadRepeatCount(firstDigit);
+  EditorState.RepeatCount = entry.Count;
+  ExtendedKeyAction action;
+  if (entry.EndKey == Key::Extended) action = ClassifyExtendedKey(ReadKey());
+  if (TakesCount(action))
+    RunAction(action);
+  else
+    Beep();
+  if (Profile().CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
 }
+
+}  // namespace
 
 void QuitConfirmation(uint8_t& key) {
   const EditionProfile& p = Profile();
@@ -122,6 +124,8 @@ void QuitConfirmation(uint8_t& key) {
 }
 
 void MainLoop() {
+  // The key just read. The steps of one pass each test it as the steps before left it.
+  uint8_t key = 0;
   do {
     SetKeyWaitPlace(KeyWaitPlace::Command);
     // The selection's outline shows only while the loop waits: no command draws on it.
@@ -134,20 +138,20 @@ void MainLoop() {
       SetKeyWaitPlace(KeyWaitPlace::Command);
       ShowSelection();
     }
-    CurrentKey = ReadKey();
+    key = ReadKey();
     HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
-    if (CurrentKey >= 32 && CurrentKey <= 127) {
-      if (KeyTable[CurrentKey] != 0) {
-        if (!FillSelection(KeyTable[CurrentKey])) PlaceTypedTile(CurrentKey);
-        CurrentKey = KeyUsedUp;
+    if (key >= 32 && key <= 127) {
+      if (KeyTable[key] != 0) {
+        if (!FillSelection(KeyTable[key])) PlaceTypedTile(key);
+        key = KeyUsedUp;
       } else {
         Beep();
       }
     }
 
-    switch (CurrentKey) {
+    switch (key) {
       case Key::CtrlZ:
         UndoCommand();
         break;
@@ -177,26 +181,26 @@ void MainLoop() {
         break;
     }
 
-    if (CurrentKey == Key::Esc) {
-      CurrentKey = ReadKey();
-      if (IsDigit(CurrentKey)) {
-        EnterRepeatCount(CurrentKey);
+    if (key == Key::Esc) {
+      key = ReadKey();
+      if (IsDigit(key)) {
+        RunCountedCommand(key);
       } else {
         // A 0 beeps here and stays, so the next step still runs its extended key.
-        RunEscCommand();
+        RunEscCommand(key);
       }
     }
 
-    if (CurrentKey == Key::Extended) {
+    if (key == Key::Extended) {
       EditorState.RepeatCount = 1;
-      CurrentKey = ReadKey();
-      RunExtendedKey(CurrentKey);
-      CurrentKey = 0;
+      key = ReadKey();
+      RunAction(ClassifyExtendedKey(key));
+      key = 0;
     }
 
     // Whatever the pass changed becomes one step before anything else is asked.
     FinishCommand();
 
-    if (IsQuitKey(CurrentKey)) QuitConfirmation(CurrentKey);
-  } while (!IsQuitKey(CurrentKey));
+    if (IsQuitKey(key)) QuitConfirmation(key);
+  } while (!IsQuitKey(key));
 }

@@ -137,7 +137,7 @@ void ReadMapNamedAtStart(const std::string& name) {
     EditorState.MapWidth = MapColumns;
     EditorState.MapHeight = MapRows;
     TakeReadMap(path);
-    KeepingState.NewFile = true;
+    EditorSession.Keeping.NewFile = true;
     return;
   }
   ReadNamedMap();

@@ -14,17 +14,6 @@ namespace {
 // The count is a signed 16-bit value that wraps, as the typed digits pile up.
 int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
-// Both toggles happen even when nothing moves, so the box stays single and the readout is
-// written again.
-void Move(Direction direction) {
-  const EditionProfile& p = Profile();
-  EditorState.LastDirection = static_cast<int16_t>(direction);
-  ToggleCursor();
-  for (int i = 0; i < EditorState.RepeatCount; ++i)
-    StepWithin(EditorState.Cursor, StepOf(direction), p.ViewportColumns - 1, p.ViewportRows - 1);
-  ToggleCursor();
-}
-
 bool AtViewEdge(int dx, int dy) {
   const EditionProfile& p = Profile();
   const CellPoint& origin = EditorState.ViewOrigin;
@@ -44,7 +33,16 @@ void OneStepScroll(int dx, int dy) {
 
 }  // namespace
 
-void MoveCursor(Direction direction) { Move(direction); }
+// Both toggles happen even when nothing moves, so the box stays single and the readout is
+// written again.
+void MoveCursor(Direction direction) {
+  const EditionProfile& p = Profile();
+  EditorState.LastDirection = static_cast<int16_t>(direction);
+  ToggleCursor();
+  for (int i = 0; i < EditorState.RepeatCount; ++i)
+    StepWithin(EditorState.Cursor, StepOf(direction), p.ViewportColumns - 1, p.ViewportRows - 1);
+  ToggleCursor();
+}
 
 void ScrollView(int dx, int dy) {
   const EditionProfile& p = Profile();
@@ -57,15 +55,6 @@ void ScrollView(int dx, int dy) {
   RedrawViewport(EditorState.ViewOrigin.x, EditorState.ViewOrigin.y);
 }
 
-void MoveUp() { Move(Direction::Up); }
-void MoveDown() { Move(Direction::Down); }
-void MoveLeft() { Move(Direction::Left); }
-void MoveRight() { Move(Direction::Right); }
-void MoveUpLeft() { Move(Direction::UpLeft); }
-void MoveUpRight() { Move(Direction::UpRight); }
-void MoveDownLeft() { Move(Direction::DownLeft); }
-void MoveDownRight() { Move(Direction::DownRight); }
-
 void ScrollUp() { ScrollView(0, 1); }
 void ScrollDown() { ScrollView(0, -1); }
 void ScrollLeft() { ScrollView(1, 0); }
@@ -76,9 +65,9 @@ void ViewJump(int16_t x, int16_t y) {
   RedrawViewport(x, y);
 }
 
-void EnterRepeatCount(uint8_t digit) {
+RepeatCountEntry ReadRepeatCount(uint8_t digit) {
   const EditionProfile& p = Profile();
-  EditorState.RepeatCount = static_cast<int16_t>(digit - '0');
+  auto count = static_cast<int16_t>(digit - '0');
 
   GotoXY(p.ReadoutColumn, 25);
   WriteText(std::string(11, ' '));
@@ -91,19 +80,12 @@ void EnterRepeatCount(uint8_t digit) {
 
   uint8_t key = ReadKey();
   while (key >= '0' && key <= '9') {
-    EditorState.RepeatCount = Wrap16(int32_t{EditorState.RepeatCount} * 10 + (key - '0'));
+    count = Wrap16(int32_t{count} * 10 + (key - '0'));
     if (column <= p.TextColumns) {
       WriteText(std::string(1, static_cast<char>(key)));
       ++column;
     }
     key = ReadKey();
   }
-
-  if (key == 0) {
-    if (!RunCountedKey(ReadKey())) Beep();
-  } else {
-    Beep();  // consumed: the main loop never sees it
-  }
-
-  if (p.CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
+  return {count, key};
 }

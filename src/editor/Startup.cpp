@@ -26,8 +26,8 @@ std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
 
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,
                                                const std::string& searched, const std::string& whatIsWrong) {
-  // The first line of a missing file is word for word what users and their scripts have
-  // always seen; a file that is there but cannot serve says what is wrong with it.
+  // The first line of a missing file never changes: scripts and launchers look for it
+  // word for word. A file that is there but cannot serve says what is wrong with it.
   std::vector<std::string> lines{whatIsWrong.empty() ? "ERROR: " + first + " not found in current directory."
                                                      : "ERROR: " + whatIsWrong};
   for (const std::string& name : others) lines.push_back("ERROR: " + name + " not found either.");
@@ -66,15 +66,15 @@ std::vector<uint8_t> ReadStartupFile(const std::string& name) {
 }
 
 void LoadKeyTable() {
-  const std::vector<uint8_t> bytes = ReadStartupFile("map.trn");
-  int errorLine = 0;
-  if (!ParseKeyTable(bytes, KeyTable, errorLine)) RunError(106, "map.trn", errorLine);
+  if (const ReadResult read = ParseKeyTable(ReadStartupFile("map.trn"), KeyTable); !read)
+    RunError(read.RunErrorCode, "map.trn", read.Line);
 }
 
 void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   const std::string name = std::string(profile.TileBaseName) + ".pic";
-  if (!FillTileSlots(ReadStartupFile(name), profile.TileImageBytes)) RunError(100, name);
+  if (const ReadResult read = FillTileSlots(ReadStartupFile(name), profile.TileImageBytes); !read)
+    RunError(read.RunErrorCode, name, read.Line);
   // Without a gallery page, whose drawing leaves the working style behind, it is set here.
   if (!profile.GalleryOnPage1) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
 }
@@ -82,8 +82,7 @@ void LoadTilePictures() {
 void LoadPaletteFile() {
   const std::string name = Profile().PaletteFile ? Profile().PaletteFile : "waves.pal";
   std::vector<uint8_t> numbers;
-  int errorLine = 0;
-  const bool ok = ParsePaletteFile(ReadStartupFile(name), numbers, errorLine);
+  const ReadResult read = ParsePaletteFile(ReadStartupFile(name), numbers);
   ApplyPaletteNumbers(numbers);
-  if (!ok) RunError(106, name, errorLine);
+  if (!read) RunError(read.RunErrorCode, name, read.Line);
 }

@@ -10,7 +10,7 @@
 // The data files of an edition in the order start-up reads them.
 std::vector<std::string> StartupDataFiles(const EditionProfile& profile);
 // What is written when data file `first` cannot be found and `others` are missing too:
-// the line users have always seen for `first` (or, when `whatIsWrong` tells of a file of
+// the fixed line that scripts look for about `first` (or, when `whatIsWrong` tells of a file of
 // that name that cannot serve, "ERROR: " and that), one line for each of `others`, and
 // where the files were looked for (`searched`).
 std::vector<std::string> MissingDataFileReport(const std::string& first, const std::vector<std::string>& others,

@@ -15,15 +15,6 @@ namespace {
 
 constexpr int CellPixels = 16;
 
-// A press inside the viewport starts a drag that lasts until the button comes up.
-struct DragRecord {
-  bool Active = false;     // the left or right button went down on a viewport cell
-  bool Painting = false;   // the pointer has left the first cell: cells get the tile
-  bool Selecting = false;  // a right (or Shift+left) drag: the cursor spans a selection
-  int16_t X = 0, Y = 0;    // viewport cell the pointer is in
-};
-DragRecord Drag;
-
 // The viewport cell at a mode pixel; false outside the viewport.
 bool CellAt(int x, int y, int16_t& cellX, int16_t& cellY) {
   if (x < 0 || y < 0) return false;
@@ -37,32 +28,33 @@ bool CellAt(int x, int y, int16_t& cellX, int16_t& cellY) {
 // skips cells between two pointer reports, and the user meant them too.
 void PaintTo(int16_t x, int16_t y) {
   const TileNumber tile = EditorState.LastPlacedTile;
-  int dx = std::abs(x - Drag.X), dy = -std::abs(y - Drag.Y);
-  const int sx = Drag.X < x ? 1 : -1, sy = Drag.Y < y ? 1 : -1;
+  int dx = std::abs(x - EditorSession.Drag.X), dy = -std::abs(y - EditorSession.Drag.Y);
+  const int sx = EditorSession.Drag.X < x ? 1 : -1, sy = EditorSession.Drag.Y < y ? 1 : -1;
   int error = dx + dy;
-  int cx = Drag.X, cy = Drag.Y;
+  int cx = EditorSession.Drag.X, cy = EditorSession.Drag.Y;
   while (cx != x || cy != y) {
     const int twice = 2 * error;
     if (twice >= dy) error += dy, cx += sx;
     if (twice <= dx) error += dx, cy += sy;
     PaintCell(static_cast<int16_t>(cx), static_cast<int16_t>(cy), tile);
   }
-  Drag.X = x, Drag.Y = y;
+  EditorSession.Drag.X = x, EditorSession.Drag.Y = y;
 }
 
 void Press(const WindowAction& action) {
   int16_t cellX, cellY;
-  Drag.Active = false;
+  EditorSession.Drag.Active = false;
   if (!CellAt(action.X, action.Y, cellX, cellY)) return;
   if (action.Button == PointerButton::Middle) {
     PickTileAt(cellX, cellY);
     return;
   }
-  Drag.Active = true;
-  Drag.Painting = false;
-  Drag.Selecting = action.Button == PointerButton::Right || action.Shift;
-  Drag.X = cellX, Drag.Y = cellY;
-  if (Drag.Selecting)
+  DragRecord& drag = EditorSession.Drag;
+  drag.Active = true;
+  drag.Painting = false;
+  drag.Selecting = action.Button == PointerButton::Right || action.Shift;
+  drag.X = cellX, drag.Y = cellY;
+  if (drag.Selecting)
     StartSelectionAt(cellX, cellY);
   else
     MoveCursorTo(cellX, cellY);
@@ -70,18 +62,18 @@ void Press(const WindowAction& action) {
 
 void DragTo(int x, int y) {
   int16_t cellX, cellY;
-  if (!Drag.Active || !CellAt(x, y, cellX, cellY) || (cellX == Drag.X && cellY == Drag.Y)) return;
-  if (Drag.Selecting) {
-    Drag.X = cellX, Drag.Y = cellY;
+  if (!EditorSession.Drag.Active || !CellAt(x, y, cellX, cellY) || (cellX == EditorSession.Drag.X && cellY == EditorSession.Drag.Y)) return;
+  if (EditorSession.Drag.Selecting) {
+    EditorSession.Drag.X = cellX, EditorSession.Drag.Y = cellY;
     MoveCursorTo(cellX, cellY);
     return;
   }
   // Nothing placed yet, nothing to paint with.
   if (EditorState.LastPlacedTile == 0) return;
-  if (!Drag.Painting) {
+  if (!EditorSession.Drag.Painting) {
     // The drag has begun: the cell it started from is painted as well.
-    Drag.Painting = true;
-    PaintCell(Drag.X, Drag.Y, EditorState.LastPlacedTile);
+    EditorSession.Drag.Painting = true;
+    PaintCell(EditorSession.Drag.X, EditorSession.Drag.Y, EditorState.LastPlacedTile);
   }
   PaintTo(cellX, cellY);
 }
@@ -124,13 +116,13 @@ void RunWindowAction(const WindowAction& action) {
       DragTo(action.X, action.Y);
       break;
     case WindowAction::Kind::Release:
-      Drag.Active = false;
+      EditorSession.Drag.Active = false;
       break;
     case WindowAction::Kind::Wheel:
       Wheel(action.X, action.Y);
       break;
     case WindowAction::Kind::DroppedFile:
-      Drag.Active = false;
+      EditorSession.Drag.Active = false;
       // Only lakes are read; anything else is refused as a wrong key is.
       if (IsMapFile(action.File)) {
         ReadMapFrom(action.File);

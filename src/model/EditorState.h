@@ -27,7 +27,7 @@ struct EditorStateRecord {
   std::string MapDescription;   // capacity 255
   std::string MapFileName;      // capacity 255
   int16_t MapWidth = 75;        // carried through map files only
-  int16_t MapHeight = 30;
+  int16_t MapHeight = 30;       // likewise
   TileNumber LastPlacedTile = 0;  // what a mouse drag paints; 0 until a tile is placed
 };
 extern EditorStateRecord EditorState;

@@ -18,28 +18,26 @@ TileNumber TileFromNumber(int32_t number) {
 }
 }  // namespace
 
-bool ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256], int& errorLine) {
+ReadResult ParseKeyTable(const std::vector<uint8_t>& bytes, TileNumber table[256]) {
   std::memset(table, 0, 256 * sizeof(TileNumber));
   TextReader reader(bytes);
   for (int code = FirstCode; code <= LastFileCode; ++code) {
     std::optional<int32_t> number = reader.ReadNumber();
-    if (!number) {
-      errorLine = reader.Line;
-      return false;
-    }
+    if (!number) return reader.BadNumber();
     table[code] = TileFromNumber(*number);
     reader.SkipLine();
   }
   // Codes 128 to 255 give characters to the tiles no key types, so that every tile can
-  // be saved. A file that ends, or holds notes, after code 127 loads as it always did:
-  // the codes from there on place nothing.
+  // be saved. They are optional: a table of 96 numbers is complete, and people keep notes
+  // after it, so the first line that is no number ends the table quietly and the codes
+  // from there on place nothing.
   for (int code = LastFileCode + 1; code <= 255; ++code) {
     std::optional<int32_t> number = reader.ReadNumber();
     if (!number) break;
     table[code] = TileFromNumber(*number);
     reader.SkipLine();
   }
-  return true;
+  return {};
 }
 
 void BuildCharForTile(const TileNumber table[256], uint8_t out[256]) {

@@ -18,18 +18,14 @@ void AppendLine(std::vector<uint8_t>& bytes, const std::string& text) {
 }
 }  // namespace
 
-bool ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256], MapFileContent& out,
-                  int& errorLine) {
+ReadResult ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256], MapFileContent& out) {
   TextReader reader(bytes);
   MapFileContent content;
   content.Description = reader.ReadLine(DescriptionCapacity);
   int16_t* sizes[2] = {&content.Width, &content.Height};
   for (int16_t* size : sizes) {
     std::optional<int32_t> number = reader.ReadNumber();
-    if (!number) {
-      errorLine = reader.Line;
-      return false;
-    }
+    if (!number) return reader.BadNumber("width or height is not a number");
     *size = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*number) & 0xFFFF));
     reader.SkipLine();
   }
@@ -43,7 +39,7 @@ bool ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256]
     }
   }
   out = content;
-  return true;
+  return {};
 }
 
 std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber table[256], int& blankCells) {
@@ -84,9 +80,8 @@ bool ReadMapFile(const std::string& path, std::string& error) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
   MapFileContent content;
-  int errorLine = 0;
-  if (!ParseMapFile(*bytes, KeyTable, content, errorLine)) {
-    error = path + " line " + std::to_string(errorLine) + ": not a number (width or height), not a map file";
+  if (const ReadResult read = ParseMapFile(*bytes, KeyTable, content); !read) {
+    error = path + " line " + std::to_string(read.Line) + ": not a number (width or height), not a map file";
     return false;
   }
   EditorState.MapDescription = content.Description;

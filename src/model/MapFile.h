@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
+#include "model/ReadResult.h"
 #include "platform/io/FileIo.h"  // SaveFileAtomically
 
 struct MapFileContent {
@@ -14,10 +15,9 @@ struct MapFileContent {
   TileNumber Cells[MapColumns][MapRows] = {};
 };
 
-// Parses a whole file through `table`; the map in memory is not touched. Returns false
-// with errorLine set when line 2 or 3 is not a number.
-bool ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256], MapFileContent& out,
-                  int& errorLine);
+// Parses a whole file through `table`; the map in memory is not touched. Fails when line
+// 2 or 3 is not a number.
+ReadResult ParseMapFile(const std::vector<uint8_t>& bytes, const TileNumber table[256], MapFileContent& out);
 // The exact bytes of a map file. `blankCells` receives the number of cells whose tile no
 // character places (written as code 255).
 std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber table[256], int& blankCells);

@@ -5,18 +5,15 @@
 
 #include "model/TextFile.h"
 
-bool ParsePaletteFile(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& numbers, int& errorLine) {
+ReadResult ParsePaletteFile(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& numbers) {
   numbers.clear();
   TextReader reader(bytes);
   for (int i = 0; i < 32; ++i) {
     // One number a line; the rest of its line is ignored and only its low byte matters.
     const std::optional<int32_t> number = reader.ReadNumber();
-    if (!number) {
-      errorLine = reader.Line;
-      return false;
-    }
+    if (!number) return reader.BadNumber();
     reader.SkipLine();
     numbers.push_back(static_cast<uint8_t>(static_cast<uint32_t>(*number) & 0xFF));
   }
-  return true;
+  return {};
 }

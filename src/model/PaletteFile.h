@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ReadResult.h"
+
 // The low bytes of the numbers in file order (colour 0, alternate 0, colour 1, ...), at
-// most 32. Returns false with errorLine set at the first malformed number; `numbers`
-// then holds those read before it, which the editor has applied by then.
-bool ParsePaletteFile(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& numbers, int& errorLine);
+// most 32. Fails at the first malformed number; `numbers` then holds those read before
+// it, which the editor has applied by then.
+ReadResult ParsePaletteFile(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& numbers);

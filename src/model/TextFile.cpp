@@ -94,6 +94,11 @@ std::optional<int32_t> TextReader::ReadNumber() {
   return ParseNumberRun(run);
 }
 
+ReadResult TextReader::BadNumber(std::string error) const {
+  // The run time's numeric read fails with 106 on such a run, and so does the editor.
+  return {106, Line, std::move(error)};
+}
+
 void TextReader::SkipLine() {
   while (!AtEnd() && !EndsLine(Bytes[Pos])) StepOver(*this);
   StepOverLineEnd(*this);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ReadResult.h"
 #include "platform/io/FileIo.h"  // ReadWholeFile
 
 struct TextReader {
@@ -27,5 +28,7 @@ struct TextReader {
   std::optional<int32_t> ReadNumber();
   // Skips everything up to and including the next line end (CR LF, CR or LF).
   void SkipLine();
+  // The fault of a number that ReadNumber could not parse, on the line it stands on.
+  ReadResult BadNumber(std::string error = "not a number") const;
 };
 

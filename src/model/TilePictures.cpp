@@ -22,7 +22,7 @@ int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
   return static_cast<int>(records);
 }
 
-bool FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
+ReadResult FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
   for (auto& slot : TileImages) slot.clear();
   bytes.resize(std::min(bytes.size(), TileRecordBytes * TileSlots));
   std::vector<std::vector<uint8_t>> images;
@@ -31,5 +31,7 @@ bool FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
   for (int k = 0; k < records; ++k) TileImages[k + 1] = std::move(images[static_cast<size_t>(k)]);
   // The first record is read before the end of the file is tested, so an empty file
   // fails as a short record just as a fragment at the end does.
-  return !partial && records != 0;
+  if (records == 0) return {100, 0, "no complete tile record"};
+  if (partial) return {100, 0, "the last record is not a whole 134 bytes"};
+  return {};
 }

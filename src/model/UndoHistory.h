@@ -2,8 +2,9 @@
 // undo and redo, and the mark of the state that was last read or saved, which tells
 // whether there are unsaved changes: whether the map differs from what its file holds.
 //
-// Commands change the document directly, as before; CommitMapChange then compares it
-// with the state after the previous step and records what differs as one step. A step
+// Commands change the document directly and need know nothing of undo; CommitMapChange
+// then compares it with the state after the previous step and records what differs as
+// one step. A step
 // keeps only the cells that changed (four bytes each; a placement costs one), or the
 // whole grid (2,250 bytes) when that is smaller, as for a clear or a read.
 #pragma once

@@ -10,10 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   TileNumber table[256];
-  int errorLine = 0;
-  if (!ParseKeyTable(bytes, table, errorLine)) {
+  if (const ReadResult read = ParseKeyTable(bytes, table); !read) {
     // A refusal must name a line that exists (lines are counted from 1).
-    if (errorLine < 1 || static_cast<size_t>(errorLine) > size + 1) std::abort();
+    if (read.Line < 1 || static_cast<size_t>(read.Line) > size + 1) std::abort();
     return 0;
   }
   for (int code = 0; code < 32; ++code)

@@ -26,9 +26,8 @@ const FuzzKeyTable Keys;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   MapFileContent map;
-  int errorLine = 0;
-  if (!ParseMapFile(bytes, Keys.Table, map, errorLine)) {
-    if (errorLine < 1) std::abort();
+  if (const ReadResult read = ParseMapFile(bytes, Keys.Table, map); !read) {
+    if (read.Line < 1) std::abort();
     return 0;
   }
   if (map.Description.size() > 255) std::abort();
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (blankCells < 0 || blankCells > MapColumns * MapRows) std::abort();
 
   MapFileContent again;
-  if (!ParseMapFile(written, Keys.Table, again, errorLine)) std::abort();
+  if (!ParseMapFile(written, Keys.Table, again)) std::abort();
   if (again.Width != map.Width || again.Height != map.Height) std::abort();
   // The description loses what follows a CR or Ctrl-Z, which a line cannot carry.
   size_t cut = map.Description.find_first_of(std::string("\r\x1a", 2));

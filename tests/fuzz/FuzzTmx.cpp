@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int blankCells = 0;
   std::vector<uint8_t> bytes = FormatMapFile(map, session.Data.Keys, blankCells);
   MapFileContent again;
-  int errorLine = 0;
-  if (!ParseMapFile(bytes, session.Data.Keys, again, errorLine) || again.Description != map.Description) std::abort();
+  if (!ParseMapFile(bytes, session.Data.Keys, again) || again.Description != map.Description) std::abort();
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       TileNumber tile = map.Cells[x][y];

@@ -504,9 +504,8 @@ void CheckSavedFile(const std::string& name) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(name);
   if (!bytes) Fail("save of " + name + " wrote no file");
   MapFileContent saved;
-  int errorLine = 0;
-  if (!ParseMapFile(*bytes, KeyTable, saved, errorLine))
-    Fail("saved " + name + " does not read back (line " + std::to_string(errorLine) + ")");
+  if (const ReadResult read = ParseMapFile(*bytes, KeyTable, saved); !read)
+    Fail("saved " + name + " does not read back (line " + std::to_string(read.Line) + ")");
   bool placeable[256] = {};
   for (int code = 32; code < 256; ++code) placeable[KeyTable[code]] = true;
   placeable[0] = false;

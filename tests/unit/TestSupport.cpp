@@ -10,14 +10,22 @@
 #include <fstream>
 #include <iterator>
 
+#include "display/Display.h"
+#include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/Program.h"
 
+void ResetAllState() {
+  ResetEditorGlobals();
+  ResetDisplayState();
+  ResetEditorSession();
+}
+
 void StartHeadlessGraphics(const EditionProfile& profile) {
   if (GraphActive()) CloseGraph();
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   StartHeadlessRuntime(profile.ProgramName);
   RegisterBGIdriver(profile.GraphDriver);
   int driver = profile.GraphDriver;

@@ -4,8 +4,12 @@
 
 #include "model/EditionProfile.h"
 
-// Selects the edition, resets the editor globals and enters headless graphics mode
-// (no key script: tests that read keys queue them with QueueKeys).
+// Puts the state of every layer above the platform back to how a program starts: the
+// model's tables and records, the display's record and the editor's session. The one
+// reset the tests use, so that no test sees what an earlier one left.
+void ResetAllState();
+// Selects the edition, resets all state and enters headless graphics mode (no key
+// script: tests that read keys queue them with QueueKeys).
 void StartHeadlessGraphics(const EditionProfile& profile);
 // Leaves graphics mode again.
 void StopHeadlessGraphics();

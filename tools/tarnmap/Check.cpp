@@ -240,13 +240,10 @@ void CheckMapTail(Report& report, TextReader& reader) {
 
 void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData* keys) {
   CheckLineEnds(report, bytes, "take the LF as part of the line");
-  int errorLine = 0;
   MapFileContent content;
   static const TileNumber NoKeys[256] = {};
-  if (!ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content, errorLine)) {
-    report.Add(
-        errorLine,
-        "width or height is not a number; the editor's Esc R shows I/O ERROR and keeps the map it has");
+  if (const ReadResult read = ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content); !read) {
+    report.Add(read.Line, read.Error + "; the editor's Esc R shows I/O ERROR and keeps the map it has");
     return;
   }
   TextReader reader(bytes);

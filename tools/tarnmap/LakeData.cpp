@@ -32,13 +32,20 @@ tilesheet::Edition SheetEdition(const EditionProfile& profile) {
   return profile.IsEga ? tilesheet::Edition::Ega : tilesheet::Edition::Cga;
 }
 
+namespace {
+// "PATH:LINE: fault (the editor stops with error N)": a data file the editor would not start with.
+std::string EditorStopsAt(const std::string& path, const ReadResult& read) {
+  return path + ":" + std::to_string(read.Line) + ": " + read.Error + " (the editor stops with error " +
+         std::to_string(read.RunErrorCode) + ")";
+}
+}  // namespace
+
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error) {
   std::string path = JoinPath(dir, "map.trn");
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
-  int errorLine = 0;
-  if (!ParseKeyTable(*bytes, data.Keys, errorLine)) {
-    error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
+  if (const ReadResult read = ParseKeyTable(*bytes, data.Keys); !read) {
+    error = EditorStopsAt(path, read);
     return false;
   }
   std::fill(std::begin(data.Placed), std::end(data.Placed), false);
@@ -91,9 +98,8 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
       std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
       if (!bytes) return false;
       std::vector<uint8_t> numbers;
-      int errorLine = 0;
-      if (!ParsePaletteFile(*bytes, numbers, errorLine)) {
-        error = path + ":" + std::to_string(errorLine) + ": not a number (the editor stops with error 106)";
+      if (const ReadResult read = ParsePaletteFile(*bytes, numbers); !read) {
+        error = EditorStopsAt(path, read);
         return false;
       }
       ApplyPaletteNumbers(numbers);
@@ -107,10 +113,9 @@ bool LoadLakeColours(const std::string& dir, LakeData& data, std::string& error)
 bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error) {
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
   if (!bytes) return false;
-  int errorLine = 0;
-  if (!ParseMapFile(*bytes, data.Keys, map, errorLine)) {
-    error = path + ":" + std::to_string(errorLine) +
-            ": width or height is not a number (the editor's Esc R shows I/O ERROR and keeps the map it has)";
+  if (const ReadResult read = ParseMapFile(*bytes, data.Keys, map); !read) {
+    error = path + ":" + std::to_string(read.Line) + ": " + read.Error +
+            " (the editor's Esc R shows I/O ERROR and keeps the map it has)";
     return false;
   }
   return true;

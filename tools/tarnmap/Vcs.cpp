@@ -46,10 +46,10 @@ void CopyField(MapFileContent& to, const MapFileContent& from, const std::string
 }
 }  // namespace
 
-bool ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map, int& errorLine) {
-  if (!ParseMapFile(bytes, SelfKeys(), map.Content, errorLine)) return false;
-  map.LineEnd = FirstLineEnd(bytes);
-  return true;
+ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map) {
+  ReadResult read = ParseMapFile(bytes, SelfKeys(), map.Content);
+  if (read) map.LineEnd = FirstLineEnd(bytes);
+  return read;
 }
 
 bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
@@ -61,9 +61,8 @@ bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) 
     error = path + ":1: " + reason;
     return false;
   }
-  int errorLine = 0;
-  if (!ParseStoredMap(*bytes, map, errorLine)) {
-    error = path + ":" + std::to_string(errorLine) + ": width or height is not a number; not a map";
+  if (const ReadResult read = ParseStoredMap(*bytes, map); !read) {
+    error = path + ":" + std::to_string(read.Line) + ": " + read.Error + "; not a map";
     return false;
   }
   return true;

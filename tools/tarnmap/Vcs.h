@@ -18,8 +18,8 @@ struct StoredMap {
   std::string LineEnd;     // the file's first line end ("\r\n", "\n" or "\r"); "\r\n" when it has none
 };
 
-// The map in `bytes`; false with the line of a width or height that is no number.
-bool ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map, int& errorLine);
+// The map in `bytes`; fails, as ParseMapFile does, at a width or height that is no number.
+ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map);
 // The map in the file `path`; false with "PATH:LINE: message" in `error`, as check says it.
 bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error);
 // The file's bytes: each line ended with map.LineEnd; a row stops after its last

@@ -70,8 +70,6 @@ inline void StartEditing(const EditionProfile& profile, TileNumber everywhere = 
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphResult(), grOk);
   KeysOverrun = 0;
-  // No autosave name held by an earlier test (in another folder) carries over.
-  ResetKeepingState();
   SetKeyWaitHook(QuitWhenKeysRunOut);
   InstallTestTiles();
   for (auto& column : MapGrid)

@@ -12,38 +12,35 @@
 
 namespace {
 
-using MoveFn = void (*)();
-
 struct MoveCase {
   const char* Name;
   const EditionProfile* Edition;
-  MoveFn Move;
+  const char* Keys;  // as a user types them: the move, after Esc and a count where one is given
   CellPoint From;
-  int16_t Count;
   CellPoint To;
   int16_t Direction;
 };
 
 // Cursor moves at edges and corners: each axis stops at its own limit.
 const MoveCase MoveCases[] = {
-    {"CgaUpAtTop", &CgaProfile, MoveUp, {5, 0}, 1, {5, 0}, 1},
-    {"CgaDownAtBottom", &CgaProfile, MoveDown, {5, 11}, 1, {5, 11}, 2},
-    {"CgaLeftAtLeft", &CgaProfile, MoveLeft, {0, 4}, 1, {0, 4}, 3},
-    {"CgaRightAtRight", &CgaProfile, MoveRight, {19, 4}, 1, {19, 4}, 4},
-    {"CgaDownRightCountFiveStopsPerAxis", &CgaProfile, MoveDownRight, {18, 10}, 5, {19, 11}, 8},
-    {"CgaUpLeftIntoCornerDoesNothing", &CgaProfile, MoveUpLeft, {0, 0}, 3, {0, 0}, 5},
-    {"CgaDownLeftSlidesAlongBottom", &CgaProfile, MoveDownLeft, {5, 11}, 2, {3, 11}, 7},
-    {"CgaCountZeroStays", &CgaProfile, MoveRight, {5, 5}, 0, {5, 5}, 4},
-    {"CgaNegativeCountStays", &CgaProfile, MoveDown, {5, 5}, -25536, {5, 5}, 2},
-    {"EgaUpRightOnRowZeroGoesRight", &EgaProfile, MoveUpRight, {10, 0}, 1, {11, 0}, 6},
-    {"EgaUpRightCountReachesColumn39", &EgaProfile, MoveUpRight, {30, 0}, 20, {39, 0}, 6},
-    {"EgaUpRightInCornerStays", &EgaProfile, MoveUpRight, {39, 0}, 1, {39, 0}, 6},
-    {"EgaUpLeftOnRowZeroGoesLeft", &EgaProfile, MoveUpLeft, {10, 0}, 1, {9, 0}, 5},
-    {"EgaUpLeftInCornerStays", &EgaProfile, MoveUpLeft, {0, 0}, 1, {0, 0}, 5},
-    {"EgaDownRightToCorner", &EgaProfile, MoveDownRight, {37, 19}, 9, {39, 20}, 8},
-    {"EgaDownAtBottom", &EgaProfile, MoveDown, {0, 20}, 1, {0, 20}, 2},
-    {"EgaRightAtRight", &EgaProfile, MoveRight, {39, 0}, 1, {39, 0}, 4},
-    {"EgaLeftBigCount", &EgaProfile, MoveLeft, {39, 7}, 32767, {0, 7}, 3},
+    {"CgaUpAtTop", &CgaProfile, "Up", {5, 0}, {5, 0}, 1},
+    {"CgaDownAtBottom", &CgaProfile, "Down", {5, 11}, {5, 11}, 2},
+    {"CgaLeftAtLeft", &CgaProfile, "Left", {0, 4}, {0, 4}, 3},
+    {"CgaRightAtRight", &CgaProfile, "Right", {19, 4}, {19, 4}, 4},
+    {"CgaDownRightCountFiveStopsPerAxis", &CgaProfile, "Esc 5 PgDn", {18, 10}, {19, 11}, 8},
+    {"CgaUpLeftIntoCornerDoesNothing", &CgaProfile, "Esc 3 Home", {0, 0}, {0, 0}, 5},
+    {"CgaDownLeftSlidesAlongBottom", &CgaProfile, "Esc 2 End", {5, 11}, {3, 11}, 7},
+    {"CgaCountZeroStays", &CgaProfile, "Esc 0 Right", {5, 5}, {5, 5}, 4},
+    {"CgaNegativeCountStays", &CgaProfile, "Esc 4 0 0 0 0 Down", {5, 5}, {5, 5}, 2},
+    {"EgaUpRightOnRowZeroGoesRight", &EgaProfile, "PgUp", {10, 0}, {11, 0}, 6},
+    {"EgaUpRightCountReachesColumn39", &EgaProfile, "Esc 2 0 PgUp", {30, 0}, {39, 0}, 6},
+    {"EgaUpRightInCornerStays", &EgaProfile, "PgUp", {39, 0}, {39, 0}, 6},
+    {"EgaUpLeftOnRowZeroGoesLeft", &EgaProfile, "Home", {10, 0}, {9, 0}, 5},
+    {"EgaUpLeftInCornerStays", &EgaProfile, "Home", {0, 0}, {0, 0}, 5},
+    {"EgaDownRightToCorner", &EgaProfile, "Esc 9 PgDn", {37, 19}, {39, 20}, 8},
+    {"EgaDownAtBottom", &EgaProfile, "Down", {0, 20}, {0, 20}, 2},
+    {"EgaRightAtRight", &EgaProfile, "Right", {39, 0}, {39, 0}, 4},
+    {"EgaLeftBigCount", &EgaProfile, "Esc 3 2 7 6 7 Left", {39, 7}, {0, 7}, 3},
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.Name; }
@@ -60,8 +57,11 @@ TEST_P(MoveTable, EndsAtItsCellWithOneBox) {
   EditorState.Cursor = c.From;
   EditorState.LastDirection = 4;
   RedrawViewport(3, 2);
-  EditorState.RepeatCount = c.Count;
-  c.Move();
+  const int beeps = BeepCount();
+  QueueKeys(std::string(c.Keys) + " Esc q y");
+  MainLoop();
+  EXPECT_EQ(KeysOverrun, 0);
+  EXPECT_EQ(BeepCount(), beeps);
   EXPECT_EQ(EditorState.Cursor.x, c.To.x);
   EXPECT_EQ(EditorState.Cursor.y, c.To.y);
   EXPECT_EQ(EditorState.LastDirection, c.Direction);
@@ -114,8 +114,8 @@ TEST_P(ScrollTest, AtTheLimitCgaRedrawsEgaDoesNothingUnlessCounted) {
   PutPixel(101, 100, 2);
   const std::vector<uint8_t> before = ScreenPixels();
 
-  EditorState.RepeatCount = 1;
-  ScrollLeft();  // the view is already at its right limit
+  QueueKeys("Ctrl+Left Esc q y");  // the view is already at its right limit
+  MainLoop();
   EXPECT_EQ(EditorState.ViewOrigin.x, p.MaxViewX);
   if (Ega())
     EXPECT_EQ(ScreenPixels(), before) << "a refused one-step scroll draws nothing at all";
@@ -124,8 +124,8 @@ TEST_P(ScrollTest, AtTheLimitCgaRedrawsEgaDoesNothingUnlessCounted) {
 
   RedrawViewport(EditorState.ViewOrigin.x, 0);
   PutPixel(100, 100, 1);
-  EditorState.RepeatCount = 2;
-  ScrollDown();  // already at row 0: counted, so a full redraw in both editions
+  QueueKeys("Esc 2 Del Esc q y");  // already at row 0: counted, so a full redraw in both editions
+  MainLoop();
   EXPECT_EQ(EditorState.ViewOrigin.y, 0);
   EXPECT_TRUE(ScreenIsFreshRedraw());
 }

@@ -134,7 +134,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
             unsetenv("WAYLAND_DISPLAY");
           }
           SelectEdition(profile);
-          ResetEditorGlobals();
+          ResetAllState();
           SetKeyWaitHook(ProbeFirstWait);
           std::atexit(ProbeAtExit);
           std::vector<char*> argv;

@@ -36,7 +36,6 @@ class UndoTest : public ::testing::TestWithParam<const EditionProfile*> {
     RedrawViewport(0, 0);
     if (Profile().HasNameField) ShowNameField();
     ResetMapHistory();
-    ResetKeepingState();
     dir_ = MakeScratchDir("undo");
     ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -196,15 +195,14 @@ TEST_P(UndoTest, AutosaveEveryHundredChangesAndASaveRemovesIt) {
   EXPECT_EQ(Run("Ctrl+Z"), 0);  // an undo is a change too
   ASSERT_TRUE(fs::exists("unnamed#.map")) << "a map without a file keeps its autosave in the current folder";
   MapFileContent saved;
-  int line = 0;
   const std::string bytes = ReadFileBytes("unnamed#.map");
-  ASSERT_TRUE(ParseMapFile({bytes.begin(), bytes.end()}, KeyTable, saved, line));
+  ASSERT_TRUE(ParseMapFile({bytes.begin(), bytes.end()}, KeyTable, saved));
   EXPECT_EQ(std::memcmp(saved.Cells, MapGrid, sizeof MapGrid), 0);
   EXPECT_EQ(fs::status("unnamed#.map").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Run("Esc s \"kept\" Enter"), 0);
   EXPECT_FALSE(fs::exists("unnamed#.map"));
   EXPECT_TRUE(fs::exists("kept.map"));
-  EXPECT_EQ(KeepingState.AutosavePath, "kept#.map") << "the map now belongs to kept.map";
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "kept#.map") << "the map now belongs to kept.map";
 }
 
 // A save removes only this session's autosave: another's, of the same map or of a map
@@ -216,13 +214,13 @@ TEST_P(UndoTest, ASaveNeverRemovesAnotherSessionsAutosave) {
   std::string keys;
   for (int i = 0; i < 100; ++i) keys += i % 2 ? "r " : "s ";
   EXPECT_EQ(Run(keys), 0);
-  EXPECT_EQ(KeepingState.AutosavePath, "unnamed#2.map");
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "unnamed#2.map");
   EXPECT_TRUE(fs::exists("unnamed#2.map"));
   EXPECT_EQ(Run("Esc s \"kept\" Enter"), 0);
   EXPECT_FALSE(fs::exists("unnamed#2.map"));
   EXPECT_EQ(ReadFileBytes("unnamed#.map"), "theirs");
   EXPECT_EQ(ReadFileBytes("kept#.map"), "theirs too");
-  EXPECT_EQ(KeepingState.AutosavePath, "kept#2.map");
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "kept#2.map");
 }
 
 // Two sessions keeping the same map: the second is told at once (standard error and the
@@ -245,7 +243,7 @@ TEST_P(UndoTest, TheSecondSessionOfAMapIsToldAndKeepsItsOwnAutosave) {
             std::string::npos)
       << told;
   EXPECT_EQ(told.find("autosave found"), std::string::npos) << "a running session's autosave is no leftover";
-  EXPECT_EQ(KeepingState.AutosavePath, "pond#2.map");
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "pond#2.map");
   const auto lines = TraceLines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("notice pond.map is open", 0) == 0; }), 1);
   EXPECT_EQ(Run("r Ctrl+S"), 0);
@@ -314,7 +312,7 @@ void TerminateWhenKeysRunOut() {
   if (chdir(SignalDir.c_str()) != 0) std::_Exit(90);
   if (!std::freopen("stdout.txt", "w", stdout)) std::_Exit(91);
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   SetKeyWaitHook(TerminateWhenKeysRunOut);
   std::string args[] = {profile.ProgramName, "--headless", "--keys", "keys"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};

@@ -50,8 +50,7 @@ TEST(ParseKeyTable, NumberRules) {
   for (const TableCase& c : cases) {
     TileNumber table[256];
     std::memset(table, 0xAA, sizeof table);
-    int line = 0;
-    ASSERT_TRUE(ParseKeyTable(Bytes(c.file), table, line)) << c.name;
+    ASSERT_TRUE(ParseKeyTable(Bytes(c.file), table)) << c.name;
     for (int code = 0; code < 256; ++code) {
       auto it = c.expected.find(code);
       EXPECT_EQ(table[code], it == c.expected.end() ? 0 : it->second) << c.name << ", code " << code;
@@ -61,8 +60,7 @@ TEST(ParseKeyTable, NumberRules) {
 
 TEST(ParseKeyTable, FortyNumbersFillCodes32To71) {
   TileNumber table[256];
-  int line = 0;
-  ASSERT_TRUE(ParseKeyTable(Bytes(Numbers(1, 40)), table, line));
+  ASSERT_TRUE(ParseKeyTable(Bytes(Numbers(1, 40)), table));
   EXPECT_EQ(table[71], 40);
   EXPECT_EQ(table[72], 0);
 }
@@ -88,8 +86,7 @@ TEST(ParseKeyTable, NumbersAfterThe96thFillTheUpperCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TileNumber table[256];
-    int line = 0;
-    ASSERT_TRUE(ParseKeyTable(Bytes(full + c.after), table, line));
+    ASSERT_TRUE(ParseKeyTable(Bytes(full + c.after), table));
     for (int code = 32; code <= 127; ++code) EXPECT_EQ(table[code], code % 121);
     for (int code = 128; code <= 255; ++code) {
       auto it = c.upper.find(code);
@@ -104,8 +101,7 @@ TEST(ParseKeyTable, ShippedTableGivesEveryTileACharacter) {
   ASSERT_TRUE(in) << "data/map.trn";
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TileNumber table[256];
-  int line = 0;
-  ASSERT_TRUE(ParseKeyTable(Bytes(text), table, line));
+  ASSERT_TRUE(ParseKeyTable(Bytes(text), table));
   uint8_t chars[256];
   BuildCharForTile(table, chars);
   for (int tile = 1; tile <= TileSlots; ++tile) {
@@ -115,15 +111,19 @@ TEST(ParseKeyTable, ShippedTableGivesEveryTileACharacter) {
   EXPECT_EQ(chars[0], 255);
 }
 
+// The fault is told once, by the reader: the editor stops with its error and line, and
+// tarnmap writes its text.
 TEST(ParseKeyTable, BadNumbersReportTheirLine) {
   const std::pair<const char*, int> cases[] = {
       {"abc\r\n", 1}, {"1\r\n12x\r\n", 2}, {"1\r\n\r\n-\r\n", 3}, {"1\r2\r$\r", 3}, {"99999999999", 1},
   };
   for (auto [text, expectedLine] : cases) {
     TileNumber table[256];
-    int line = 0;
-    EXPECT_FALSE(ParseKeyTable(Bytes(text), table, line)) << text;
-    EXPECT_EQ(line, expectedLine) << text;
+    const ReadResult read = ParseKeyTable(Bytes(text), table);
+    EXPECT_FALSE(read) << text;
+    EXPECT_EQ(read.Line, expectedLine) << text;
+    EXPECT_EQ(read.RunErrorCode, 106) << text;
+    EXPECT_EQ(read.Error, "not a number") << text;
   }
 }
 
@@ -176,7 +176,7 @@ TEST(LoadKeyTable, FillsTheGlobalTable) {
   char old[4096];
   ASSERT_TRUE(getcwd(old, sizeof old));
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  ResetEditorGlobals();
+  ResetAllState();
   LoadKeyTable();
   EXPECT_EQ(KeyTable[32], 3);
   EXPECT_EQ(KeyTable[33], 4);

@@ -38,8 +38,8 @@ struct MapFileTest : testing::Test {
   }
   MapFileContent Parse(const std::string& text) {
     MapFileContent content;
-    int line = 0;
-    EXPECT_TRUE(ParseMapFile(Bytes(text), Table, content, line)) << "line " << line;
+    const ReadResult read = ParseMapFile(Bytes(text), Table, content);
+    EXPECT_TRUE(read) << "line " << read.Line;
     return content;
   }
 };
@@ -162,9 +162,11 @@ TEST_F(MapFileTest, MalformedSizeLinesAreRejectedWithTheirLine) {
   for (const auto& [text, expectedLine] : cases) {
     MapFileContent content;
     content.Width = 11;
-    int line = 0;
-    EXPECT_FALSE(ParseMapFile(Bytes(text), Table, content, line));
-    EXPECT_EQ(line, expectedLine);
+    const ReadResult read = ParseMapFile(Bytes(text), Table, content);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.Line, expectedLine);
+    EXPECT_EQ(read.RunErrorCode, 106);
+    EXPECT_EQ(read.Error, "width or height is not a number");
     EXPECT_EQ(content.Width, 11);  // the output is left alone
   }
 }
@@ -186,7 +188,7 @@ TEST(MapFileNameFor, EntryRules) {
 struct MapFileGlobalsTest : testing::Test {
   std::string Dir;
   void SetUp() override {
-    ResetEditorGlobals();
+    ResetAllState();
     KeyTable['.'] = 1;
     KeyTable['w'] = 2;
     Dir = MakeScratchDir("mapfile");

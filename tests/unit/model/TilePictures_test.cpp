@@ -25,7 +25,7 @@ std::string Records(int count, size_t extra = 0) {
 // Loads `content` as the edition's picture file in a fresh directory (no file when null).
 void LoadFrom(const EditionProfile& profile, const std::string* content, const std::string& dir) {
   SelectEdition(profile);
-  ResetEditorGlobals();
+  ResetAllState();
   if (content) std::ofstream(dir + "/" + profile.TilePictureFile, std::ios::binary) << *content;
   if (chdir(dir.c_str()) != 0) std::_Exit(99);
   LoadTilePictures();
@@ -43,6 +43,29 @@ TEST(SplitTileRecords, KeepsTheImageBytesOfEachWholeRecord) {
   EXPECT_EQ(images[2], std::vector<uint8_t>(70, 3));
   EXPECT_EQ(SplitTileRecords(std::vector<uint8_t>(134 * 2), 134, images, partial), 2);
   EXPECT_FALSE(partial);
+}
+
+// The fault is the reader's: the run-time error the editor stops with, and what it met.
+TEST(FillTileSlots, AShortOrEmptyFileFailsWithError100) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int runErrorCode;
+    const char* error;
+  } cases[] = {
+      {"whole records", Records(2), 0, ""},
+      {"a fragment after them", Records(2, 10), 100, "the last record is not a whole 134 bytes"},
+      {"empty", "", 100, "no complete tile record"},
+      {"a fragment alone", Records(0, 133), 100, "no complete tile record"},
+      {"a fragment after the 120th is never read", Records(120, 10), 0, ""},
+  };
+  for (const Case& c : cases) {
+    const ReadResult read = FillTileSlots({c.file.begin(), c.file.end()}, 134);
+    EXPECT_EQ(read.RunErrorCode, c.runErrorCode) << c.name;
+    EXPECT_EQ(read.Line, 0) << c.name;
+    EXPECT_EQ(read.Error, c.error) << c.name;
+  }
+  ResetAllState();
 }
 
 // The loader runs in the test process where it succeeds, in a forked child where it ends

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "model/EditorState.h"
 
 namespace {
@@ -26,7 +27,7 @@ Document Now() {
 class UndoHistoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetEditorGlobals();
+    ResetAllState();
     std::memset(MapGrid, 1, sizeof MapGrid);
     EditorState.MapDescription = "Start";
     ResetMapHistory();

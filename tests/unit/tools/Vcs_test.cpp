@@ -49,8 +49,8 @@ std::string Lf(std::string map) {
 
 StoredMap Stored(const std::string& text) {
   StoredMap map;
-  int errorLine = 0;
-  EXPECT_TRUE(ParseStoredMap(std::vector<uint8_t>(text.begin(), text.end()), map, errorLine)) << errorLine;
+  const ReadResult read = ParseStoredMap(std::vector<uint8_t>(text.begin(), text.end()), map);
+  EXPECT_TRUE(read) << read.Line;
   return map;
 }
 

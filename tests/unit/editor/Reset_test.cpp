@@ -1,0 +1,63 @@
+// One reset for all the state above the platform: what one session leaves half done never
+// reaches the next one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EditingTestSupport.h"
+#include "display/Popup.h"
+#include "editor/Commands.h"
+#include "platform/runtime/Crt.h"
+
+namespace {
+
+WindowAction Pointer(WindowAction::Kind kind, int cellX, int cellY) {
+  WindowAction action;
+  action.Type = kind;
+  action.X = 16 * cellX + 8;
+  action.Y = 16 * cellY + 8;
+  return action;
+}
+
+class ResetAllStateTest : public ::testing::TestWithParam<const EditionProfile*> {
+ protected:
+  void TearDown() override { StopEditing(); }
+  // A new session with a tile typed, so that a drag would have something to paint with.
+  void StartSessionWithATilePlaced() {
+    StartEditing(*GetParam(), 1);
+    KeyTable['w'] = 2;
+    RedrawViewport(0, 0);
+    QueueKeys("w Esc q y");
+    MainLoop();
+    ASSERT_EQ(EditorState.LastPlacedTile, 2);
+  }
+};
+
+TEST_P(ResetAllStateTest, ADragLeftOpenPaintsNothingInTheNextSession) {
+  StartSessionWithATilePlaced();
+  RunWindowAction(Pointer(WindowAction::Kind::Press, 3, 3));  // the button never comes up
+  StopEditing();
+
+  StartSessionWithATilePlaced();
+  RunWindowAction(Pointer(WindowAction::Kind::Drag, 6, 4));
+  EXPECT_EQ(MapGrid[3][3], 1);
+  EXPECT_EQ(MapGrid[6][4], 1);
+}
+
+TEST_P(ResetAllStateTest, APopupLeftOpenPutsNothingBackInTheNextSession) {
+  StartEditing(*GetParam(), 1);
+  RedrawViewport(0, 0);
+  OpenPopup(10, 10, 60, 40, 1);  // saves the screen of this session under it
+  StopEditing();
+
+  StartEditing(*GetParam(), 2);
+  RedrawViewport(0, 0);
+  const std::vector<uint8_t> before = ScreenPixels();
+  ClosePopup(10, 10, 60, 40);
+  EXPECT_EQ(FirstDifference(ScreenPixels(), before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, ResetAllStateTest, ::testing::Values(&CgaProfile, &EgaProfile),
+                         [](const auto& info) { return std::string(info.param->IsEga ? "Ega" : "Cga"); });
+
+}  // namespace
