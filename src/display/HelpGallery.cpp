@@ -1,5 +1,6 @@
 // The command summary (F1) and the gallery of tile images with their keys (Esc V).
 #include <string>
+#include <vector>
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
@@ -12,6 +13,58 @@
 namespace {
 constexpr int GalleryEntries = 96;  // character codes 32 to 127
 
+// The tile a click in the last gallery shown picked; 0 when a key ended it.
+uint8_t Picked = 0;
+
+// The top-left pixel of the image of gallery place (column, row).
+PixelPoint GalleryPlace(int column, int row) {
+  const EditionProfile& p = Profile();
+  return {static_cast<int16_t>(p.GalleryImageOrigin.x + p.GalleryImageStep.x * column),
+          static_cast<int16_t>(p.GalleryImageOrigin.y + p.GalleryImageStep.y * row)};
+}
+
+// The gallery place whose image, with the room beside and below it up to the next, holds
+// mode pixel (x, y); false left of or above the first.
+bool GalleryPlaceAt(int x, int y, int& column, int& row) {
+  const EditionProfile& p = Profile();
+  const int dx = x - p.GalleryImageOrigin.x, dy = y - p.GalleryImageOrigin.y;
+  if (dx < 0 || dy < 0) return false;
+  column = dx / p.GalleryImageStep.x, row = dy / p.GalleryImageStep.y;
+  return true;
+}
+
+// Waits for a key, or (in the window) a click on a tile of the gallery shown, which
+// `tileAt` names (0 for a place with none). Only a key is read: a second code waiting
+// (an extended key's scan code) is left for the main loop, as it always was.
+void ReadKeyOrPick(uint8_t (*tileAt)(int column, int row)) {
+  Picked = 0;
+  int x, y, column, row;
+  while (WaitForKeyOrClick(x, y)) {
+    if (!GalleryPlaceAt(x, y, column, row)) continue;
+    if (const uint8_t tile = tileAt(column, row); tile != 0) {
+      Picked = tile;
+      return;
+    }
+  }
+  ReadKey();
+}
+
+uint8_t TypedTileAt(int column, int row) {
+  const int i = row * Profile().GalleryPerRow + column;
+  return column < Profile().GalleryPerRow && i < GalleryEntries ? KeyTable[i + 32] : 0;
+}
+
+// The marker tiles of Alt with a letter, laid out as the letter keys: Q..P give 92..101,
+// A..L 102..110, Z..M 111..117.
+constexpr const char* MarkerRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr uint8_t MarkerRowFirstTile[] = {92, 102, 111};
+
+uint8_t MarkerTileAt(int column, int row) {
+  if (row < 0 || row > 2 || column < 0 || column >= static_cast<int>(std::string(MarkerRows[row]).size()))
+    return 0;
+  return static_cast<uint8_t>(MarkerRowFirstTile[row] + column);
+}
+
 // Each character with the tile image it places above its label; characters without a
 // tile show the label alone.
 void DrawGalleryEntries() {
@@ -19,9 +72,7 @@ void DrawGalleryEntries() {
   for (int i = 0; i < GalleryEntries; ++i) {
     const int c = i + 32;
     const int column = i % p.GalleryPerRow, row = i / p.GalleryPerRow;
-    if (KeyTable[c] != 0)
-      PutTile(p.GalleryImageOrigin.x + p.GalleryImageStep.x * column,
-              p.GalleryImageOrigin.y + p.GalleryImageStep.y * row, KeyTable[c]);
+    if (KeyTable[c] != 0) PutTile(GalleryPlace(column, row).x, GalleryPlace(column, row).y, KeyTable[c]);
     OutTextXY(p.GalleryLabelOrigin.x + p.GalleryImageStep.x * column,
               p.GalleryLabelOrigin.y + p.GalleryImageStep.y * row, std::string(1, static_cast<char>(c)));
   }
@@ -39,8 +90,7 @@ void ShowGalleryFullScreen() {
   DrawGalleryEntries();
   SetTextJustify(LeftText, BottomText);
 
-  // A second code waiting (an extended key's scan code) is left for the main loop.
-  ReadKey();
+  ReadKeyOrPick(TypedTileAt);
 
   Bar(0, 0, maxX, maxY);
   for (const StatusItem& item : p.GalleryStatusItems) {
@@ -54,7 +104,7 @@ void ShowGalleryFullScreen() {
 void ShowGalleryPage() {
   if (DisplayState.GalleryPageStale) DrawGallery();
   SetVisualPage(1);
-  ReadKey();  // an extended key's scan code is left for the main loop
+  ReadKeyOrPick(TypedTileAt);
   SetVisualPage(0);
 }
 }  // namespace
@@ -105,4 +155,43 @@ void DrawGallery() {
   SetTextJustify(LeftText, BottomText);
   SetActivePage(0);
   DisplayState.GalleryPageStale = false;
+}
+
+uint8_t TakeGalleryPick() {
+  const uint8_t tile = Picked;
+  Picked = 0;
+  return tile;
+}
+
+void ShowMarkerGallery() {
+  const EditionProfile& p = Profile();
+  const int maxX = p.ScreenWidth - 1, maxY = p.ScreenHeight - 1;
+  // Drawn over the editing screen, which comes back whole: page 1 keeps the gallery
+  // (or the printable map) it holds, and the status row needs no rebuilding.
+  std::vector<uint8_t> under(ImageSize(0, 0, maxX, maxY));
+  GetImage(0, 0, maxX, maxY, under.data());
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, maxX, maxY);
+  // Labels placed as the gallery of the edition places them.
+  if (p.GalleryOnPage1)
+    SetTextJustify(LeftText, TopText);
+  else
+    SetTextJustify(CenterText, BottomText);
+  SetColor(p.GalleryLabelColour);
+  for (int row = 0; row < 3; ++row) {
+    const std::string letters = MarkerRows[row];
+    for (int column = 0; column < static_cast<int>(letters.size()); ++column) {
+      const PixelPoint at = GalleryPlace(column, row);
+      PutTile(at.x, at.y, MarkerTileAt(column, row));
+      OutTextXY(at.x + p.GalleryLabelOrigin.x - p.GalleryImageOrigin.x,
+                at.y + p.GalleryLabelOrigin.y - p.GalleryImageOrigin.y,
+                letters.substr(static_cast<size_t>(column), 1));
+    }
+  }
+  SetTextJustify(LeftText, p.GalleryOnPage1 ? TopText : BottomText);
+  SetColor(p.GalleryHint.colour);
+  OutTextXY(p.GalleryHint.at.x, p.GalleryHint.at.y, p.GalleryHint.text);
+  SetTextJustify(LeftText, BottomText);
+  ReadKeyOrPick(MarkerTileAt);
+  PutImage(0, 0, under.data(), CopyPut);
 }

@@ -141,9 +141,10 @@ void NoteBackupFailed(const std::string& path, const std::string& error);
 
 // A press inside the viewport starts a drag that lasts until the button comes up.
 struct DragRecord {
-  bool Active = false;    // the left button went down on a viewport cell
-  bool Painting = false;  // the pointer has left the first cell: cells get the tile
-  int16_t X = 0, Y = 0;   // viewport cell the pointer is in
+  bool Active = false;     // the left or right button went down on a viewport cell
+  bool Painting = false;   // the pointer has left the first cell: cells get the tile
+  bool Selecting = false;  // a right (or Shift+left) drag: the cursor spans a selection
+  int16_t X = 0, Y = 0;    // viewport cell the pointer is in
 };
 
 // Everything the editor's commands remember from one key to the next, beside the model's

@@ -6,6 +6,7 @@
 
 #include "BuildDate.h"
 #include "editor/Commands.h"
+#include "editor/Selection.h"
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
@@ -110,6 +111,7 @@ void ExitHandler() {
 
 int RunEditor(int argc, char** argv) {
   ResetEditorSession();
+  ResetSelectionState();
   StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
   const EditionProfile& p = Profile();
   // The palette registers, their file and the colour cycling on the timer tick go together.

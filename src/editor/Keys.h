@@ -9,7 +9,12 @@ constexpr uint8_t Extended = 0;  // the next code is a scan code
 constexpr uint8_t Backspace = 8;
 constexpr uint8_t Enter = 13;
 // Control codes no step of the main loop used, and no key table can give a tile.
+constexpr uint8_t CtrlB = 2;   // selection: drop the mark, or end the selection
+constexpr uint8_t CtrlC = 3;   // copy the selection
+constexpr uint8_t CtrlG = 7;   // the gallery of the Alt-letter marker tiles
 constexpr uint8_t CtrlS = 19;  // save to the document's file
+constexpr uint8_t CtrlV = 22;  // paste at the cursor
+constexpr uint8_t CtrlX = 24;  // cut the selection
 constexpr uint8_t CtrlY = 25;  // redo
 constexpr uint8_t CtrlZ = 26;  // undo
 constexpr uint8_t Esc = 27;

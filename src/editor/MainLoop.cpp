@@ -3,6 +3,7 @@
 
 #include "editor/Commands.h"
 #include "editor/Keys.h"
+#include "editor/Selection.h"
 #include "display/Display.h"
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
@@ -20,6 +21,11 @@ bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 bool IsQuitKey(uint8_t key) { return key == 'q' || key == 'Q'; }
 uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+// A tile clicked in a gallery is what a left drag paints from now on.
+void TakePickedTile() {
+  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = tile;
 }
 
 void RunEscCommand(uint8_t key) {
@@ -47,6 +53,7 @@ void RunEscCommand(uint8_t key) {
       break;
     case 'V':
       ShowGallery();
+      TakePickedTile();
       break;
     case 'X':
       ShowWholeMap();
@@ -56,8 +63,9 @@ void RunEscCommand(uint8_t key) {
       break;
     default:
       Beep();
-      break;
+      return;
   }
+  EndSelection();
 }
 
 void RunAction(const ExtendedKeyAction& action) {
@@ -79,7 +87,7 @@ void RunAction(const ExtendedKeyAction& action) {
       break;
     }
     case KeyCommand::AltTile:
-      PlaceAltTile(action.Tile);
+      if (!FillSelection(action.Tile)) PlaceAltTile(action.Tile);
       break;
     case KeyCommand::None:
       Beep();
@@ -121,18 +129,23 @@ void MainLoop() {
   uint8_t key = 0;
   do {
     SetKeyWaitPlace(KeyWaitPlace::Command);
+    // The selection's outline shows only while the loop waits: no command draws on it.
+    ShowSelection();
     // The mouse and dropped files act between commands, never inside one.
     for (WindowAction action; WaitForCommand(action);) {
+      HideSelection();
       SetKeyWaitPlace(KeyWaitPlace::Other);
       RunWindowAction(action);
       SetKeyWaitPlace(KeyWaitPlace::Command);
+      ShowSelection();
     }
     key = ReadKey();
+    HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
     if (key >= 32 && key <= 127) {
       if (KeyTable[key] != 0) {
-        PlaceTypedTile(key);
+        if (!FillSelection(KeyTable[key])) PlaceTypedTile(key);
         key = KeyUsedUp;
       } else {
         Beep();
@@ -148,6 +161,22 @@ void MainLoop() {
         break;
       case Key::CtrlS:
         QuickSave();
+        break;
+      case Key::CtrlB:
+        ToggleSelection();
+        break;
+      case Key::CtrlC:
+        CopySelection();
+        break;
+      case Key::CtrlX:
+        CutSelection();
+        break;
+      case Key::CtrlV:
+        PasteClip();
+        break;
+      case Key::CtrlG:
+        ShowMarkerGallery();
+        TakePickedTile();
         break;
       default:
         break;

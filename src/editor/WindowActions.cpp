@@ -1,10 +1,12 @@
 // The mouse and files dropped on the window: what a map maker used to Tiled tries first.
 // They reach the editor only while the main loop waits for a command, and they do only
-// what keys could do: move the cursor, scroll, place the tile last placed, read a map.
+// what keys could do: move the cursor, scroll, place the tile last placed, read a map,
+// select; the middle button picks the tile that a left drag paints.
 #include <cstdlib>
 
 #include "display/Display.h"
 #include "editor/Commands.h"
+#include "editor/Selection.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/Keyboard.h"
@@ -40,18 +42,33 @@ void PaintTo(int16_t x, int16_t y) {
   EditorSession.Drag.X = x, EditorSession.Drag.Y = y;
 }
 
-void Press(int x, int y) {
+void Press(const WindowAction& action) {
   int16_t cellX, cellY;
-  EditorSession.Drag.Active = CellAt(x, y, cellX, cellY);
-  if (!EditorSession.Drag.Active) return;
-  EditorSession.Drag.Painting = false;
-  EditorSession.Drag.X = cellX, EditorSession.Drag.Y = cellY;
-  MoveCursorTo(cellX, cellY);
+  EditorSession.Drag.Active = false;
+  if (!CellAt(action.X, action.Y, cellX, cellY)) return;
+  if (action.Button == PointerButton::Middle) {
+    PickTileAt(cellX, cellY);
+    return;
+  }
+  DragRecord& drag = EditorSession.Drag;
+  drag.Active = true;
+  drag.Painting = false;
+  drag.Selecting = action.Button == PointerButton::Right || action.Shift;
+  drag.X = cellX, drag.Y = cellY;
+  if (drag.Selecting)
+    StartSelectionAt(cellX, cellY);
+  else
+    MoveCursorTo(cellX, cellY);
 }
 
 void DragTo(int x, int y) {
   int16_t cellX, cellY;
   if (!EditorSession.Drag.Active || !CellAt(x, y, cellX, cellY) || (cellX == EditorSession.Drag.X && cellY == EditorSession.Drag.Y)) return;
+  if (EditorSession.Drag.Selecting) {
+    EditorSession.Drag.X = cellX, EditorSession.Drag.Y = cellY;
+    MoveCursorTo(cellX, cellY);
+    return;
+  }
   // Nothing placed yet, nothing to paint with.
   if (EditorState.LastPlacedTile == 0) return;
   if (!EditorSession.Drag.Painting) {
@@ -94,7 +111,7 @@ void MoveCursorTo(int16_t x, int16_t y) {
 void RunWindowAction(const WindowAction& action) {
   switch (action.Type) {
     case WindowAction::Kind::Press:
-      Press(action.X, action.Y);
+      Press(action);
       break;
     case WindowAction::Kind::Drag:
       DragTo(action.X, action.Y);

@@ -26,6 +26,7 @@
 
 #include "display/Display.h"
 #include "editor/Commands.h"
+#include "editor/Selection.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
@@ -224,11 +225,49 @@ void MakeTyped(Command& c) {
   int n = Pick(1, 12);
   for (int i = 0; i < n; ++i) {
     int code = Chance(85) ? Pick(32, 127) : Pick(1, 255);
-    // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y and Ctrl+Z are commands.
-    if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26) code = ' ';
+    // Esc and the extended key's 0 start sequences; Ctrl+S, Ctrl+Y, Ctrl+Z and those of
+    // the selection are commands.
+    if (code == 27 || code == 0 || code == 19 || code == 25 || code == 26 || code == 2 || code == 3 ||
+        code == 7 || code == 22 || code == 24)
+      code = ' ';
     c.Char(code);
     if (code >= 32 && code <= 127 && KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
   }
+}
+
+// A selection: the mark, a few moves, then a copy, cut, paste, a fill by a typed or an
+// Alt tile, or the marker gallery; mostly ended, sometimes left for the next commands.
+void MakeSelection(Command& c) {
+  c.Name = "selection";
+  c.Char(2);
+  const int moves = Pick(0, 4);
+  for (int i = 0; i < moves; ++i) c.Ext(PickOf(MoveScans));
+  c.TogglesCursor = moves > 0;
+  switch (Pick(0, 5)) {
+    case 0:
+      c.Char(3);
+      break;
+    case 1:
+      c.Char(24);
+      break;
+    case 2:
+      c.Char(22);
+      break;
+    case 3: {
+      const int code = Pick(32, 127);
+      c.Char(code);
+      if (KeyTable[code] == 0) AnswerIfQuitAsked(c, code);
+      break;
+    }
+    case 4:
+      c.Ext(PickOf(AltScans));
+      break;
+    default:
+      c.Char(7);
+      c.Char(13);  // the marker gallery, left with Enter
+      break;
+  }
+  if (Chance(70)) c.Char(2);
 }
 
 void MakeMoves(Command& c) {
@@ -380,10 +419,11 @@ struct CommandKind {
   void (*Make)(Command&);
 };
 constexpr CommandKind CommandKinds[] = {
-    {30, MakeUndoRedo}, {300, MakeTyped},          {500, MakeMoves},       {580, MakeAltPlacements},
-    {680, MakeScrolls}, {720, MakeViewJump},       {800, MakeRepeatCount}, {830, MakeViewOrHelp},
-    {860, MakeFill},    {870, MakeClear},          {900, MakeDescription}, {940, MakeSave},
-    {970, MakeRead},    {975, MakeQuitAnsweredNo}, {990, MakeBeeps},       {1000, MakeNewMap},
+    {30, MakeUndoRedo},       {270, MakeTyped},   {300, MakeSelection},      {500, MakeMoves},
+    {580, MakeAltPlacements}, {680, MakeScrolls}, {720, MakeViewJump},       {800, MakeRepeatCount},
+    {830, MakeViewOrHelp},    {860, MakeFill},    {870, MakeClear},          {900, MakeDescription},
+    {940, MakeSave},          {970, MakeRead},    {975, MakeQuitAnsweredNo}, {990, MakeBeeps},
+    {1000, MakeNewMap},
 };
 
 Command NextCommand() {
@@ -420,6 +460,9 @@ void CheckScreen() {
   const int width = ScreenWidth(), height = ScreenHeight();
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
   static std::vector<uint8_t> shown;
+  // The selection's outline stands over the map only while the editor waits; it is
+  // taken off for the comparison and put back after.
+  HideSelection();
   shown.assign(PagePixels(0), PagePixels(0) + bytes);
 
   ToggleCursor();
@@ -451,6 +494,7 @@ void CheckScreen() {
          "); the redraw is in soak-redrawn.png, the screen in soak-failure.png");
   }
   std::memcpy(PagePixels(0), shown.data(), bytes);
+  ShowSelection();
   ++Run.ScreenChecks;
 }
 

@@ -242,6 +242,43 @@ async function mouse(browser, url) {
   }
 }
 
+// Copy and paste through the page's clipboard: Ctrl+C puts the selected rows there as the
+// map file has them, Ctrl+V takes rows another program put there and refuses other text.
+async function clipboard(browser, url) {
+  console.log('clipboard');
+  await browser.defaultBrowserContext().overridePermissions(url, ['clipboard-read', 'clipboard-write',
+    'clipboard-sanitized-write']);
+  const lake = fs.readFileSync(path.join(source, 'data/lakes/pond.map'));
+  const page = await b.openEditor(browser, url, 'ega');
+  await page.evaluate(bytes => Module.tvAddMap('clip.map', new Uint8Array(bytes)), Array.from(lake));
+  const type = async keys => {
+    for (const step of b.parseScript(keys)) await b.typeStep(page, step);
+  };
+  // The rows of a map the page saved, as the file holds them.
+  const mapRows = async name => Buffer.from(await page.evaluate(n => Array.from(Module.tvReadMap(n)), name))
+    .toString('latin1').split('\r\n').slice(3);
+  const lakeRows = lake.toString('latin1').split('\r\n').slice(3);
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await type('Esc r "clip" Enter Ctrl+B Right Right Down Ctrl+C');
+  const want = lakeRows[0].slice(0, 3) + '\r\n' + lakeRows[1].slice(0, 3) + '\r\n';
+  let held = '';
+  for (let i = 0; i < 50 && held !== want; i++) {
+    held = await page.evaluate(() => navigator.clipboard.readText());
+    if (held !== want) await new Promise(resolve => setTimeout(resolve, 100));
+  }
+  check(held === want, `clipboard: Ctrl+C put ${JSON.stringify(held)} there, not ${JSON.stringify(want)}`);
+  await page.evaluate(() => navigator.clipboard.writeText('pw\r\nwp\r\n'));
+  await type('Ctrl+B Right*5 Ctrl+V Esc s "pasted" Enter');
+  const pasted = await mapRows('pasted.map');
+  check(pasted[1].slice(7, 9) === 'pw' && pasted[2].slice(7, 9) === 'wp',
+    `clipboard: the rows from the clipboard are not at map cell (7,1): ${pasted[1]} / ${pasted[2]}`);
+  await page.evaluate(() => navigator.clipboard.writeText('Hello,\tworld\n'));
+  await type('Up Ctrl+V Esc s "refused" Enter');
+  check((await mapRows('refused.map')).join() === pasted.join(), 'clipboard: text that is no map rows was pasted');
+  check(page.problems.length === 0, `clipboard: page errors ${page.problems}`);
+  await page.close();
+}
+
 // Tries to close the page as a person closes the tab: true when the browser asked its
 // standard question (answered "stay", so the page is still open), false when it closed.
 function closeAsks(page) {
@@ -301,6 +338,7 @@ async function closeWithUnsavedChanges(browser, url) {
     await saveDownloadReload(browser, server.url);
     await openFromComputer(browser, server.url);
     await mouse(browser, server.url);
+    await clipboard(browser, server.url);
     await closeWithUnsavedChanges(browser, server.url);
     await runAppTests(check, {browser, url: server.url, pageDir, bin, source});
   } finally {

@@ -172,13 +172,7 @@ for edition in ega cga; do
   if grep -qi 'alsa' "$work/$program.log"; then fail "sound messages on the terminal"; fi
 
   keys Escape q y
-  for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  code=0
-  wait "$program_pid" || code=$?
-  program_pid=""
+  wait_program
   [ "$code" -eq 0 ] || fail "exit code $code after Esc q y"
   echo "desktop: $program ok"
 done

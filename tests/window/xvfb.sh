@@ -1,6 +1,7 @@
 # Sourced by the window tests and benchmarks: a private Xvfb screen and a work folder,
 # both gone when the script ends (with the program it started, if any).
 #   start_xvfb NAME WIDTHxHEIGHT     sets work, xvfb_pid and DISPLAY; program_pid is killed too
+#   wait_program                     the program has ended: its exit code in code
 start_xvfb() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-$1.XXXXXX")
   xvfb_pid=""
@@ -17,6 +18,17 @@ start_xvfb() {
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
   # The X libraries' own allocations are not ours to leak-check.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+# Waits up to 10 s for the program started as program_pid to end; its exit code in `code`.
+wait_program() {
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  code=0
+  wait "$program_pid" || code=$?
+  program_pid=""
 }
 
 cleanup_xvfb() {

@@ -17,9 +17,11 @@
 // - Keys: characters come from the system's text input (so keyboard layouts work) and are
 //   converted to code page 437; Ctrl/Alt combinations and the extended keys come from key
 //   events through the one table of PcKeystroke (KeyScript.h). Key repeat is the system's.
-// - The mouse is reported in mode pixels (-1 outside the picture): left button down, moves
-//   while it is held, up, and wheel notches (Shift turns the vertical wheel sideways). A
-//   file dropped on the window is reported by its path.
+// - The mouse is reported in mode pixels (-1 outside the picture): a button down (left,
+//   middle or right, with the Shift state), moves while the left or right one is held, up,
+//   and wheel notches (Shift turns the vertical wheel sideways). A file dropped on the
+//   window is reported by its path.
+// - The clipboard is the desktop's, as UTF-8 text.
 // - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
 //   main loop waits for a command and then types Esc q (the quit confirmation); a close
 //   while that confirmation waits types y (see SetKeyWaitPlace in Keyboard.h).
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Keyboard.h"
 #include "platform/runtime/KeyScript.h"
 
 struct InputEvent {
@@ -41,6 +44,10 @@ struct InputEvent {
   // Pointer kinds: the mode pixel under the pointer, -1 outside the picture. Wheel: the
   // notches, x to the right, y away from the user.
   int X = -1, Y = -1;
+  // PointerDown, PointerMove, PointerUp: the button (a move reports the one held), and
+  // whether Shift was held when it went down.
+  PointerButton Button = PointerButton::Left;
+  bool Shift = false;
   std::string File;  // DroppedFile: its path
 };
 
@@ -69,4 +76,9 @@ class Backend {
   // The program waits for a keystroke now, on the frame just presented. Only the browser
   // page uses it (its tests type the next key then).
   virtual void WaitingForKeystroke() {}
+  // The system clipboard as UTF-8 text. Set puts `text` there; Get returns false when
+  // there is no clipboard (headless) or it holds no text. Only the editor's copy and
+  // paste call them, so asking may wait for the desktop.
+  virtual void SetClipboardText(const std::string&) {}
+  virtual bool GetClipboardText(std::string&) { return false; }
 };

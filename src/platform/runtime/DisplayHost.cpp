@@ -42,6 +42,13 @@ void SetWindowTitle(const std::string& title) {
   ActiveBackend().SetTitle(title);
 }
 
+void SetClipboardText(const std::string& text) { ActiveBackend().SetClipboardText(text); }
+
+bool GetClipboardText(std::string& text) {
+  text.clear();
+  return ActiveBackend().GetClipboardText(text) && !text.empty();
+}
+
 bool HostOpenDisplay(int width, int height, std::string& error) {
   return ActiveBackend().Open(width, height, error);
 }

@@ -23,6 +23,11 @@ bool WindowMode();
 // Retitles the window (UTF-8) and traces "title TEXT"; headless only the trace line.
 void SetWindowTitle(const std::string& title);
 
+// The desktop's clipboard as UTF-8 text (the browser page's in the browser). Get is false
+// when there is none (headless runs) or it holds no text.
+void SetClipboardText(const std::string& text);
+bool GetClipboardText(std::string& text);
+
 // The graphics kit's display: opened and closed with graphics mode.
 bool HostOpenDisplay(int width, int height, std::string& error);
 void HostCloseDisplay();

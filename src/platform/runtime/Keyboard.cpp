@@ -187,10 +187,14 @@ void PumpInput(uint64_t timeout_us) {
 
 // The program looks for a key away from the main loop's command wait: pointer events that
 // stand before the next key belong to no command, so they go and the keys move on.
+bool TakesPointerEvents(KeyWaitPlace place) {
+  return place == KeyWaitPlace::Command || place == KeyWaitPlace::Picker;
+}
+
 void DropPointerEventsOutsideCommandWait() {
   for (MoveTypedKeys();
        RunTime.Keyboard.Script.Empty() && RunTime.Keyboard.Buffer.Empty() &&
-       !RunTime.Keyboard.Typed.empty() && RunTime.Keyboard.WaitPlace != KeyWaitPlace::Command;
+       !RunTime.Keyboard.Typed.empty() && !TakesPointerEvents(RunTime.Keyboard.WaitPlace);
        MoveTypedKeys())
     RunTime.Keyboard.Typed.pop_front();
 }
@@ -212,16 +216,16 @@ WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
 // pointer event at the head of the typed queue.
 bool TakeWindowAction(WindowAction& action) {
   if (!RunTime.Keyboard.Script.Empty() || !RunTime.Keyboard.Buffer.Empty() ||
-      RunTime.Keyboard.WaitPlace != KeyWaitPlace::Command)
+      !TakesPointerEvents(RunTime.Keyboard.WaitPlace))
     return false;
-  if (!RunTime.Keyboard.Drops.empty()) {
+  if (!RunTime.Keyboard.Drops.empty() && RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command) {
     action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, RunTime.Keyboard.Drops.front()};
     RunTime.Keyboard.Drops.pop_front();
     return true;
   }
   if (RunTime.Keyboard.Typed.empty()) return false;
   const InputEvent& event = RunTime.Keyboard.Typed.front();
-  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}};
+  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift};
   RunTime.Keyboard.Typed.pop_front();
   return true;
 }
@@ -363,4 +367,22 @@ bool WaitForCommand(WindowAction& action) {
   PumpInput(0);
   if (!RunTime.Keyboard.Buffer.Empty()) return false;
   return WaitForKeystroke(&action);
+}
+
+bool WaitForKeyOrClick(int& x, int& y) {
+  CheckPendingSignal();
+  if (!WindowMode()) return false;
+  const KeyWaitPlace was = RunTime.Keyboard.WaitPlace;
+  RunTime.Keyboard.WaitPlace = KeyWaitPlace::Picker;
+  PumpInput(0);
+  bool clicked = false;
+  for (WindowAction action; RunTime.Keyboard.Buffer.Empty() && WaitForKeystroke(&action);) {
+    if (action.Type == WindowAction::Kind::Press && action.Button == PointerButton::Left && action.X >= 0) {
+      x = action.X, y = action.Y;
+      clicked = true;
+      break;
+    }
+  }
+  RunTime.Keyboard.WaitPlace = was;
+  return clicked;
 }

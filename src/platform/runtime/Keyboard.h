@@ -16,15 +16,17 @@ uint8_t ReadKey();
 // confirmation); while that confirmation waits, it answers y. A close that arrives during
 // any other prompt or view waits until the main loop asks for its next command, so a
 // close never lands in a prompt as a typed key.
-enum class KeyWaitPlace { Other, Command, QuitAnswer };
+// A view that a click answers (the galleries) waits at Picker: it sees presses only.
+enum class KeyWaitPlace { Other, Command, QuitAnswer, Picker };
 void SetKeyWaitPlace(KeyWaitPlace place);
 // True while a byte of the current keystroke (or a typed-ahead one) is unread.
 bool KeyPressed();
 
 // What the mouse and the desktop do to the window. Only the main loop's wait for a command
-// receives them; a pointer action that reaches any other wait (a prompt, a popup, a view)
-// is dropped, and a dropped file waits for the main loop as a close does. Headless runs
-// never see any.
+// receives them (and the galleries' presses, WaitForKeyOrClick); a pointer action that
+// reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file waits
+// for the main loop as a close does. Headless runs never see any.
+enum class PointerButton : uint8_t { Left, Middle, Right };
 struct WindowAction {
   enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
   Kind Type = Kind::Press;
@@ -32,10 +34,17 @@ struct WindowAction {
   // Wheel: notches, X to the right and Y away from the user.
   int X = -1, Y = -1;
   std::string File;  // DroppedFile: its path
+  // Press, Drag, Release: the button that went down, and whether Shift was held then.
+  PointerButton Button = PointerButton::Left;
+  bool Shift = false;
 };
 // The main loop's wait for a command (call with KeyWaitPlace::Command set): returns true
 // with the next window action, or false once a key is in the buffer for ReadKey.
 bool WaitForCommand(WindowAction& action);
+// A view's wait for a key or a click: true with the mode pixel of a press of the left
+// button, false once a key is in the buffer for ReadKey. Other pointer events and dropped
+// files are not the view's business (files wait for the main loop). Headless: false.
+bool WaitForKeyOrClick(int& x, int& y);
 
 // Parses key-script text (automation contract) and appends it to the key source.
 // Returns false with "line N: ..." (N counted within `script`) and appends nothing.

@@ -91,6 +91,17 @@ class SdlBackend final : public Backend {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
   }
 
+  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
+  bool GetClipboardText(std::string& text) override {
+    if (!SDL_HasClipboardText()) return false;
+    char* held = SDL_GetClipboardText();
+    if (!held) return false;
+    text = held;
+    SDL_free(held);
+    return true;
+  }
+
   void SetTitle(const std::string& title) override {
     title_ = title;
     if (window_) SDL_SetWindowTitle(window_, title_.c_str());
@@ -343,17 +354,28 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT) break;
         InputEvent pointer;
+        if (event.button.button == SDL_BUTTON_LEFT)
+          pointer.Button = PointerButton::Left;
+        else if (event.button.button == SDL_BUTTON_MIDDLE)
+          pointer.Button = PointerButton::Middle;
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+          pointer.Button = PointerButton::Right;
+        else
+          break;
         pointer.Type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+        pointer.Shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
         PointerAt(event.button.x, event.button.y, pointer);
         events.push_back(pointer);
         break;
       }
       case SDL_MOUSEMOTION: {
-        if ((event.motion.state & SDL_BUTTON_LMASK) == 0) break;
+        // Left drags paint (or select with Shift), right drags select; the middle button
+        // only clicks.
+        if ((event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) == 0) break;
         InputEvent pointer;
         pointer.Type = InputEvent::Kind::PointerMove;
+        pointer.Button = (event.motion.state & SDL_BUTTON_LMASK) != 0 ? PointerButton::Left : PointerButton::Right;
         PointerAt(event.motion.x, event.motion.y, pointer);
         // Only a new mode pixel is news; a large window reports many moves per pixel.
         if (!events.empty() && events.back().Type == InputEvent::Kind::PointerMove && events.back().X == pointer.X &&

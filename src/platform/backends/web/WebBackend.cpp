@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <deque>
 
 #include "platform/backends/web/WebBackend.h"
@@ -68,24 +69,28 @@ EM_JS(void, WebOpen, (int width, int height), {
     // The mouse as the window has it: the left button and its drags in mode pixels (the
     // canvas box is the picture, so only its scaling lies between), and the wheel. The
     // pointer stays captured during a drag, so a drag that leaves the picture ends too.
-    const pointer = (kind, event) => {
+    // Buttons 0 left, 1 middle, 2 right as the window has them; a right drag selects, so
+    // the canvas keeps the right button from the context menu of the page.
+    const pointer = (kind, event, button) => {
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
       _WebPointer(kind, Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
-                  Math.round(box.width * ratio), Math.round(box.height * ratio));
+                  Math.round(box.width * ratio), Math.round(box.height * ratio), button, event.shiftKey ? 1 : 0);
       if (Module.tvWake) Module.tvWake();
     };
+    canvas.addEventListener("contextmenu", event => event.preventDefault());
     canvas.addEventListener("pointerdown", event => {
-      if (event.button !== 0) return;
+      if (event.button > 2) return;
       canvas.focus();
       canvas.setPointerCapture(event.pointerId);
-      pointer(0, event);
+      pointer(0, event, event.button);
     });
     canvas.addEventListener("pointermove", event => {
-      if (event.buttons & 1) pointer(1, event);
+      if (event.buttons & 1) pointer(1, event, 0);
+      else if (event.buttons & 2) pointer(1, event, 2);
     });
     canvas.addEventListener("pointerup", event => {
-      if (event.button === 0) pointer(2, event);
+      if (event.button <= 2) pointer(2, event, event.button);
     });
     canvas.addEventListener("wheel", event => {
       event.preventDefault();
@@ -164,6 +169,26 @@ EM_JS(void, WebTitle, (const char* title), {
   document.title = UTF8ToString(title);
 });
 
+// The page's clipboard. A browser may refuse either way (no permission, no focus): a
+// refused copy only stays in the program, a refused paste reads as no text.
+EM_JS(void, WebCopyText, (const char* text), {
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(UTF8ToString(text)).catch(() => {});
+});
+
+EM_ASYNC_JS(char*, WebPasteText, (), {
+  let text = "";
+  try {
+    if (navigator.clipboard && navigator.clipboard.readText) text = await navigator.clipboard.readText();
+  } catch (refused) {
+    text = "";
+  }
+  const bytes = lengthBytesUTF8(text) + 1;
+  const copy = _malloc(bytes);
+  stringToUTF8(text, copy, bytes);
+  return copy;
+});
+
 class WebBackend final : public Backend {
  public:
   // This emscripten starts with a umask of 0777, which makes every new file (a saved map)
@@ -214,6 +239,13 @@ class WebBackend final : public Backend {
   void SoundOn(int hz) override { WebTone(hz); }
   void SoundOff() override { WebTone(0); }
   void WaitingForKeystroke() override { WebKeyWait(); }
+  void SetClipboardText(const std::string& text) override { WebCopyText(text.c_str()); }
+  bool GetClipboardText(std::string& text) override {
+    char* held = WebPasteText();
+    text = held;
+    std::free(held);
+    return !text.empty();
+  }
 
  private:
   int width_ = 0, height_ = 0;
@@ -239,15 +271,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
   }
 }
 
-// Called by the page's pointer listeners: kind 0 the left button down, 1 a move while it
-// is held, 2 up; (x, y) is the point in device pixels from the corner of the canvas,
-// which is shown width x height device pixels.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height) {
+// Called by the page's pointer listeners: kind 0 a button down, 1 a move while it is
+// held, 2 up; button 0 left, 1 middle, 2 right; (x, y) is the point in device pixels
+// from the corner of the canvas, which is shown width x height device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height, int button, int shift) {
   if (ModeWidth == 0) return;
   static constexpr InputEvent::Kind Kinds[] = {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerMove,
                                                InputEvent::Kind::PointerUp};
-  if (kind < 0 || kind > 2) return;
+  static constexpr PointerButton Buttons[] = {PointerButton::Left, PointerButton::Middle, PointerButton::Right};
+  if (kind < 0 || kind > 2 || button < 0 || button > 2) return;
   InputEvent event(Kinds[kind]);
+  event.Button = Buttons[button];
+  event.Shift = shift != 0;
   if (!ModePixelAt({0, 0, width, height}, ModeWidth, ModeHeight, x, y, event.X, event.Y))
     event.X = event.Y = -1;
   // Only a new mode pixel is news; a large canvas reports many moves per pixel.

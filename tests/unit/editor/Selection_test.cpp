@@ -1,0 +1,215 @@
+// The selection: its outline over the viewport, the clipboard paths of a paste, and the
+// mouse's selecting drag and tile pick.
+#include "editor/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditingTestSupport.h"
+#include "editor/Commands.h"
+#include "model/UndoHistory.h"
+#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/DisplayHost.h"
+
+namespace {
+
+constexpr TileNumber Water = 1, Reed = 2, Rock = 3, NoCharacter = 60;
+
+// The headless machine with a desktop clipboard beside it.
+class ClipboardMachine final : public Backend {
+ public:
+  std::string* held;
+  explicit ClipboardMachine(std::string* clipboard) : held(clipboard) {}
+  bool Open(int, int, std::string&) override { return true; }
+  void Close() override {}
+  void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
+  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>&) override { clock += timeout_us; }
+  uint64_t NowUs() override { return clock; }
+  void SoundOn(int) override {}
+  void SoundOff() override {}
+  void SetClipboardText(const std::string& text) override { *held = text; }
+  bool GetClipboardText(std::string& text) override {
+    text = *held;
+    return true;
+  }
+  uint64_t clock = 0;
+};
+
+class SelectionTest : public ::testing::TestWithParam<const EditionProfile*> {
+ protected:
+  void SetUp() override {
+    StartEditing(*GetParam(), Water);
+    ResetSelectionState();
+    KeyTable['.'] = Water;
+    KeyTable['r'] = Reed;
+    KeyTable['o'] = Rock;
+    MapGrid[3][2] = Reed, MapGrid[4][2] = Rock, MapGrid[3][3] = NoCharacter;
+    EditorState.Cursor = {3, 2};
+    RedrawViewport(0, 0);
+    ResetMapHistory();
+  }
+  void TearDown() override {
+    ResetSelectionState();
+    StopEditing();
+  }
+  // Selects map cells (3,2)-(4,3) with the view at (0,0).
+  void SelectSquare() {
+    EditorState.Cursor = {3, 2};
+    ToggleSelection();
+    MoveCursorTo(4, 3);
+  }
+  std::string clipboard;
+};
+
+TEST_P(SelectionTest, OutlineChangesOnlyEdgePixelsAndComesOffWhole) {
+  const std::vector<uint8_t> before = ScreenPixels();
+  SelectSquare();
+  const std::vector<uint8_t> selected = ScreenPixels();
+  ShowSelection();
+  const std::vector<uint8_t> shown = ScreenPixels();
+  int changed = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == selected[i]) continue;
+    ++changed;
+    const int x = static_cast<int>(i % ScreenWidth()), y = static_cast<int>(i / ScreenWidth());
+    const bool onEdge =
+        ((x == 48 || x == 79) && y >= 32 && y <= 63) || ((y == 32 || y == 63) && x >= 48 && x <= 79);
+    ASSERT_TRUE(onEdge) << "pixel (" << x << ", " << y << ") inside the selected tiles changed";
+  }
+  // Dashes of two on, two off along the 124 edge pixels: about half of them inverted.
+  EXPECT_GE(changed, 56);
+  EXPECT_LE(changed, 68);
+  HideSelection();
+  EXPECT_EQ(ScreenPixels(), selected);
+  EndSelection();
+  ShowSelection();
+  EXPECT_EQ(ScreenPixels(), selected) << "no selection, no outline";
+  MoveCursorTo(3, 2);
+  EXPECT_EQ(ScreenPixels(), before);
+}
+
+TEST_P(SelectionTest, OutlineFollowsTheViewAndSidesOutsideItAreNotDrawn) {
+  SelectSquare();
+  EditorState.ViewOrigin = {4, 3};
+  EditorState.Cursor = {0, 0};
+  RedrawViewport(4, 3);
+  const std::vector<uint8_t> redrawn = ScreenPixels();
+  ShowSelection();
+  const std::vector<uint8_t> shown = ScreenPixels();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == redrawn[i]) continue;
+    const int x = static_cast<int>(i % ScreenWidth()), y = static_cast<int>(i / ScreenWidth());
+    // Map cell (4,3) is now viewport cell (0,0): only its right and bottom sides show.
+    ASSERT_TRUE((x == 15 && y <= 15) || (y == 15 && x <= 15)) << x << ", " << y;
+  }
+  HideSelection();
+  EXPECT_TRUE(ScreenIsFreshRedraw());
+}
+
+TEST_P(SelectionTest, PasteTakesTheClipboardWhenItHoldsMapRows) {
+  InstallBackend(std::make_unique<ClipboardMachine>(&clipboard), false);
+  SelectSquare();
+  CopySelection();
+  EXPECT_EQ(clipboard, "ro\r\n\xC2\xA0.\r\n") << "rows as a map file writes them, tile 60 has no character";
+
+  struct Case {
+    const char* name;
+    std::string text;
+    bool beeps;
+    TileNumber at10_5, at11_5, at10_6;
+  };
+  const Case cases[] = {
+      {"our own copy comes whole from memory", "ro\r\n\xC2\xA0.\r\n", false, Reed, Rock, NoCharacter},
+      {"rows from another window", "oo\nr.\n", false, Rock, Rock, Reed},
+      {"text that is no rows", "Hello there", true, Water, Water, Water},
+      {"an empty clipboard: the copy in memory", "", false, Reed, Rock, NoCharacter},
+  };
+  for (const Case& c : cases) {
+    ResetMapHistory();
+    for (int x = 10; x <= 11; ++x)
+      for (int y = 5; y <= 6; ++y) MapGrid[x][y] = Water;
+    EditorState.Cursor = {10, 5};
+    RedrawViewport(0, 0);
+    clipboard = c.text;
+    const int beeps = BeepCount();
+    PasteClip();
+    EXPECT_EQ(BeepCount() - beeps, c.beeps ? 1 : 0) << c.name;
+    EXPECT_EQ(MapGrid[10][5], c.at10_5) << c.name;
+    EXPECT_EQ(MapGrid[11][5], c.at11_5) << c.name;
+    EXPECT_EQ(MapGrid[10][6], c.at10_6) << c.name;
+    EXPECT_TRUE(ScreenIsFreshRedraw()) << c.name;
+  }
+}
+
+TEST_P(SelectionTest, CutFillAndPasteAreEachOneUndoStep) {
+  SelectSquare();
+  CutSelection();
+  EXPECT_EQ(MapGrid[3][2], 0);
+  EXPECT_EQ(MapGrid[4][3], 0);
+  EXPECT_TRUE(ScreenIsFreshRedraw());
+  EXPECT_TRUE(CommitMapChange());
+  EXPECT_TRUE(FillSelection(Rock));
+  EXPECT_EQ(EditorState.LastPlacedTile, Rock);
+  EXPECT_TRUE(CommitMapChange());
+  EndSelection();
+  EXPECT_FALSE(FillSelection(Reed)) << "without a selection typing places one tile";
+  MoveCursorTo(0, 0);
+  PasteClip();
+  EXPECT_EQ(MapGrid[0][0], Reed);
+  EXPECT_EQ(MapGrid[0][1], NoCharacter);
+  EXPECT_TRUE(CommitMapChange());
+  EXPECT_EQ(UndoStepCount(), 3u);
+  ASSERT_TRUE(UndoMapChange());
+  EXPECT_EQ(MapGrid[0][0], Water);
+  ASSERT_TRUE(UndoMapChange());
+  EXPECT_EQ(MapGrid[4][3], 0);
+  ASSERT_TRUE(UndoMapChange());
+  EXPECT_EQ(MapGrid[3][3], NoCharacter);
+  EXPECT_EQ(MapGrid[4][2], Rock);
+}
+
+TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
+  struct Case {
+    const char* name;
+    PointerButton button;
+    bool shift;
+    bool selects;
+  };
+  const Case cases[] = {{"right drag", PointerButton::Right, false, true},
+                        {"Shift and left drag", PointerButton::Left, true, true},
+                        {"left drag paints", PointerButton::Left, false, false}};
+  for (const Case& c : cases) {
+    ResetSelectionState();
+    EditorState.LastPlacedTile = Rock;
+    for (int x = 0; x < 8; ++x)
+      for (int y = 0; y < 8; ++y) MapGrid[x][y] = Water;
+    RedrawViewport(0, 0);
+    RunWindowAction({WindowAction::Kind::Press, 16 * 1 + 3, 16 * 1 + 3, {}, c.button, c.shift});
+    RunWindowAction({WindowAction::Kind::Drag, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
+    RunWindowAction({WindowAction::Kind::Release, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
+    EXPECT_EQ(SelectionState.Active, c.selects) << c.name;
+    EXPECT_EQ(EditorState.Cursor.x, 5) << c.name;
+    EXPECT_EQ(EditorState.Cursor.y, 4) << c.name;
+    if (c.selects) {
+      const CellRect r = SelectedCells();
+      EXPECT_EQ(r.Left, 1);
+      EXPECT_EQ(r.Top, 1);
+      EXPECT_EQ(r.Right, 5);
+      EXPECT_EQ(r.Bottom, 4);
+      EXPECT_EQ(MapGrid[5][4], Water) << c.name << ": a selecting drag paints nothing";
+    } else {
+      EXPECT_EQ(MapGrid[5][4], Rock) << c.name;
+    }
+    EXPECT_TRUE(ScreenIsFreshRedraw()) << c.name;
+  }
+  MapGrid[2][6] = Reed;
+  RunWindowAction({WindowAction::Kind::Press, 16 * 2, 16 * 6, {}, PointerButton::Middle, false});
+  EXPECT_EQ(EditorState.LastPlacedTile, Reed);
+  EXPECT_EQ(EditorState.Cursor.x, 5) << "a pick leaves the cursor where it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SelectionTest, ::testing::Values(&CgaProfile, &EgaProfile),
+                         [](const auto& info) { return std::string(info.param->IsEga ? "Ega" : "Cga"); });
+
+}  // namespace
