@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/Commands.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
@@ -21,13 +22,8 @@ std::vector<uint8_t> MapBytes;  // the last TvMapBytes answer, read by the page 
 // the lake, and for the download the page offers when the browser would not keep a save.
 // The bytes stay valid until the next call; *length receives their count.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* TvMapBytes(int* length) {
-  MapFileContent content;
-  content.Description = EditorState.MapDescription;
-  content.Width = EditorState.MapWidth;
-  content.Height = EditorState.MapHeight;
-  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
   int blankCells = 0;
-  MapBytes = FormatMapFile(content, KeyTable, blankCells);
+  MapBytes = FormatEditedMap(blankCells);
   *length = static_cast<int>(MapBytes.size());
   return MapBytes.data();
 }
@@ -45,4 +41,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* TvMapFileName() {
 extern "C" EMSCRIPTEN_KEEPALIVE int TvMapParses(const uint8_t* bytes, int length) {
   MapFileContent content;
   return ParseMapFile(std::vector<uint8_t>(bytes, bytes + length), KeyTable, content) ? 1 : 0;
+}
+
+// A lake opened from a link is read as a dropped map is, but no stored file holds it yet:
+// the page marks it unsaved once the editor has read it, and the title shows it at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void TvMarkUnsaved() {
+  MarkMapUnsaved();
+  UpdateWindowTitle();
 }

@@ -393,6 +393,15 @@ async function readLakeLink() {
   listMaps();
   Module.tvDropped(name);
   Module.tvLinkOpened = name;
+  // The editor reads the drop when its main loop next waits; only then is it this lake.
+  for (let waited = 0; waited < 5000; waited += 50) {
+    const open = Module.tvMapFileName();
+    if (open === name || open.endsWith('/' + name)) {
+      Module._TvMarkUnsaved();
+      break;
+    }
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
   showNotice(`The lake from the link is open as ${name}, not saved yet: Esc S (or Ctrl+S) with the name ` +
     `${name.replace(/\.map$/, '')} keeps it in this browser.`, {problem: false});
 }

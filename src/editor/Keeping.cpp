@@ -304,13 +304,8 @@ bool WriteAutosave() {
       return false;
     }
   }
-  MapFileContent content;
-  content.Description = EditorState.MapDescription;
-  content.Width = EditorState.MapWidth;
-  content.Height = EditorState.MapHeight;
-  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
   int blankCells = 0;
-  if (!WriteOwnFile(EditorSession.Keeping.AutosavePath, FormatMapFile(content, KeyTable, blankCells), EditorSession.Keeping.AutosaveMade,
+  if (!WriteOwnFile(EditorSession.Keeping.AutosavePath, FormatEditedMap(blankCells), EditorSession.Keeping.AutosaveMade,
                     error)) {
     ReportError(EditorSession.Keeping.AutosavePath + " not written: " + error);
     return false;

@@ -91,6 +91,15 @@ bool ReadMapFile(const std::string& path, std::string& error) {
   return true;
 }
 
+std::vector<uint8_t> FormatEditedMap(int& blankCells) {
+  MapFileContent content;
+  content.Description = EditorState.MapDescription;
+  content.Width = EditorState.MapWidth;
+  content.Height = EditorState.MapHeight;
+  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
+  return FormatMapFile(content, KeyTable, blankCells);
+}
+
 bool WriteMapFile(const std::string& path, int& blankCells) {
   std::string error;
   return WriteMapFile(path, blankCells, error);
@@ -98,15 +107,10 @@ bool WriteMapFile(const std::string& path, int& blankCells) {
 
 bool WriteMapFile(const std::string& path, int& blankCells, std::string& error, bool keepBackup,
                   std::string* backupError) {
-  MapFileContent content;
-  content.Description = EditorState.MapDescription;
-  content.Width = EditorState.MapWidth;
-  content.Height = EditorState.MapHeight;
-  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
   SafeWriteOptions options;
   options.KeepBackup = keepBackup;
   SafeWriteResult result;
-  const bool saved = SaveFileAtomically(path, FormatMapFile(content, KeyTable, blankCells), error, options, &result);
+  const bool saved = SaveFileAtomically(path, FormatEditedMap(blankCells), error, options, &result);
   if (backupError) *backupError = result.BackupError;
   return saved;
 }

@@ -28,6 +28,8 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 std::string MapFileNameFor(const std::string& entry);
 
 // The editor's routines over the global state (used by the map commands).
+// The edited map (grid, description, sizes) as the bytes a save writes.
+std::vector<uint8_t> FormatEditedMap(int& blankCells);
 bool ReadMapFile(const std::string& path);          // false: cannot open or malformed
 bool ReadMapFile(const std::string& path, std::string& error);  // the same, saying why
 bool WriteMapFile(const std::string& path, int& blankCells);  // false: failed, nothing lost

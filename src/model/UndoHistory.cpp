@@ -190,6 +190,8 @@ void MarkMapSaved(const std::string& file) {
   History.CleanPosition = History.Position;
 }
 
+void MarkMapUnsaved() { History.CleanPosition = -1; }
+
 bool MapHasUnsavedChanges() { return History.Position != History.CleanPosition || DiffersFromBaseline(); }
 
 void ResetMapHistory() {

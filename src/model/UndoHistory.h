@@ -30,6 +30,9 @@ bool RedoMapChange();
 size_t UndoStepCount();
 size_t RedoStepCount();
 
+// The map in memory is held by no file that lasts (a lake opened from a link): it counts
+// as unsaved until the next save, whatever undo does.
+void MarkMapUnsaved();
 // The document as it is now is what is on disk: after a read (the read is recorded as a
 // step first; set the file with SetMapDocumentFile) ...
 void MarkMapClean();
