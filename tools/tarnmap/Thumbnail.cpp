@@ -1,5 +1,5 @@
-// `tarnmap thumbnail`: a lake as file managers show it, at the sizes of the freedesktop
-// thumbnail specification.
+// `tarnmap thumbnail`: a lake as file managers show it, at the sizes they ask thumbnailers
+// for (128, 256, 512 and 1024 pixels on the longer side).
 #include <algorithm>
 #include <array>
 #include <ostream>
