@@ -12,12 +12,10 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-for tool in Xvfb xdotool xclip iconv; do
-  command -v "$tool" >/dev/null || { echo "clipboard: $tool is missing (bash scripts/install-deps)"; exit 1; }
-done
 
 # shellcheck source=xvfb.sh
 source "$src/tests/window/xvfb.sh"
+require_tools clipboard Xvfb xdotool xclip iconv
 start_xvfb clipboard 1920x1080
 export SDL_AUDIODRIVER=dummy
 # xclip stays behind to serve what it put on the clipboard; it goes with the X server,

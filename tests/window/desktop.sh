@@ -17,13 +17,11 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-for tool in Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (bash scripts/install-deps)"; exit 1; }
-done
 drop=$build/tests/xdnd_drop
 
 # shellcheck source=xvfb.sh
 source "$src/tests/window/xvfb.sh"
+require_tools desktop Xvfb xdotool import convert compare
 start_xvfb desktop 1920x1080
 # No sound card here, and none asked for: the program must find that out quietly.
 unset SDL_AUDIODRIVER

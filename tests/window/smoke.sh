@@ -9,12 +9,10 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (bash scripts/install-deps)"; exit 1; }
-done
 
 # shellcheck source=xvfb.sh
 source "$src/tests/window/xvfb.sh"
+require_tools smoke Xvfb xdotool import convert
 start_xvfb smoke 1280x1024
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 # No sound card here.

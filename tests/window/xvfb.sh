@@ -2,6 +2,15 @@
 # both gone when the script ends (with the program it started, if any).
 #   start_xvfb NAME WIDTHxHEIGHT     sets work, xvfb_pid and DISPLAY; program_pid is killed too
 #   wait_program                     the program has ended: its exit code in code
+#   require_tools NAME TOOL...       ends the test NAME with code 1 when a tool is missing
+require_tools() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (bash scripts/install-deps)"; exit 1; }
+  done
+}
+
 start_xvfb() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-$1.XXXXXX")
   xvfb_pid=""
