@@ -11,8 +11,6 @@ namespace {
 
 // The byte a map file writes for a cell that no character places.
 constexpr uint8_t BlankCellChar = 255;
-// How `tarnmap text` shows a blank (code 32) and byte 255, which would not show otherwise.
-constexpr char32_t OpenBoxSign = 0x2423, ByteFfSign = 0x237D;
 
 CellRect ClippedToMap(const CellRect& rect) {
   return {std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, MapColumns - 1),
@@ -25,7 +23,7 @@ bool LineToCp437(const std::string& line, std::string& bytes) {
   if (!DecodeUtf8(line, codes)) return false;
   for (char32_t code : codes) {
     // Rows copied out of `tarnmap text` show the blank and byte 255 by these signs.
-    const int byte = code == OpenBoxSign ? ' ' : code == ByteFfSign ? BlankCellChar : UnicodeToCp437(code);
+    const int byte = code == VisibleBlankSign ? ' ' : code == VisibleByteFfSign ? BlankCellChar : UnicodeToCp437(code);
     if (byte < 0) return false;
     bytes += static_cast<char>(byte);
   }

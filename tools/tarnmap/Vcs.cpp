@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/io/CodePage.h"
 #include "platform/io/Png.h"
 
 namespace {
@@ -94,8 +95,11 @@ MapFileContent StoredTiles(const StoredMap& map, const TileNumber keys[256]) {
 
 std::string ShownCell(uint8_t cell, const std::string& none) {
   if (cell == 0) return none;
-  if (cell == ' ') return "\u2423";
-  if (cell == 255) return "\u237d";
+  if (cell == ' ' || cell == 255) {
+    std::string sign;
+    AppendUtf8(sign, cell == ' ' ? VisibleBlankSign : VisibleByteFfSign);
+    return sign;
+  }
   return DescriptionToUtf8(std::string(1, static_cast<char>(cell)));
 }
 

@@ -8,6 +8,9 @@
 std::string Cp437ToUtf8(const std::string& text);
 // Appends the UTF-8 form of one Unicode code point.
 void AppendUtf8(std::string& out, char32_t code);
+// How a map row shown as text marks the two bytes that would not show: a blank (code 32)
+// and code 255 (a cell no character places). Shown and read back the same way everywhere.
+constexpr char32_t VisibleBlankSign = 0x2423, VisibleByteFfSign = 0x237D;
 
 // Code page 437 byte for a Unicode character, or -1 when it has none. ASCII maps to
 // itself; the pictures that code page 437 shows for 1..31 and 127 (U+263A is 1) map there.
