@@ -1,7 +1,8 @@
 # Sources the build generates, shared by the native and the browser build: the fonts,
 # converted from Debian's packages, and the overview tables, whose one source the art
-# tools read too. Needs TARNVIEW_ROOT (the repository) and Python3; sets FONT_GEN,
-# TABLES_GEN and GENERATED_DIR, and writes BuildDate.h there.
+# tools read too, and the tile names of the art's catalogue. Needs TARNVIEW_ROOT (the
+# repository) and Python3; sets FONT_GEN, TABLES_GEN, TILE_NAMES_GEN and GENERATED_DIR, and
+# writes BuildDate.h there.
 set(GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 # The folder must exist before any generator writes into it.
 file(MAKE_DIRECTORY ${GENERATED_DIR})
@@ -19,6 +20,13 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${TARNVIEW_ROOT}/tools/art/tables.py --cxx ${TABLES_GEN}
   DEPENDS ${TARNVIEW_ROOT}/tools/art/tables.py ${TARNVIEW_ROOT}/src/display/OverviewTables.txt
   COMMENT "Generating the overview tables")
+
+set(TILE_NAMES_GEN ${GENERATED_DIR}/TileNames.inc)
+add_custom_command(
+  OUTPUT ${TILE_NAMES_GEN}
+  COMMAND ${Python3_EXECUTABLE} ${TARNVIEW_ROOT}/tools/art/names.py --cxx ${TILE_NAMES_GEN}
+  DEPENDS ${TARNVIEW_ROOT}/tools/art/names.py ${TARNVIEW_ROOT}/tools/art/tiles.py
+  COMMENT "Generating the tile names")
 
 # The build date the start-up banner shows, in the form "Dec 13 2026" (the day padded
 # with a space below 10). Builds of the same source must give the same programs, so the

@@ -1,13 +1,22 @@
-// The outline of the selected cells over the viewport. It is drawn only while the editor
-// waits for a command and taken off before any command draws, so every routine that
-// draws the viewport (and the cursor box it toggles) sees the screen exactly as it would
-// without a selection; the outline follows the view wherever a command has scrolled it.
+// The outlines of map cells over the viewport: the selection, and in the window where a
+// paste would land. They are drawn only while the editor waits for a command and taken
+// off before any command draws, so every routine that draws the viewport (and the cursor
+// box it toggles) sees the screen exactly as it would without them; they follow the view
+// wherever a command has scrolled it.
 #pragma once
+#include <vector>
 
-// Draws the outline of map cells left..right, top..bottom where they fall in the viewport
-// at ViewOrigin (sides outside the viewport are not drawn), keeping the pixels it changes.
-void ShowSelectionOutline(int left, int top, int right, int bottom);
+#include "model/Stamp.h"
+
+// Draws the outline of each rectangle of map cells where it falls in the viewport at
+// ViewOrigin (sides outside the viewport are not drawn), keeping the pixels it changes;
+// an outline shown before is taken off first.
+void ShowSelectionOutline(const std::vector<CellRect>& rects);
 // Puts back the pixels under the outline; nothing when none is shown.
 void HideSelectionOutline();
 // Forgets the outline without touching the screen (a new run, a new graphics mode).
 void ForgetSelectionOutline();
+// The colour of the edition that stands out most from `colours` (palette indices): the
+// largest sum of differences in brightness, the lowest index among equals. A thin dashed
+// line is seen by its brightness against what is beside it, far more than by its hue.
+int StandOutColour(const std::vector<int>& colours);

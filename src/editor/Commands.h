@@ -104,6 +104,8 @@ void CountChange();
 // "EGA Tarnview - pond.map *": the file once read or saved ("(new)" after it before its
 // first save), the star while changed.
 std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved, bool isNew = false);
+// The title as it stands: WindowTitleFor the document, then in the window what is in hand.
+std::string CurrentWindowTitle();
 void UpdateWindowTitle();
 
 // The autosave names of map file `mapFile` (with its folder, as named; "" for a map that

@@ -17,6 +17,7 @@
 #include "display/Display.h"
 #include "display/Popup.h"
 #include "editor/Commands.h"
+#include "editor/InHand.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
@@ -220,10 +221,16 @@ std::string WindowTitleFor(const std::string& base, const std::string& file, boo
   return title;
 }
 
-void UpdateWindowTitle() {
+std::string CurrentWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
   const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
                                            MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  // What is in hand is the window's business only: a headless trace keeps its titles.
+  return WindowMode() ? title + InHandText(CurrentInHand()) : title;
+}
+
+void UpdateWindowTitle() {
+  const std::string title = CurrentWindowTitle();
   // The window opens with the plain title; only changes are set (and traced).
   const std::string shown = EditorSession.Keeping.ShownTitle.empty() ? Profile().WindowTitle : EditorSession.Keeping.ShownTitle;
   if (title == shown) return;

@@ -8,6 +8,7 @@
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
+#include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
 #include "platform/kit/Graph.h"
@@ -23,9 +24,17 @@ uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
 
+// A gallery picks with a click in the window; its page must stay as it is, so the title
+// says so while it waits. The full title comes back after the command.
+void SayClickPicks() {
+  if (!WindowMode()) return;
+  EditorSession.Keeping.ShownTitle = CurrentWindowTitle() + " - click a tile to pick it";
+  SetWindowTitle(EditorSession.Keeping.ShownTitle);
+}
+
 // A tile clicked in a gallery is what a left drag paints from now on.
 void TakePickedTile() {
-  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = tile;
+  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = SelectionState.Picked = tile;
 }
 
 void RunEscCommand(uint8_t key) {
@@ -52,6 +61,7 @@ void RunEscCommand(uint8_t key) {
       SaveMap();
       break;
     case 'V':
+      SayClickPicks();
       ShowGallery();
       TakePickedTile();
       break;
@@ -142,6 +152,9 @@ void MainLoop() {
     key = ReadKey();
     HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
+    // A key takes the user's eyes back to the cursor: the paste outline under the mouse
+    // goes until the mouse moves again (Ctrl+V pastes where it shows, and keeps it).
+    if (key != Key::CtrlV) PointerOverCell(false, 0, 0);
 
     if (key >= 32 && key <= 127) {
       if (KeyTable[key] != 0) {
@@ -175,6 +188,7 @@ void MainLoop() {
         PasteClip();
         break;
       case Key::CtrlG:
+        SayClickPicks();
         ShowMarkerGallery();
         TakePickedTile();
         break;

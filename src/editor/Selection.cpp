@@ -4,6 +4,7 @@
 #include "editor/Selection.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "display/Display.h"
 #include "display/SelectionOutline.h"
@@ -88,7 +89,12 @@ void PasteClip() {
     Beep();
     return;
   }
-  DrawCells(PasteStamp(stamp, CursorMapX(), CursorMapY()));
+  // The outline under the mouse shows where a paste lands while it shows; else the cursor.
+  if (SelectionState.PointerOver)
+    DrawCells(PasteStamp(stamp, EditorState.ViewOrigin.x + SelectionState.PointerX,
+                         EditorState.ViewOrigin.y + SelectionState.PointerY));
+  else
+    DrawCells(PasteStamp(stamp, CursorMapX(), CursorMapY()));
 }
 
 bool FillSelection(TileNumber tile) {
@@ -107,13 +113,25 @@ void PickTileAt(int16_t x, int16_t y) {
     Beep();
     return;
   }
-  EditorState.LastPlacedTile = tile;
+  EditorState.LastPlacedTile = SelectionState.Picked = tile;
+}
+
+void PointerOverCell(bool over, int16_t x, int16_t y) {
+  SelectionState.PointerOver = over;
+  SelectionState.PointerX = x, SelectionState.PointerY = y;
 }
 
 void ShowSelection() {
-  if (!SelectionState.Active) return;
-  const CellRect rect = SelectedCells();
-  ShowSelectionOutline(rect.Left, rect.Top, rect.Right, rect.Bottom);
+  std::vector<CellRect> rects;
+  if (SelectionState.Active) rects.push_back(SelectedCells());
+  const Stamp& clip = SelectionState.Clip;
+  if (SelectionState.PointerOver && clip.Width > 0) {
+    // Where Ctrl+V, or Ctrl and a click, would put it: from the cell under the pointer,
+    // cut off at the map's edges as the paste is.
+    const int left = EditorState.ViewOrigin.x + SelectionState.PointerX, top = EditorState.ViewOrigin.y + SelectionState.PointerY;
+    rects.push_back({left, top, std::min(left + clip.Width, MapColumns) - 1, std::min(top + clip.Height, MapRows) - 1});
+  }
+  if (!rects.empty()) ShowSelectionOutline(rects);
 }
 
 void HideSelection() { HideSelectionOutline(); }

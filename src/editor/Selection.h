@@ -13,6 +13,9 @@ struct SelectionStateRecord {
   int MarkX = 0, MarkY = 0;  // map cell of the mark
   Stamp Clip;                // the last copy; what Ctrl+V pastes where no clipboard tells otherwise
   std::string ClipText;      // Clip's text form as put on the desktop's clipboard
+  TileNumber Picked = 0;     // the tile the mouse last picked (middle click, a gallery); 0 none
+  bool PointerOver = false;  // the mouse rests over the viewport (window only)
+  int16_t PointerX = 0, PointerY = 0;  // its viewport cell, while PointerOver
 };
 extern SelectionStateRecord SelectionState;
 void ResetSelectionState();
@@ -28,7 +31,8 @@ void EndSelection();
 void StartSelectionAt(int16_t x, int16_t y);
 
 // Ctrl+C, Ctrl+X, Ctrl+V. A paste with nothing to paste, or with text on the clipboard
-// that is no map rows, beeps and changes nothing.
+// that is no map rows, beeps and changes nothing. It lands at the cursor, or where the
+// mouse rests over the viewport while it does (PointerOverCell), as its outline shows.
 void CopySelection();
 void CutSelection();
 void PasteClip();
@@ -39,6 +43,11 @@ bool FillSelection(TileNumber tile);
 // Middle click: the tile of viewport cell (x, y) becomes the one a left drag paints.
 void PickTileAt(int16_t x, int16_t y);
 
-// The outline over the viewport while the main loop waits; off while a command runs.
+// The mouse rests over viewport cell (x, y), or (false) has left the viewport.
+void PointerOverCell(bool over, int16_t x, int16_t y);
+
+// The outline over the viewport while the main loop waits, and with a copy held and the
+// mouse over the viewport, the outline of where a paste there lands; off while a command
+// runs.
 void ShowSelection();
 void HideSelection();

@@ -1,7 +1,7 @@
 // The mouse and files dropped on the window: what a map maker used to Tiled tries first.
 // They reach the editor only while the main loop waits for a command, and they do only
 // what keys could do: move the cursor, scroll, place the tile last placed, read a map,
-// select; the middle button picks the tile that a left drag paints.
+// select, paste; the middle button picks the tile that a left drag paints.
 #include <cstdlib>
 
 #include "display/Display.h"
@@ -50,15 +50,27 @@ void Press(const WindowAction& action) {
     PickTileAt(cellX, cellY);
     return;
   }
+  // Ctrl and a click puts the copy down there, as Ctrl+V with the pointer resting there
+  // does; each such paste is its own step, as one by the key is.
+  if (action.Button == PointerButton::Left && action.Ctrl && !action.Shift) {
+    FinishCommand();  // a stroke just painted stays a step of its own
+    PointerOverCell(true, cellX, cellY);
+    PasteClip();
+    FinishCommand();
+    return;
+  }
   DragRecord& drag = EditorSession.Drag;
   drag.Active = true;
   drag.Painting = false;
   drag.Selecting = action.Button == PointerButton::Right || action.Shift;
   drag.X = cellX, drag.Y = cellY;
-  if (drag.Selecting)
+  if (drag.Selecting) {
     StartSelectionAt(cellX, cellY);
-  else
+  } else {
+    // A plain click puts the selection down, as in every editor; it never stretches it.
+    EndSelection();
     MoveCursorTo(cellX, cellY);
+  }
 }
 
 void DragTo(int x, int y) {
@@ -122,6 +134,15 @@ void RunWindowAction(const WindowAction& action) {
     case WindowAction::Kind::Wheel:
       Wheel(action.X, action.Y);
       break;
+    case WindowAction::Kind::Hover: {
+      int16_t cellX = 0, cellY = 0;
+      const bool over = CellAt(action.X, action.Y, cellX, cellY);
+      // Resting where it rested: nothing changes, not even the title.
+      if (over == SelectionState.PointerOver && cellX == SelectionState.PointerX && cellY == SelectionState.PointerY)
+        return;
+      PointerOverCell(over, cellX, cellY);
+      break;
+    }
     case WindowAction::Kind::DroppedFile:
       EditorSession.Drag.Active = false;
       // Only lakes are read; anything else is refused as a wrong key is.

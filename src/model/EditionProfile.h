@@ -112,6 +112,10 @@ struct EditionProfile {
   PixelPoint GalleryLabelOrigin;               // label point of entry 0; same step as images
   int GalleryLabelColour;
   HelpLine GalleryHint;
+  // The selection's outline takes the one colour of the edition that stands out most from
+  // the pixels under it (four colours leave an inverted pixel too close to its own on
+  // some tiles: red on grass); else each pixel of it is inverted.
+  bool OutlineInStandOutColour;
 };
 
 // The profile of the running edition (set once by main, or by tests).

@@ -28,12 +28,6 @@ fail() {
   exit 1
 }
 
-# Window coordinates of mode pixel (x, y), and of the middle of viewport cell (column, row).
-px() { echo $((($1 * 2 + 1) * win_w / (2 * mode_w))); }
-py() { echo $((($1 * 2 + 1) * win_h / (2 * mode_h))); }
-cell_x() { px $(($1 * 16 + 8)); }
-cell_y() { py $(($1 * 16 + 8)); }
-
 keys() { xdotool key --delay 150 "$@"; }
 typed() { xdotool type --delay 150 "$1"; }
 drag() {  # drag BUTTON ROW FROM_COLUMN TO_COLUMN
@@ -44,26 +38,12 @@ drag() {  # drag BUTTON ROW FROM_COLUMN TO_COLUMN
   done
   xdotool mouseup "$1"
 }
-# Saves the map as NAME.map and waits for the file.
-save() {
-  keys Escape s
-  typed "$1"
-  keys Return
-  for _ in $(seq 50); do [ -s "$run/$1.map" ] && return 0; sleep 0.1; done
-  fail "$1.map was not saved"
-}
-# The map row (0..29) of a saved map file, as its 75 bytes.
-map_row() { sed -n "$(($2 + 4))p" "$1" | tr -d '\r'; }
 beeps() { grep -c '^sound 440' "$work/$program.trace" || true; }
 
 for edition in ega cga; do
   program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview - pond.map"
-  if [ "$edition" = ega ]; then
-    mode_w=640 mode_h=350 gallery_x=64 gallery_y=28 step_x=32 step_y=40 per_row=16
-  else
-    mode_w=320 mode_h=200 gallery_x=0 gallery_y=0 step_x=23 step_y=26 per_row=14
-  fi
+  edition_geometry "$edition"
   run="$work/run-$edition"
   bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
   (cd "$run" && exec "$build/$program" --trace "$work/$program.trace" pond) >"$work/$program.log" 2>&1 &

@@ -33,23 +33,6 @@ fail() {
   exit 1
 }
 
-# The window's picture at the mode's size, once it has stopped changing.
-shot() {
-  local previous="" i
-  for i in $(seq 40); do
-    import -window "$window" "$work/grab.png" 2>/dev/null || { sleep 0.1; continue; }
-    convert "$work/grab.png" -sample "${mode_w}x${mode_h}!" "$work/now.png"
-    if [ -n "$previous" ] && [ "$(compare -metric AE "$work/now.png" "$previous" null: 2>&1)" = 0 ]; then
-      cp "$work/now.png" "$1"
-      return 0
-    fi
-    cp "$work/now.png" "$work/previous.png"
-    previous=$work/previous.png
-    sleep 0.15
-  done
-  fail "the picture never settled"
-}
-
 same_picture() {  # same_picture A B WHAT
   local differ
   differ=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
@@ -64,20 +47,13 @@ headless() {  # headless FILE KEYS
   [ -s "$1" ] || fail "no headless screenshot for: $2"
 }
 
-# Window coordinates of the middle of viewport cell (column, row).
-cell_x() { echo $(((($1 * 16 + 8) * 2 + 1) * win_w / (2 * mode_w))); }
-cell_y() { echo $(((($1 * 16 + 8) * 2 + 1) * win_h / (2 * mode_h))); }
-
 keys() { xdotool key --delay 120 "$@"; }
 typed() { xdotool type --delay 120 "$1"; }
-
-# The map row (0..29) of a saved map file, as its 75 characters.
-map_row() { sed -n "$(($2 + 4))p" "$1" | tr -d '\r'; }
 
 for edition in ega cga; do
   program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview"
-  if [ "$edition" = ega ]; then mode_w=640 mode_h=350; else mode_w=320 mode_h=200; fi
+  edition_geometry "$edition"
   run="$work/run-$edition"
   bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
   (cd "$run" && exec "$build/$program" --trace "$work/$program.trace") >"$work/$program.log" 2>&1 &

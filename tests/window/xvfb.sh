@@ -3,6 +3,15 @@
 #   start_xvfb NAME WIDTHxHEIGHT     sets work, xvfb_pid and DISPLAY; program_pid is killed too
 #   wait_program                     the program has ended: its exit code in code
 #   require_tools NAME TOOL...       ends the test NAME with code 1 when a tool is missing
+# and for the tests of an edition's window (they define fail MESSAGE):
+#   edition_geometry EDITION         sets mode_w, mode_h and where the galleries put their
+#                                    tiles (gallery_x, gallery_y, step_x, step_y, per_row)
+#   px X, py Y, cell_x C, cell_y R   window coordinates of a mode pixel, of the middle of a
+#                                    viewport cell (needs win_w, win_h)
+#   shot FILE                        the window's picture at the mode's size, once settled
+#   save NAME                        Esc S NAME Enter (with their keys and typed), and waits
+#                                    for NAME.map in $run
+#   map_row FILE ROW                 the map row (0..29) of a saved map, as its 75 bytes
 require_tools() {
   local name=$1 tool
   shift
@@ -45,3 +54,42 @@ cleanup_xvfb() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
+
+edition_geometry() {
+  if [ "$1" = ega ]; then
+    mode_w=640 mode_h=350 gallery_x=64 gallery_y=28 step_x=32 step_y=40 per_row=16
+  else
+    mode_w=320 mode_h=200 gallery_x=0 gallery_y=0 step_x=23 step_y=26 per_row=14
+  fi
+}
+
+px() { echo $((($1 * 2 + 1) * win_w / (2 * mode_w))); }
+py() { echo $((($1 * 2 + 1) * win_h / (2 * mode_h))); }
+cell_x() { px $(($1 * 16 + 8)); }
+cell_y() { py $(($1 * 16 + 8)); }
+
+shot() {
+  local previous="" i
+  for i in $(seq 40); do
+    import -window "$window" "$work/grab.png" 2>/dev/null || { sleep 0.1; continue; }
+    convert "$work/grab.png" -sample "${mode_w}x${mode_h}!" "$work/now.png"
+    if [ -n "$previous" ] && [ "$(compare -metric AE "$work/now.png" "$previous" null: 2>&1)" = 0 ]; then
+      cp "$work/now.png" "$1"
+      return 0
+    fi
+    cp "$work/now.png" "$work/previous.png"
+    previous=$work/previous.png
+    sleep 0.15
+  done
+  fail "the picture never settled"
+}
+
+save() {
+  keys Escape s
+  typed "$1"
+  keys Return
+  for _ in $(seq 50); do [ -s "$run/$1.map" ] && return 0; sleep 0.1; done
+  fail "$1.map was not saved"
+}
+
+map_row() { sed -n "$(($2 + 4))p" "$1" | tr -d '\r'; }

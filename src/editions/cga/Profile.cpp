@@ -116,4 +116,5 @@ const EditionProfile CgaProfile = {
     .GalleryLabelOrigin = {8, 22},
     .GalleryLabelColour = 1,
     .GalleryHint = {{1, 199}, 2, "Hit Enter to continue..."},
+    .OutlineInStandOutColour = true,
 };

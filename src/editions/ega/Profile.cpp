@@ -122,4 +122,5 @@ const EditionProfile EgaProfile = {
     .GalleryLabelOrigin = {69, 47},
     .GalleryLabelColour = 14,
     .GalleryHint = {{224, 300}, 4, "Hit Enter to continue..."},
+    .OutlineInStandOutColour = false,
 };

@@ -18,9 +18,10 @@
 //   converted to code page 437; Ctrl/Alt combinations and the extended keys come from key
 //   events through the one table of PcKeystroke (KeyScript.h). Key repeat is the system's.
 // - The mouse is reported in mode pixels (-1 outside the picture): a button down (left,
-//   middle or right, with the Shift state), moves while the left or right one is held, up,
-//   and wheel notches (Shift turns the vertical wheel sideways). A file dropped on the
-//   window is reported by its path.
+//   middle or right, with the Shift and Ctrl state), moves while the left or right one is
+//   held, up, and wheel notches (Shift turns the vertical wheel sideways); with no button
+//   held, the moves as hovering (one at -1, -1 when the pointer leaves the window). A file
+//   dropped on the window is reported by its path.
 // - The clipboard is the desktop's, as UTF-8 text.
 // - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
 //   main loop waits for a command and then types Esc q (the quit confirmation); a close
@@ -37,7 +38,7 @@
 #include "platform/runtime/KeyScript.h"
 
 struct InputEvent {
-  enum class Kind { Key, CloseRequest, PointerDown, PointerMove, PointerUp, Wheel, DroppedFile };
+  enum class Kind { Key, CloseRequest, PointerDown, PointerMove, PointerUp, Wheel, DroppedFile, PointerHover };
   InputEvent(Kind type = Kind::Key, Keystroke key = {}, int x = -1, int y = -1) : Type(type), Key(key), X(x), Y(y) {}
   Kind Type = Kind::Key;
   Keystroke Key;
@@ -45,9 +46,10 @@ struct InputEvent {
   // notches, x to the right, y away from the user.
   int X = -1, Y = -1;
   // PointerDown, PointerMove, PointerUp: the button (a move reports the one held), and
-  // whether Shift was held when it went down.
+  // whether Shift (Ctrl) was held when it went down.
   PointerButton Button = PointerButton::Left;
   bool Shift = false;
+  bool Ctrl = false;
   std::string File;  // DroppedFile: its path
 };
 

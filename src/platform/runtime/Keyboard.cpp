@@ -207,6 +207,8 @@ WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
       return WindowAction::Kind::Drag;
     case InputEvent::Kind::PointerUp:
       return WindowAction::Kind::Release;
+    case InputEvent::Kind::PointerHover:
+      return WindowAction::Kind::Hover;
     default:
       return WindowAction::Kind::Wheel;
   }
@@ -224,8 +226,12 @@ bool TakeWindowAction(WindowAction& action) {
     return true;
   }
   if (RunTime.Keyboard.Typed.empty()) return false;
+  // Only where the pointer rests now matters, not each place it passed on the way.
+  while (RunTime.Keyboard.Typed.size() > 1 && RunTime.Keyboard.Typed[0].Type == InputEvent::Kind::PointerHover &&
+         RunTime.Keyboard.Typed[1].Type == InputEvent::Kind::PointerHover)
+    RunTime.Keyboard.Typed.pop_front();
   const InputEvent& event = RunTime.Keyboard.Typed.front();
-  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift};
+  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift, event.Ctrl};
   RunTime.Keyboard.Typed.pop_front();
   return true;
 }

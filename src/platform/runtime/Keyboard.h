@@ -28,15 +28,17 @@ bool KeyPressed();
 // for the main loop as a close does. Headless runs never see any.
 enum class PointerButton : uint8_t { Left, Middle, Right };
 struct WindowAction {
-  enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
+  enum class Kind { Press, Drag, Release, Wheel, DroppedFile, Hover };
   Kind Type = Kind::Press;
-  // Press, Drag, Release: the mode pixel under the pointer (-1 outside the picture).
+  // Press, Drag, Release, Hover (the pointer moved with no button held): the mode pixel
+  // under the pointer (-1 outside the picture).
   // Wheel: notches, X to the right and Y away from the user.
   int X = -1, Y = -1;
   std::string File;  // DroppedFile: its path
-  // Press, Drag, Release: the button that went down, and whether Shift was held then.
+  // Press, Drag, Release: the button that went down, and whether Shift (Ctrl) was held then.
   PointerButton Button = PointerButton::Left;
   bool Shift = false;
+  bool Ctrl = false;
 };
 // The main loop's wait for a command (call with KeyWaitPlace::Command set): returns true
 // with the next window action, or false once a key is in the buffer for ReadKey.

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
+#include "editor/InHand.h"
+#include "display/SelectionOutline.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/DisplayHost.h"
@@ -16,11 +19,16 @@ namespace {
 
 constexpr TileNumber Water = 1, Reed = 2, Rock = 3, NoCharacter = 60;
 
-// The headless machine with a desktop clipboard beside it.
+// The headless machine with a desktop clipboard beside it, and a title it keeps.
 class ClipboardMachine final : public Backend {
  public:
   std::string* held;
-  explicit ClipboardMachine(std::string* clipboard) : held(clipboard) {}
+  std::vector<std::string>* titles;
+  explicit ClipboardMachine(std::string* clipboard, std::vector<std::string>* shown = nullptr)
+      : held(clipboard), titles(shown) {}
+  void SetTitle(const std::string& title) override {
+    if (titles) titles->push_back(title);
+  }
   bool Open(int, int, std::string&) override { return true; }
   void Close() override {}
   void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
@@ -77,9 +85,25 @@ TEST_P(SelectionTest, OutlineChangesOnlyEdgePixelsAndComesOffWhole) {
         ((x == 48 || x == 79) && y >= 32 && y <= 63) || ((y == 32 || y == 63) && x >= 48 && x <= 79);
     ASSERT_TRUE(onEdge) << "pixel (" << x << ", " << y << ") inside the selected tiles changed";
   }
-  // Dashes of two on, two off along the 124 edge pixels: about half of them inverted.
-  EXPECT_GE(changed, 56);
-  EXPECT_LE(changed, 68);
+  if (!GetParam()->OutlineInStandOutColour) {
+    // Dashes of two on, two off along the 124 edge pixels: about half of them inverted.
+    EXPECT_GE(changed, 56);
+    EXPECT_LE(changed, 68);
+  } else {
+    // One colour for every dash; a dash pixel that had it already stays as it was.
+    int colour = -1, dashes = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == selected[i]) continue;
+      if (colour < 0) colour = shown[i];
+      EXPECT_EQ(shown[i], colour) << "pixel " << i;
+    }
+    for (int x = 48; x <= 79; ++x)
+      for (int y = 32; y <= 63; ++y)
+        if ((x == 48 || x == 79 || y == 32 || y == 63) && shown[static_cast<size_t>(y * ScreenWidth() + x)] == colour)
+          ++dashes;
+    EXPECT_GE(dashes, 56);
+    EXPECT_GE(changed, 28) << "the outline hardly shows";
+  }
   HideSelection();
   EXPECT_EQ(ScreenPixels(), selected);
   EndSelection();
@@ -207,6 +231,133 @@ TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
   RunWindowAction({WindowAction::Kind::Press, 16 * 2, 16 * 6, {}, PointerButton::Middle, false});
   EXPECT_EQ(EditorState.LastPlacedTile, Reed);
   EXPECT_EQ(EditorState.Cursor.x, 5) << "a pick leaves the cursor where it is";
+}
+
+// A plain left click after a selection puts it down (whichever way it was made) and
+// moves the cursor; Shift with the click starts a new one instead.
+TEST_P(SelectionTest, LeftClickEndsTheSelection) {
+  struct Case {
+    const char* name;
+    bool byMouse;  // a right drag; else Ctrl+B and a cursor move
+    bool shift;    // the click that follows holds Shift
+    bool selecting;
+  };
+  const Case cases[] = {{"right drag, click", true, false, false},
+                        {"Ctrl+B, click", false, false, false},
+                        {"right drag, Shift+click", true, true, true}};
+  for (const Case& c : cases) {
+    ResetSelectionState();
+    if (c.byMouse) {
+      RunWindowAction({WindowAction::Kind::Press, 16 * 1, 16 * 1, {}, PointerButton::Right, false});
+      RunWindowAction({WindowAction::Kind::Drag, 16 * 3, 16 * 2, {}, PointerButton::Right, false});
+      RunWindowAction({WindowAction::Kind::Release, 16 * 3, 16 * 2, {}, PointerButton::Right, false});
+    } else {
+      SelectSquare();
+    }
+    ASSERT_TRUE(SelectionState.Active) << c.name;
+    RunWindowAction({WindowAction::Kind::Press, 16 * 6 + 2, 16 * 5 + 2, {}, PointerButton::Left, c.shift});
+    RunWindowAction({WindowAction::Kind::Release, 16 * 6 + 2, 16 * 5 + 2, {}, PointerButton::Left, false});
+    EXPECT_EQ(SelectionState.Active, c.selecting) << c.name;
+    EXPECT_EQ(EditorState.Cursor.x, 6) << c.name;
+    EXPECT_EQ(EditorState.Cursor.y, 5) << c.name;
+    const CellRect r = SelectedCells();
+    EXPECT_EQ(r.Right - r.Left + r.Bottom - r.Top, 0) << c.name << ": the click stretched the selection";
+  }
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The title says what a drag paints once the mouse picked it, for as long as the drag
+// paints it, and the size of the copy Ctrl+V pastes; headless, the title never changes
+// for either.
+TEST_P(SelectionTest, TheTitleSaysWhatIsInHandInTheWindowOnly) {
+  std::fill(std::begin(KeyTable), std::end(KeyTable), TileNumber{0});
+  KeyTable['r'] = Reed, KeyTable['o'] = Rock, KeyTable['.'] = Water;
+  const std::string base = GetParam()->IsEga ? "EGA Tarnview" : "CGA Tarnview";
+  for (const bool window : {true, false}) {
+    std::vector<std::string> titles;
+    InstallBackend(std::make_unique<ClipboardMachine>(&clipboard, &titles), window);
+    ResetSelectionState();
+    EditorSession.Keeping.ShownTitle.clear();
+    EditorState.LastPlacedTile = Rock;
+    UpdateWindowTitle();
+    const size_t plain = titles.size();
+    MapGrid[2][6] = Reed;
+    RunWindowAction({WindowAction::Kind::Press, 16 * 2, 16 * 6, {}, PointerButton::Middle, false});
+    const std::string picked = titles.empty() ? "" : titles.back();
+    EditorState.Cursor = {1, 1};
+    ToggleSelection();
+    MoveCursorTo(3, 2);
+    CopySelection();
+    UpdateWindowTitle();
+    const std::string copied = titles.empty() ? "" : titles.back();
+    // A typed tile takes the pick's place: the drag no longer paints what was picked.
+    PlaceTypedTile('o');
+    UpdateWindowTitle();
+    const std::string typed = titles.empty() ? "" : titles.back();
+    if (window) {
+      EXPECT_EQ(plain, 0u) << "a tile placed by a key is no pick: " << titles.front();
+      EXPECT_EQ(picked.rfind(base, 0), 0u) << picked;
+      EXPECT_TRUE(EndsWith(picked, " - painting: reeds (r)")) << picked;
+      EXPECT_NE(copied.find(" - painting: reeds (r); stamp 3x2"), std::string::npos) << copied;
+      EXPECT_TRUE(EndsWith(typed, " - stamp 3x2")) << typed;
+    } else {
+      for (const std::string& title : titles)
+        EXPECT_EQ(title.find("painting"), std::string::npos) << "headless: " << title;
+      for (const std::string& title : titles)
+        EXPECT_EQ(title.find("stamp"), std::string::npos) << "headless: " << title;
+    }
+  }
+}
+
+// The colour of an outline over one kind of ground, in the colours the edition shows.
+TEST_P(SelectionTest, TheOutlineColourStandsOutFromTheGroundUnderIt) {
+  struct Case {
+    std::vector<int> under;
+    int cga, ega;
+  };
+  // CGA: 0 black, 1 green, 2 red, 3 brown; brown is a shade brighter than green, red and
+  // black darker. EGA: 0 black, 1 blue, 14 yellow, 15 white.
+  const Case cases[] = {
+      {std::vector<int>(40, 1), 0, -1},                   // grass: black, not the inverted red
+      {std::vector<int>(40, 0), 3, 15},                   // black: the brightest
+      {std::vector<int>(40, 3), 0, -1},
+      {{1, 1, 1, 0}, 0, -1},                               // mostly grass
+      {{0, 0, 0, 1}, 3, -1},
+      {std::vector<int>(40, 15), -1, 0},
+      {{15, 15, 14, 1}, -1, 0},
+  };
+  for (const Case& c : cases) {
+    const int want = GetParam()->IsEga ? c.ega : c.cga;
+    if (want < 0) continue;
+    EXPECT_EQ(StandOutColour(c.under), want) << "under " << c.under.front() << " ...";
+  }
+}
+
+TEST(InHandTest, WordsForTilesAndWhatIsHeld) {
+  std::fill(std::begin(KeyTable), std::end(KeyTable), TileNumber{0});
+  KeyTable['~'] = 1, KeyTable['8'] = 54, KeyTable[32] = 120, KeyTable[0x81] = 120;
+  struct Case {
+    TileNumber tile;
+    const char* words;
+  };
+  const Case cases[] = {
+      {1, "open water (~)"},              // the first of its characters after the space
+      {54, "shore, land north (8)"},      // the art's own name
+      {120, "blank (\xc3\xbc)"},          // a code page 437 key, as UTF-8 (u with diaeresis)
+      {92, "marker Q (Alt+Q)"},           // typed with Alt and its letter
+      {117, "marker M (Alt+M)"},
+      {200, "tile 200"},                  // no name, no key
+  };
+  for (const Case& c : cases) EXPECT_EQ(TileInWords(c.tile), c.words) << int{c.tile};
+  KeyTable[32] = 7, KeyTable[33] = 0;
+  EXPECT_EQ(TileInWords(7), "tree (Space)");
+  EXPECT_EQ(InHandText({}), "");
+  EXPECT_EQ(InHandText({"reeds (i)", 0, 0}), " - painting: reeds (i)");
+  EXPECT_EQ(InHandText({"", 5, 1}), " - stamp 5x1");
+  EXPECT_EQ(InHandText({"terrain sand", 2, 3}), " - painting: terrain sand; stamp 2x3");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, SelectionTest, ::testing::Values(&CgaProfile, &EgaProfile),

@@ -71,3 +71,36 @@ TEST(WebWheel, ATouchpadsSmallStepsAddUpToNotches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger's travel from where it went down, in pixels of a 20-pixel cell, and the
+// notches (right, away) each position must add; Swiping after it.
+struct FingerStep {
+  double Dx, Dy;
+  int Right, Away;
+  bool Swiping;
+};
+
+void ExpectFinger(const char* name, const std::vector<FingerStep>& steps) {
+  WebSwipeState state;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const FingerStep& s = steps[i];
+    int right = 99, away = 99;
+    WebSwipeNotches(s.Dx, s.Dy, 20, state, right, away);
+    EXPECT_EQ(right, s.Right) << name << ", step " << i;
+    EXPECT_EQ(away, s.Away) << name << ", step " << i;
+    EXPECT_EQ(state.Swiping, s.Swiping) << name << ", step " << i;
+  }
+}
+
+TEST(WebSwipe, ATapWobblesASwipeScrollsACellAtATimeWithTheMapFollowingTheFinger) {
+  ExpectFinger("a tap", {{3, -4, 0, 0, false}, {-9, 9, 0, 0, false}, {0, 0, 0, 0, false}});
+  ExpectFinger("left, the map further right",
+               {{-10, 0, 0, 0, true}, {-25, 2, 1, 0, true}, {-39, 0, 0, 0, true}, {-81, 0, 3, 0, true}});
+  ExpectFinger("down, the map above", {{0, 45, 0, 2, true}, {0, 61, 0, 1, true}});
+  ExpectFinger("up and back again", {{0, -60, 0, -3, true}, {0, -15, 0, 3, true}, {0, 30, 0, 1, true}});
+  ExpectFinger("diagonal", {{40, -40, -2, -2, true}});
+}
+
+}  // namespace

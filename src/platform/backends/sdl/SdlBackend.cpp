@@ -320,6 +320,8 @@ class SdlBackend final : public Backend {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           stale_ = true;
+        // The pointer rests nowhere over the picture any more.
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) events.push_back({InputEvent::Kind::PointerHover, {}});
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
@@ -365,14 +367,25 @@ class SdlBackend final : public Backend {
           break;
         pointer.Type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
         pointer.Shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        pointer.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
         PointerAt(event.button.x, event.button.y, pointer);
         events.push_back(pointer);
         break;
       }
       case SDL_MOUSEMOTION: {
         // Left drags paint (or select with Shift), right drags select; the middle button
-        // only clicks.
-        if ((event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) == 0) break;
+        // only clicks. With no button held the pointer hovers: where it rests is all that
+        // counts, so one report stands for a run of them.
+        if ((event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) == 0) {
+          if ((event.motion.state & SDL_BUTTON_MMASK) != 0) break;
+          InputEvent hover(InputEvent::Kind::PointerHover);
+          PointerAt(event.motion.x, event.motion.y, hover);
+          if (!events.empty() && events.back().Type == InputEvent::Kind::PointerHover)
+            events.back() = hover;
+          else
+            events.push_back(hover);
+          break;
+        }
         InputEvent pointer;
         pointer.Type = InputEvent::Kind::PointerMove;
         pointer.Button = (event.motion.state & SDL_BUTTON_LMASK) != 0 ? PointerButton::Left : PointerButton::Right;

@@ -36,3 +36,16 @@ void WebWheelNotches(const WebWheelEvent& event, WebWheelState& state, int& righ
   right = Notches(across, state.Right);
   away = -Notches(down, state.Away);
 }
+
+void WebSwipeNotches(double dx, double dy, double cellSize, WebSwipeState& state, int& right, int& away) {
+  right = away = 0;
+  if (cellSize <= 0) return;
+  // A finger never lands still: half a cell of wobble is part of a tap.
+  if (!state.Swiping && std::fabs(dx) < cellSize / 2 && std::fabs(dy) < cellSize / 2) return;
+  state.Swiping = true;
+  // The map follows the finger: a finger going left brings the map further right into
+  // view (the wheel to the right), one going down the map above (the wheel away).
+  const int totalRight = static_cast<int>(-dx / cellSize), totalAway = static_cast<int>(dy / cellSize);
+  right = totalRight - state.Right, away = totalAway - state.Away;
+  state.Right = totalRight, state.Away = totalAway;
+}

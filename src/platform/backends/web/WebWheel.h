@@ -21,3 +21,14 @@ struct WebWheelState {
 void WebWheelNotches(const WebWheelEvent& event, WebWheelState& state, int& right, int& away);
 
 constexpr double WebWheelNotchPixels = 100;
+
+// A finger on the picture: a tap moves the cursor, a swipe scrolls the view as the wheel
+// does, one notch for each map cell the finger travels, the map following the finger.
+struct WebSwipeState {
+  bool Swiping = false;  // the finger went far enough to be no tap
+  int Right = 0, Away = 0;  // the notches made so far
+};
+// The notches for a finger now (dx, dy) from where it went down (x to the right, y down),
+// a map cell being `cellSize` of the same units on the screen; the notches made before
+// are taken off. A finger that stayed within half a cell is still a tap.
+void WebSwipeNotches(double dx, double dy, double cellSize, WebSwipeState& state, int& right, int& away);
