@@ -14,6 +14,7 @@
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "platform/io/DataFiles.h"
+#include "tarnmap/Batch.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -196,13 +197,13 @@ const std::map<std::string, const char*> CommandHelp = {
 
 // Options each command takes; true: the option takes a value.
 const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
-    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}}},
+    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}, {"-j", true}, {"--from", true}}},
     {"sheet", {{"-o", true}, {"--edition", true}}},
     {"pic", {{"-o", true}, {"--edition", true}}},
-    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"-j", true}, {"--from", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
-    {"check", {{"--data", true}}},
-    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}}},
+    {"check", {{"--data", true}, {"-j", true}, {"--from", true}}},
+    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}, {"-o", true}, {"-j", true}, {"--from", true}}},
     {"diff", {{"--png", true}, {"--data", true}, {"--edition", true}}},
     {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
     {"text", {}},
@@ -220,6 +221,7 @@ struct CommandLine {
   std::vector<std::string> Inputs;
   std::map<std::string, std::string> Values;  // option -> value
   bool Help = false;
+  BatchSettings Batch;  // render, thumbnail -o, export and check
 
   std::string Value(const std::string& option, const std::string& fallback = "") const {
     auto found = Values.find(option);
@@ -258,6 +260,12 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& args, Com
     }
     if (name == "--output") name = "-o";
     if (name == "--size") name = "-s";
+    if (name == "--jobs") name = "-j";
+    if (name.size() > 2 && name.rfind("-j", 0) == 0 && !inlineValue) {  // -j4, as make takes it
+      value = name.substr(2);
+      name = "-j";
+      inlineValue = true;
+    }
     if (!allowed.count(name)) return UsageError{"unknown option " + arg};
     if (!allowed.at(name) && inlineValue) return UsageError{"option " + name + " takes no value"};
     if (!inlineValue && allowed.at(name)) {
@@ -284,15 +292,12 @@ bool HasExtension(const std::string& path, const std::string& extension) {
   return tail == extension;
 }
 
-std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
-
 int Usage(std::ostream& err, const std::string& command, const std::string& message);
 
 struct Runner {
   const CommandLine& Line;
   std::ostream& Out;
   std::ostream& Err;
-  bool Progress;
 
   bool SearchSet = false;
 
@@ -332,43 +337,28 @@ struct Runner {
 
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
-    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsFolder(output);
-    // Two maps of one name from two folders would write one picture, the second over the
-    // first: nothing is drawn until every picture has a name of its own.
+    const bool toFolder = OutputIsFolder(Line.Inputs, output, Line.Batch);
     std::vector<std::string> targets;
-    std::map<std::string, const std::string*> inputOf;
-    for (const std::string& input : Line.Inputs) {
-      targets.push_back(toFolder ? DataFilePath(output, Stem(input) + ".png") : output);
-      auto [at, added] = inputOf.emplace(targets.back(), &input);
-      if (!added) {
-        return Usage(Err, Line.Command, *at->second + " and " + input + " would both be drawn to " + targets.back() +
-                                            "; render them to different folders");
-      }
-    }
-    if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
-      return Fail("cannot make the folder " + output);
-    }
-    // One graphics mode for the colours and every lake.
-    KitSession kit(edition);
-    LakeData data;
+    if (auto clash = BatchTargets(Line.Inputs, output, toFolder, ".png", "drawn", "render them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
     std::string error;
+    if (toFolder && !MakeOutputFolder(output, error)) return Fail(error);
+    // One graphics mode for the colours and every lake.
+    KitMode kit(edition);
+    LakeData data;
     if (!LoadData(data, edition, true, error)) return Fail(error);
-    int failures = 0;
-    const size_t total = Line.Inputs.size();
-    for (size_t i = 0; i < total; ++i) {
-      const std::string& input = Line.Inputs[i];
-      if (Progress && total > 1)
-        Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
-      MapFileContent map;
-      if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakeRender(targets[i], map, data, scale, error, !toFolder)) {
-        if (Progress && total > 1) Err << "\n";
-        Fail(error);
-        ++failures;
-      }
-    }
-    if (Progress && total > 1)
-      Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"render", "rendering", "rendered", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              WriteLakeRender(targets[i], map, data, scale, problem, !toFolder))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap render: " + problem + "\n", true};
+        },
+        Out, Err);
     return failures ? ExitProblems : ExitDone;
   }
 
@@ -396,11 +386,38 @@ struct Runner {
     LakeData data;
     MapFileContent map;
     std::string error;
+    const std::string output = Line.Value("-o");
+    if (OutputIsFolder(Line.Inputs, output, Line.Batch)) return ExportMany(edition, output);
     if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
-        !ExportTmx(map, data, Line.Value("-o"), error)) {
+        !ExportTmx(map, data, output, error)) {
       return Fail(error);
     }
     return ExitDone;
+  }
+
+  // Many lakes into one folder share one tileset, written once before them.
+  int ExportMany(const EditionProfile& edition, const std::string& output) {
+    std::vector<std::string> targets;
+    if (auto clash = BatchTargets(Line.Inputs, output, true, ".tmx", "written", "export them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
+    LakeData data;
+    std::string error;
+    if (!MakeOutputFolder(output, error) || !LoadData(data, edition, true, error) ||
+        !ExportTileset(data, output, error))
+      return Fail(error);
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"export", "exporting", "exported", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              ExportTmxBesideTileset(map, data, targets[i], problem))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap export: " + problem + "\n", true};
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 
   int Import() {
@@ -433,14 +450,17 @@ struct Runner {
       haveKeys = !dir.empty() && LoadLakeKeys(dir, keys, error);
       if (!haveKeys) Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
     }
-    size_t problems = 0;
-    for (const std::string& input : Line.Inputs) {
-      for (const std::string& problem : CheckFile(input, haveKeys ? &keys : nullptr)) {
-        Out << problem << "\n";
-        ++problems;
-      }
-    }
-    return problems ? ExitProblems : ExitDone;
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"check", "checking", "found no problem in", "files", "have problems"},
+        [&](size_t i) {
+          BatchItem item;
+          for (const std::string& problem : CheckFile(Line.Inputs[i], haveKeys ? &keys : nullptr))
+            item.Out += problem + "\n";
+          item.Failed = !item.Out.empty();
+          return item;
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 };
 
@@ -479,15 +499,27 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   const std::string& command = line.Command;
+  if (TakesManyInputs(command, line.Values)) {
+    std::string problem;
+    bool usage = false;
+    if (!PrepareBatch(command, line.Values, line.Inputs, std::cin, &err == &std::cerr && isatty(STDERR_FILENO),
+                      line.Batch, problem, usage)) {
+      if (usage) return Usage(err, command, problem);
+      err << "tarnmap " << command << ": " << problem << "\n";
+      return ExitProblems;
+    }
+    if (line.Batch.Listed && line.Inputs.empty()) return ExitDone;  // an empty folder or list
+  }
   if (auto own = OwnFileCommands.find(command); own != OwnFileCommands.end()) {
     const EditionProfile* edition = line.Has("--edition") ? EditionNamed(line.Value("--edition")) : &EgaProfile;
     if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
-    Runner runner{line, out, err, false};
+    Runner runner{line, out, err};
     CommandArgs args{line.Inputs,
                      line.Values,
                      out,
                      err,
                      *edition,
+                     line.Batch,
                      [&runner, edition](LakeData& data, bool pictures, std::string& error) {
                        return runner.LoadData(data, *edition, pictures, error);
                      },
@@ -497,7 +529,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (line.Inputs.empty()) return Usage(err, command, "no input file given");
   if (command != "check" && !line.Has("-o")) return Usage(err, command, "no output given (-o)");
   if (line.Has("-o") && line.Value("-o").empty()) return Usage(err, command, "empty output name");
-  if (command != "render" && command != "check" && line.Inputs.size() > 1) {
+  if (command != "render" && command != "check" && command != "export" && line.Inputs.size() > 1) {
     return Usage(err, command, "one input file at a time");
   }
   const EditionProfile* edition = &EgaProfile;
@@ -518,7 +550,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     scale = text[0] - '0';
   }
 
-  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO), false};
+  Runner runner{line, out, err};
   if (command == "render") return runner.Render(*edition, scale);
   if (command == "sheet") return runner.Sheet(*edition);
   if (command == "pic") return runner.Pic(*edition);
