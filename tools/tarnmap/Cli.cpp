@@ -53,6 +53,10 @@ const char* const ToolHelp =
     "2 bad usage. diff, merge, text and git-setup follow diff(1): 0 same or clean, 1\n"
     "different or conflicting, 2 trouble. Errors go to standard error.\n"
     "\n"
+    "render, thumbnail -o, export and check take many lakes in one run: as arguments, as a\n"
+    "folder (its .map files), or one name a line with --from LIST (- for standard input),\n"
+    "on -j N threads (default: every core), each lake's messages in the inputs' order.\n"
+    "\n"
     "Data files (map.trn, map.pic, cgamap.pic, waves.pal) are looked for as the editors\n"
     "look for them: in the current folder, then in the folder given with --data DIR, then\n"
     "in ../share/tarnview from the folder that holds tarnmap, then in that folder itself.\n";
@@ -60,6 +64,7 @@ const char* const ToolHelp =
 const std::map<std::string, const char*> CommandHelp = {
     {"render",
      "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
+     "                      [--from LIST] [-j N]\n"
      "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
      "times N, with the tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
      "(map.trn) found as 'tarnmap --help' tells; the EGA colours come from waves.pal when\n"
@@ -72,7 +77,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
      "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
-     "With several maps a progress line is shown when standard error is a terminal.\n"},
+     "  --from LIST       also the maps LIST names, one a line (- standard input)\n"
+     "  -j, --jobs N      draw on N threads (default: the cores it may use)\n"
+     "A MAP that is a folder stands for the .map files in it, in order of their names. With\n"
+     "several maps, a folder or a list, OUT is a folder. Messages come in the maps' order\n"
+     "for any N; a progress line is shown when standard error is a terminal. A map that\n"
+     "fails leaves no picture, the others are drawn, and a last line counts the failures\n"
+     "(exit code 1).\n"},
     {"sheet",
      "Usage: tarnmap sheet PIC -o SHEET.png [--edition ega|cga]\n"
      "Converts a tile picture file to a 256x128 indexed PNG sheet: 16 columns by 8 rows of\n"
@@ -86,6 +97,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "3 for cga.\n"},
     {"export",
      "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
+     "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E]\n"
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
@@ -94,7 +106,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
      "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
      "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
-     "        as a base64 PNG, and nothing beside it.\n"},
+     "        as a base64 PNG, and nothing beside it.\n"
+     "Several maps, a folder of them or --from LIST go to FOLDER as NAME.tmx, with the\n"
+     "tileset written once beside them, on -j N threads, as render takes them.\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
@@ -109,11 +123,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "A TMX file over 4 MiB, or one that declares entities, is refused; MAP may be - for\n"
      "standard output.\n"},
     {"check",
-     "Usage: tarnmap check FILE... [--data DIR]\n"
+     "Usage: tarnmap check FILE... [--data DIR] [--from LIST] [-j N]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
      "kind of file comes from its extension. Exit code 1 when any problem is found. Only\n"
-     "regular files of at most 1 MiB are read (no FIFOs or devices).\n"
+     "regular files of at most 1 MiB are read (no FIFOs or devices). A FILE that is a folder\n"
+     "stands for its .map, .trn, .pic and .pal files; --from LIST and -j N as for render;\n"
+     "the problems come in the files' order for any N.\n"
      "  .map  width or height not a number (Esc R says I/O ERROR and keeps its map); a blank\n"
      "        width or height line; width not 75 or height not 30; a description over 255\n"
      "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
@@ -129,6 +145,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "  text files: a line that ends with LF alone; text after a Ctrl-Z byte.\n"},
     {"thumbnail",
      "Usage: tarnmap thumbnail [-s SIZE] MAP OUT [--edition ega|cga] [--data DIR]\n"
+     "       tarnmap thumbnail [-s SIZE] -o FOLDER MAP... [--from LIST] [-j N] [...]\n"
      "Writes the whole lake as an indexed PNG whose longer side is SIZE pixels (default\n"
      "256; the freedesktop sizes are 128, 256, 512 and 1024; 16 to 4096), the shape kept\n"
      "(256x102 for 256). Each pixel takes the colour that covers most of the lake under it,\n"
@@ -137,6 +154,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "(a map that does not parse, a missing key table or tile picture file, an OUT that\n"
      "cannot be written) the exit code is 1 and no OUT is left behind.\n"
      "  -s, --size SIZE   the longer side in pixels\n"
+     "  -o, --output OUT  many lakes: each NAME.map to OUT/NAME.png (maps, folders,\n"
+     "                    --from LIST and -j N as render takes them)\n"
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"},
     {"diff",
