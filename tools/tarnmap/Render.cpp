@@ -1,4 +1,5 @@
 // `tarnmap render`: a lake drawn by the editor's own tile drawing, as one picture.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -9,9 +10,28 @@
 #include "tarnmap/Tarnmap.h"
 
 namespace {
+// Whether the slots hold the file's first records as FillTileSlots puts them there.
+bool SlotsHold(const LakeData& data) {
+  constexpr size_t RecordBytes = 134;
+  const size_t keep = std::min<size_t>(data.Edition->TileImageBytes, RecordBytes);
+  const size_t records = std::min(data.Pictures.size() / RecordBytes, size_t{TileSlots});
+  for (size_t k = 0; k < TileSlots; ++k) {
+    const std::vector<uint8_t>& slot = TileImages[k + 1];
+    if (k >= records ? !slot.empty()
+                     : slot.size() != keep || !std::equal(slot.begin(), slot.end(), data.Pictures.begin() +
+                                                                                     static_cast<std::ptrdiff_t>(k * RecordBytes)))
+      return false;
+  }
+  return true;
+}
+
 // The tile slots filled from the data's picture file, as the editor fills them (complete
-// records only; the fragment of a damaged file is `check`'s business).
-void FillSlots(const LakeData& data) { FillTileSlots(data.Pictures, data.Edition->TileImageBytes); }
+// records only; the fragment of a damaged file is `check`'s business). Slots that hold
+// them already are kept, so that the images the kit prepared from them stay prepared and
+// a run of many lakes unpacks each tile once instead of once a lake.
+void FillSlots(const LakeData& data) {
+  if (!SlotsHold(data)) FillTileSlots(data.Pictures, data.Edition->TileImageBytes);
+}
 
 // `count` pixels from `row`, each `scale` times.
 const uint8_t* Widened(const uint8_t* row, size_t count, int scale, std::vector<uint8_t>& wide) {
