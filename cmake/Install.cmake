@@ -82,6 +82,11 @@ foreach(edition ${TV_EDITIONS})
   list(APPEND TV_ICON_FILES ${outputs})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${TV_ICON_FILES})
+# Everything the rules above install, in one target: `make install` and `make package`
+# build this and no more (the tests and benchmarks are not installed). A file added to
+# the installation is added here too, or a fresh clone cannot install.
+add_custom_target(installable)
+add_dependencies(installable tarnview-ega tarnview-cga tarnmap tile_pictures icons changelog)
 tv_install_manual_page(${CMAKE_SOURCE_DIR}/docs/man/tarnmap.1.in tarnmap.1)
 
 # cpack -G DEB: the run-time libraries are found by dpkg-shlibdeps from the programs
