@@ -36,7 +36,8 @@ function(tv_install_manual_page template page)
   set(TV_DATA_DIR "@TV_DATA_DIR@")  # left for the installation
   configure_file(${template} ${TV_GENERATED}/man/${page}.in @ONLY)
   install(CODE "
-    set(TV_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${TV_DATA_DEST}\")
+    # A break point after each slash: a long prefix (a home folder's) still fits the lines.
+    string(REPLACE / /\\\\: TV_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${TV_DATA_DEST}\")
     configure_file(\"${TV_GENERATED}/man/${page}.in\" \"${TV_GENERATED}/man/${page}\" @ONLY)
     execute_process(COMMAND gzip -9nf \"${TV_GENERATED}/man/${page}\" RESULT_VARIABLE failed)
     if(failed)
