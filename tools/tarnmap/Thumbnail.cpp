@@ -2,6 +2,7 @@
 // for (128, 256, 512 and 1024 pixels on the longer side).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 
 #include "tarnmap/Internal.h"
@@ -78,6 +79,13 @@ int RunThumbnail(const CommandArgs& args) {
     args.Err << "tarnmap thumbnail: " << error << "\n";
     return ExitFailed;
   };
+  // File managers ask by the name alone, and other programs' files end in .map too.
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(args.Inputs[0], DataFileCap, &error);
+  if (!bytes) return failed();
+  if (const std::string why = NotALakeBecause(*bytes); !why.empty()) {
+    error = args.Inputs[0] + ":" + why + "; not a lake, so no thumbnail";
+    return failed();
+  }
   if (!args.LoadData(data, true, error) || !ReadLakeMap(args.Inputs[0], data, map, error)) return failed();
   int width = 0, height = 0;
   const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
