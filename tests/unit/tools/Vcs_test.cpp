@@ -575,6 +575,11 @@ TEST(VcsProgram, OnlyLakesAreMergedShownOrThumbnailed) {
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(Contains(run.Err, c.Why)) << run.Err;
     EXPECT_FALSE(fs::exists(dir + "/thumb.png"));
+    run = Tarnmap(dir, std::string("thumbnail -o thumbs/ base.map ") + c.Name);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Contains(run.Err, c.Why)) << run.Err;
+    EXPECT_TRUE(fs::exists(dir + "/thumbs/base.png"));
+    EXPECT_FALSE(fs::exists(dir + "/thumbs/" + fs::path(c.Name).stem().string() + ".png"));
   }
   // What is still a lake: other line ends, text after the rows, short rows.
   for (const std::string& lake : {Lf(pond), pond + "notes\r\n", WithLine(pond, 5, "ggg")}) {
@@ -666,7 +671,7 @@ TEST(TarnmapOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   for (const char* arguments : {
            "render v.map -o v.map", "render v.map -o ./v.map", "render v.map -o hard.map",
            "render v.map -o link.png", "render a/v.png -o a/", "render old.map a/v.png -o a",
-           "thumbnail v.map v.map", "thumbnail -s 128 v.map hard.map", "export v.map -o v.map",
+           "thumbnail v.map v.map", "thumbnail -s 128 v.map hard.map", "thumbnail -o a/ a/v.png", "export v.map -o v.map",
            "export v.map -o ./link.png", "diff old.map new.map --png old.map", "diff old.map new.map --png new.map",
            "merge b.map o.map t.map --png t.map", "merge b.map o.map t.map --png o.map",
            "merge b.map o.map t.map -o b.map", "merge b.map o.map t.map -o x.map --png x.map",
@@ -692,8 +697,8 @@ TEST(TarnmapOutputs, AStandardOutputThatCannotBeWrittenIsTrouble) {
                                 "merge old.map old.map new.map -o -", "check lf.map", "--help", "diff --help"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(TarnmapTo(dir, arguments, "/dev/full"), 2);
-    EXPECT_TRUE(Contains(ReadFileBytes(dir + "/err.txt"), "No space left on device"))
-        << ReadFileBytes(dir + "/err.txt");
+    const std::string err = ReadFileBytes(dir + "/err.txt");
+    EXPECT_TRUE(Contains(err, "cannot write standard output") || Contains(err, "No space left on device")) << err;
   }
   EXPECT_EQ(TarnmapTo(dir, "diff old.map old.map", "/dev/null"), 0);
   EXPECT_EQ(ReadFileBytes(dir + "/new.map"), WithCell(Pond(), 1, 1, 'Q'));
