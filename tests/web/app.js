@@ -423,6 +423,97 @@ async function phoneEditing(t, browser, url) {
   t.rm(reference.dir);
 }
 
+// On a phone, every corner cell of a 75x30 lake is reached and edited with the picture
+// and the key bar alone: the scroll keys, the corner jumps, swipes on the picture and taps
+// that move the cursor; each picture on the way and the saved lake are those of the same
+// keys in the headless program, and the lake differs from the one read in its four corner
+// cells only.
+async function phoneCorners(t, browser, url) {
+  console.log('every corner of a lake reached on a phone');
+  for (const edition of (process.env.TV_EDITIONS || 'ega,cga').split(',')) {
+    const [columns, rows] = edition === 'ega' ? [40, 21] : [20, 12];
+    // A tap on viewport cell (x, y), as keys: the cursor to the top-left cell, then there.
+    const tapKeys = (x, y) => `Left*${columns} Up*${rows}` + (x ? ` Right*${x}` : '') + (y ? ` Down*${y}` : '');
+    const bar = (key, ctrl) => `#keys button[data-key="${key}"]${ctrl ? '[data-ctrl]' : ':not([data-ctrl])'}`;
+    const swipes = Math.ceil((75 - columns) / (columns / 2));
+    const swipesToTheRight = Array.from({length: swipes}, (_, i) =>
+      ['swipe', [-(columns / 2 + 0.4), 0], `Ctrl+Left*${columns / 2}`, i === swipes - 1 ? 'right-edge.png' : '']);
+    // Each step: what the phone does and the same as keys; a snapshot after those marked.
+    const Steps = [
+      ['bar', bar('Escape'), 'Esc'], ['text', 'r', '"r"'], ['text', 'corners', '"corners"'], ['bar', bar('Enter'), 'Enter'],
+      ['tap', [0, 0], tapKeys(0, 0)], ['bar', bar('x', true), 'Ctrl+X'],
+      ['bar', bar('Insert'), 'Ins'], ['bar', bar('Delete'), 'Del', 'del.png'],
+      ['bar', bar('ArrowLeft', true), 'Ctrl+Left'], ['bar', bar('ArrowRight', true), 'Ctrl+Right', 'ctrl-right.png'],
+      // Swipes to the left of half the picture each, to the map's right edge.
+      ...swipesToTheRight,
+      ['tap', [columns - 1, 0], tapKeys(columns - 1, 0)], ['bar', bar('x', true), 'Ctrl+X'],
+      ['bar', bar('PageDown', true), 'Ctrl+PgDn', 'bottom-right.png'],
+      ['tap', [columns - 1, rows - 1], tapKeys(columns - 1, rows - 1)], ['bar', bar('x', true), 'Ctrl+X'],
+      ['bar', bar('End', true), 'Ctrl+End'],
+      // A finger down three cells brings the map above into view, as Del does.
+      ['swipe', [0, 3.4], 'Del*3', 'swiped-down.png'],
+      ['bar', bar('End', true), 'Ctrl+End'],
+      ['tap', [0, rows - 1], tapKeys(0, rows - 1)], ['bar', bar('x', true), 'Ctrl+X', 'bottom-left.png'],
+      ['bar', bar('PageUp', true), 'Ctrl+PgUp'], ['bar', bar('Home', true), 'Ctrl+Home', 'top-left.png'],
+      ['bar', bar('s', true), 'Ctrl+S'],
+    ];
+    const script = Steps.map(step => step[2] + (step[3] ? ` snap:${step[3]}` : '')).join(' ');
+    const reference = t.headless(edition, `${script} Esc q y\n`, {'corners.map': t.pond});
+    const expected = fs.readFileSync(path.join(reference.dir, 'corners.map'));
+    const page = await b.openEditor(browser, url, edition, page => page.setViewport(Phone));
+    await t.addLake(page, 'corners.map');
+    const persisted = await page.evaluate(() => Module.tvPersisted);
+    const label = `phone corners (${edition})`;
+    await page.tap('#keyboard');
+    for (const [kind, what, keys, snap] of Steps) {
+      if (process.env.TV_TRACE_STEPS) console.log(`  ${edition}: ${kind} ${what} (${keys})`);
+      if (kind === 'bar') {
+        await b.keyStep(page, () => page.tap(what));
+      } else if (kind === 'text') {
+        for (const c of what) await b.keyStep(page, () => page.keyboard.sendCharacter(c));
+      } else if (kind === 'tap') {
+        const point = await b.pagePointOf(page, what[0] * 16 + 8, what[1] * 16 + 8);
+        await b.mouseStep(page, 2, () => page.touchscreen.tap(point.x, point.y));
+      } else {
+        // From the middle of the picture, in small moves as a finger makes them.
+        const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+        const [fromX, fromY] = [size[0] / 2 - what[0] * 8, size[1] / 2 - what[1] * 8];
+        const start = await b.pagePointOf(page, fromX, fromY);
+        const end = await b.pagePointOf(page, fromX + what[0] * 16, fromY + what[1] * 16);
+        await page.touchscreen.touchStart(start.x, start.y);
+        for (let i = 1; i <= 10; i++)
+          await page.touchscreen.touchMove(start.x + (end.x - start.x) * i / 10, start.y + (end.y - start.y) * i / 10);
+        await page.touchscreen.touchEnd();
+      }
+      if (snap) {
+        // A swipe's notches arrive as the finger moves: the picture settles on the keys' one.
+        const reached = path.join(reference.dir, snap);
+        let difference = 'never compared';
+        for (let i = 0; i < 100 && difference; i++) {
+          difference = await b.compareCanvas(page, b.pngRgb(reached));
+          if (difference) await t.sleep(50);
+        }
+        t.check(!difference, `${label}: ${snap} (after ${keys}): ${difference}`);
+      }
+    }
+    await page.waitForFunction(n => Module.tvPersisted > n, {timeout: 10000}, persisted);
+    const saved = Buffer.from(await page.evaluate(() => Array.from(Module.tvReadMap('corners.map'))));
+    t.check(saved.equals(expected), `${label}: the lake saved on the phone is not the one the same keys save`);
+    // The rows of a map file start on its fourth line; cells are one byte each.
+    const rowsOf = bytes => bytes.toString('latin1').split(/\r?\n/).slice(3, 33);
+    const before = rowsOf(t.pond), after = rowsOf(saved);
+    const changed = [];
+    for (let y = 0; y < 30; y++)
+      for (let x = 0; x < 75; x++) if (before[y][x] !== after[y][x]) changed.push(`${x},${y}`);
+    t.check(JSON.stringify(changed) === JSON.stringify(['0,0', '74,0', '0,29', '74,29']),
+      `${label}: the cells changed are ${changed.join(' ')}`);
+    t.check(page.problems.length === 0, `${label}: page errors ${page.problems}`);
+    console.log(`  ${edition}: ${Steps.length} steps, cells changed ${changed.join(' ')}`);
+    await page.close();
+    t.rm(reference.dir);
+  }
+}
+
 // --- Storage that will not keep a save ---
 
 // From now on, a digest of every picture the program presents, in order.
@@ -526,7 +617,7 @@ async function storageRefused(t, browser, url) {
 async function runAppTests(check, {browser, url, pageDir, bin, source, only}) {
   const t = context(check, bin, source);
   t.pageDir = pageDir;
-  const tests = {installable, fileHandler, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused};
+  const tests = {installable, fileHandler, screens, phoneEditing, phoneCorners, sharedLake, damagedLinks, offline, newVersion, storageRefused};
   for (const [name, test] of Object.entries(tests)) {
     if (!only || only.split(',').includes(name)) await test(t, browser, url);
   }

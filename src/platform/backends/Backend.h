@@ -75,8 +75,9 @@ class Backend {
   virtual void SoundOff() = 0;
   // The window's title (UTF-8); a backend without a window ignores it.
   virtual void SetTitle(const std::string&) {}
-  // The program waits for a keystroke now, on the frame just presented. Only the browser
-  // page uses it (its tests type the next key then).
+  // The program waits for a keystroke now, on the frame just presented (not again after
+  // the pointer only hovered). Only the browser page uses it (its tests type the next key
+  // then).
   virtual void WaitingForKeystroke() {}
   // The system clipboard as UTF-8 text. Set puts `text` there; Get returns false when
   // there is no clipboard (headless) or it holds no text. Only the editor's copy and

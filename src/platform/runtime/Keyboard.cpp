@@ -232,6 +232,7 @@ bool TakeWindowAction(WindowAction& action) {
     RunTime.Keyboard.Typed.pop_front();
   const InputEvent& event = RunTime.Keyboard.Typed.front();
   action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift, event.Ctrl};
+  RunTime.Keyboard.Hovered = action.Type == WindowAction::Kind::Hover;
   RunTime.Keyboard.Typed.pop_front();
   return true;
 }
@@ -288,7 +289,10 @@ bool WaitForKeystroke(WindowAction* action) {
     RunTime.Process.WaitHook();
     if (ScriptEmpty()) EndScript("key script ended while waiting for a key", 3);
   }
-  ActiveBackend().WaitingForKeystroke();
+  // The pointer resting somewhere is no step of the user's: the page's tests, which count
+  // the waits to know that their key or click was taken, never see it.
+  if (!RunTime.Keyboard.Hovered) ActiveBackend().WaitingForKeystroke();
+  RunTime.Keyboard.Hovered = false;
   for (;;) {
     DropPointerEventsOutsideCommandWait();
     if (action && TakeWindowAction(*action)) return true;

@@ -51,6 +51,7 @@ struct KeyboardState {
   std::deque<std::string> Drops;                 // files dropped on the window, waiting for the main loop
   bool ClosePending = false;                     // the window was closed and the editor has not answered yet
   KeyWaitPlace WaitPlace = KeyWaitPlace::Other;  // where the program waits now
+  bool Hovered = false;                          // the last window action taken was the pointer resting somewhere
 };
 
 // What the program sets once before it starts the run time, and what belongs to the

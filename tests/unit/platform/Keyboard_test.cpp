@@ -109,7 +109,9 @@ class FakeWindow final : public Backend {
   uint64_t NowUs() override { return clock; }
   void SoundOn(int) override {}
   void SoundOff() override {}
+  void WaitingForKeystroke() override { ++waits; }
   uint64_t clock = 0;
+  int waits = 0;
 };
 
 class WindowKeys : public ::testing::Test {
@@ -192,6 +194,33 @@ TEST_F(WindowKeys, PointerActionsReachOnlyTheCommandWaitInTheirPlaceAmongKeys) {
   Type('d');
   EXPECT_FALSE(WaitForCommand(action));
   EXPECT_EQ(ReadKey(), 'd');
+}
+
+// The pointer resting over the window: only where it rests in the end is an action, it
+// carries Ctrl for a click, and a wait after it is not told as a new wait for the user.
+TEST_F(WindowKeys, HoveringCountsWhereThePointerRestsAndIsNoStepOfTheUser) {
+  auto* window = static_cast<FakeWindow*>(&ActiveBackend());
+  WindowAction action;
+  SetKeyWaitPlace(KeyWaitPlace::Command);
+  for (int x : {5, 40, 90}) events.push_back(InputEvent(InputEvent::Kind::PointerHover, {}, x, 7));
+  InputEvent click(InputEvent::Kind::PointerDown, {}, 90, 7);
+  click.Ctrl = true;
+  events.push_back(click);
+  events.push_back(InputEvent(InputEvent::Kind::PointerUp, {}, 90, 7));
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Hover);
+  EXPECT_EQ(action.X, 90);
+  const int waits = window->waits;
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Press);
+  EXPECT_TRUE(action.Ctrl);
+  EXPECT_EQ(window->waits, waits) << "the wait after a hover was told";
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Release);
+  EXPECT_EQ(window->waits, waits + 1) << "the wait after a click was not told";
+  Type('k');
+  EXPECT_FALSE(WaitForCommand(action));
+  EXPECT_EQ(ReadKey(), 'k');
 }
 
 TEST_F(WindowKeys, ADroppedFileWaitsForTheCommandWait) {

@@ -18,6 +18,7 @@ namespace {
 
 std::deque<InputEvent> Pending;     // what the page reported, not yet collected by WaitInput
 WebWheelState Wheel;                // a touchpad's scrolling that has not made a notch yet
+WebSwipeState Swipe;                // the finger on the picture: tap or swipe, notches made
 int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
 
 // Layout: the canvas holds the mode"s own pixels; CSS shows it at the 4:3 shape of a PC
@@ -75,22 +76,59 @@ EM_JS(void, WebOpen, (int width, int height), {
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
       _WebPointer(kind, Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
-                  Math.round(box.width * ratio), Math.round(box.height * ratio), button, event.shiftKey ? 1 : 0);
+                  Math.round(box.width * ratio), Math.round(box.height * ratio), button,
+                  (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0));
       if (Module.tvWake) Module.tvWake();
     };
     canvas.addEventListener("contextmenu", event => event.preventDefault());
+    // A finger is no mouse: a tap is a click where it went down (known only once it is
+    // lifted without travelling), a swipe scrolls the view as the wheel does. Other
+    // fingers meanwhile are ignored.
+    let finger = null;
     canvas.addEventListener("pointerdown", event => {
       if (event.button > 2) return;
       canvas.focus();
       canvas.setPointerCapture(event.pointerId);
+      if (event.pointerType === "touch") {
+        if (!finger) finger = {id: event.pointerId, down: event, swiping: false};
+        if (finger.id === event.pointerId) _WebSwipe(0, 0, 0, 1, 1);
+        return;
+      }
       pointer(0, event, event.button);
     });
     canvas.addEventListener("pointermove", event => {
-      if (event.buttons & 1) pointer(1, event, 0);
-      else if (event.buttons & 2) pointer(1, event, 2);
+      if (finger) {
+        if (event.pointerId !== finger.id) return;
+        const box = canvas.getBoundingClientRect();
+        finger.swiping = _WebSwipe(1, event.clientX - finger.down.clientX, event.clientY - finger.down.clientY,
+                                   box.width, box.height) === 1;
+        if (Module.tvWake) Module.tvWake();
+      } else if (event.buttons & 1) {
+        pointer(1, event, 0);
+      } else if (event.buttons & 2) {
+        pointer(1, event, 2);
+      } else if (event.buttons === 0) {
+        pointer(3, event, 0);
+      }
+    });
+    canvas.addEventListener("pointerleave", event => {
+      if (!finger && event.buttons === 0) _WebPointer(3, -1, -1, 1, 1, 0, 0);
     });
     canvas.addEventListener("pointerup", event => {
-      if (event.button <= 2) pointer(2, event, event.button);
+      if (finger) {
+        if (event.pointerId !== finger.id) return;
+        const tapped = !finger.swiping, down = finger.down;
+        finger = null;
+        if (tapped) {
+          pointer(0, down, 0);
+          pointer(2, down, 0);
+        }
+      } else if (event.button <= 2) {
+        pointer(2, event, event.button);
+      }
+    });
+    canvas.addEventListener("pointercancel", event => {
+      if (finger && event.pointerId === finger.id) finger = null;
     });
     canvas.addEventListener("wheel", event => {
       event.preventDefault();
@@ -272,23 +310,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
 }
 
 // Called by the page's pointer listeners: kind 0 a button down, 1 a move while it is
-// held, 2 up; button 0 left, 1 middle, 2 right; (x, y) is the point in device pixels
-// from the corner of the canvas, which is shown width x height device pixels.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height, int button, int shift) {
+// held, 2 up, 3 a move with no button held; button 0 left, 1 middle, 2 right; (x, y) is
+// the point in device pixels from the corner of the canvas, which is shown width x height
+// device pixels; modifiers 1 Shift, 2 Ctrl.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height, int button, int modifiers) {
   if (ModeWidth == 0) return;
   static constexpr InputEvent::Kind Kinds[] = {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerMove,
-                                               InputEvent::Kind::PointerUp};
+                                               InputEvent::Kind::PointerUp, InputEvent::Kind::PointerHover};
   static constexpr PointerButton Buttons[] = {PointerButton::Left, PointerButton::Middle, PointerButton::Right};
-  if (kind < 0 || kind > 2 || button < 0 || button > 2) return;
+  if (kind < 0 || kind > 3 || button < 0 || button > 2) return;
   InputEvent event(Kinds[kind]);
   event.Button = Buttons[button];
-  event.Shift = shift != 0;
+  event.Shift = (modifiers & 1) != 0;
+  event.Ctrl = (modifiers & 2) != 0;
   if (!ModePixelAt({0, 0, width, height}, ModeWidth, ModeHeight, x, y, event.X, event.Y))
     event.X = event.Y = -1;
   // Only a new mode pixel is news; a large canvas reports many moves per pixel.
   if (event.Type == InputEvent::Kind::PointerMove && !Pending.empty() && Pending.back().Type == event.Type &&
       Pending.back().X == event.X && Pending.back().Y == event.Y)
     return;
+  // Hovering, only where the pointer rests counts.
+  if (event.Type == InputEvent::Kind::PointerHover && !Pending.empty() && Pending.back().Type == event.Type) {
+    Pending.back() = event;
+    return;
+  }
   Pending.push_back(event);
 }
 
@@ -300,6 +345,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int d
   if (event.X == 0 && event.Y == 0) return 0;
   Pending.push_back(event);
   return 1;
+}
+
+// Called by the page's pointer listeners for a finger: kind 0 when it goes down, 1 when
+// it is (dx, dy) CSS pixels from there on a canvas shown width x height. Returns 1 once the
+// finger swipes (no tap any more); each map cell it travels is a notch of the wheel.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebSwipe(int kind, double dx, double dy, double width, double height) {
+  if (ModeWidth == 0 || width <= 0 || height <= 0) return 0;
+  if (kind == 0) {
+    Swipe = {};
+    return 0;
+  }
+  InputEvent event(InputEvent::Kind::Wheel);
+  WebSwipeNotches(dx * ModeWidth / width, dy * ModeHeight / height, 16, Swipe, event.X, event.Y);
+  if (event.X != 0 || event.Y != 0) Pending.push_back(event);
+  return Swipe.Swiping ? 1 : 0;
 }
 
 // Called by the page once a file dropped on the canvas is in the program"s folder.
