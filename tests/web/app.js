@@ -430,7 +430,7 @@ async function phoneEditing(t, browser, url) {
 // cells only.
 async function phoneCorners(t, browser, url) {
   console.log('every corner of a lake reached on a phone');
-  for (const edition of (process.env.TV_EDITIONS || 'ega,cga').split(',')) {
+  for (const edition of ['ega', 'cga']) {
     const [columns, rows] = edition === 'ega' ? [40, 21] : [20, 12];
     // A tap on viewport cell (x, y), as keys: the cursor to the top-left cell, then there.
     const tapKeys = (x, y) => `Left*${columns} Up*${rows}` + (x ? ` Right*${x}` : '') + (y ? ` Down*${y}` : '');
@@ -466,7 +466,6 @@ async function phoneCorners(t, browser, url) {
     const label = `phone corners (${edition})`;
     await page.tap('#keyboard');
     for (const [kind, what, keys, snap] of Steps) {
-      if (process.env.TV_TRACE_STEPS) console.log(`  ${edition}: ${kind} ${what} (${keys})`);
       if (kind === 'bar') {
         await b.keyStep(page, () => page.tap(what));
       } else if (kind === 'text') {
@@ -483,6 +482,9 @@ async function phoneCorners(t, browser, url) {
         await page.touchscreen.touchStart(start.x, start.y);
         for (let i = 1; i <= 10; i++)
           await page.touchscreen.touchMove(start.x + (end.x - start.x) * i / 10, start.y + (end.y - start.y) * i / 10);
+        // The finger rests before it lifts: lifted while moving it would start a fling,
+        // and Chromium takes the next tap as the one that stops the fling, not as a tap.
+        await t.sleep(200);
         await page.touchscreen.touchEnd();
       }
       if (snap) {
