@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/Input.h"
 #include "platform/runtime/KeyScript.h"
 
 // Waits for a key: a character code, or 0 and then the scan code of an extended key.
@@ -26,7 +27,6 @@ bool KeyPressed();
 // receives them (and the galleries' presses, WaitForKeyOrClick); a pointer action that
 // reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file waits
 // for the main loop as a close does. Headless runs never see any.
-enum class PointerButton : uint8_t { Left, Middle, Right };
 struct WindowAction {
   enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
   Kind Type = Kind::Press;
