@@ -15,7 +15,7 @@
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
-#include "tarnmap/Xml.h"
+#include "platform/io/Xml.h"
 
 namespace {
 constexpr int CellPixels = 16;

@@ -1,0 +1,50 @@
+// The shore brush as an operation on a grid of tiles: a cell takes a terrain, and the
+// cells around it take the tiles their terrain sets give for the corners and edges they
+// now share, so a shoreline draws itself. Used by the editor's brush and by tarnmap's
+// re-shore alike.
+//
+// How a tile is chosen, always the same way for the same grid:
+// 1. the painted cell gets a tile showing only the terrain; every other cell whose
+//    corners or edges changed gets the tile showing exactly its corners and edges;
+// 2. among tiles that fit equally: the tile the cell already holds, else the one with the
+//    highest probability (Tiled's tile property), else the lowest tile number;
+// 3. where the set has no tile for a cell's corners and edges, the cell takes the fitting
+//    tile that turns the fewest more of its places to the terrain being painted (ties as
+//    in 2), and its neighbours follow in turn. Places only ever turn to that terrain, so
+//    this ends, at worst with the pure tile of it.
+// A cell whose tile belongs to no set is never changed unless painted itself, and says
+// nothing about the places it touches.
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "model/EditorState.h"
+#include "model/TerrainSets.h"
+
+using TileGrid = TileNumber[MapColumns][MapRows];
+
+// Paints `terrain` into cell (x, y) of `grid` as described above. False (nothing changed)
+// for a terrain no tile shows alone or a cell outside the grid.
+bool PaintTerrain(TileGrid& grid, const TerrainSets& sets, Terrain terrain, int x, int y);
+
+// The terrain of a cell: the first set in which its tile shows one terrain only, else the
+// terrain its tile shows most in the first set that holds it (ties: the lowest terrain
+// number); Colour 0 for a tile of no set.
+Terrain CellTerrain(const TileGrid& grid, const TerrainSets& sets, int x, int y);
+
+// Gives the cells of the rectangle (inclusive corners, clipped to the grid) the tiles for
+// the terrains they already have: each cell whose tile shows one terrain alone is painted
+// with it, row by row, and the shores between follow; then a shore tile that still
+// disagrees with a neighbour is painted with the terrain it shows most. Cells around the
+// rectangle follow where they must. A lake that agrees already keeps every tile. The
+// number of cells whose tile changed.
+int Reshore(TileGrid& grid, const TerrainSets& sets, int x1, int y1, int x2, int y2);
+
+// Two neighbouring cells that do not agree on a corner or edge they share in a set that
+// holds both their tiles.
+struct TerrainMismatch {
+  int Set;
+  int X1, Y1, X2, Y2;
+};
+// Every such pair of the grid: none after any stroke on a grid that had none.
+std::vector<TerrainMismatch> TerrainMismatches(const TileGrid& grid, const TerrainSets& sets);
