@@ -62,6 +62,8 @@
    <wangtile tileid="61" wangid="1,2,2,2,1,1,1,1"/>
    <wangtile tileid="63" wangid="2,2,1,1,1,1,1,2"/>
    <wangtile tileid="64" wangid="1,1,1,2,2,2,1,1"/>
+   <wangtile tileid="65" wangid="1,1,1,1,1,2,1,1"/>
+   <wangtile tileid="66" wangid="1,1,1,2,1,1,1,1"/>
    <wangtile tileid="71" wangid="2,2,1,1,1,1,1,2"/>
    <wangtile tileid="72" wangid="2,2,1,1,1,1,1,2"/>
    <wangtile tileid="73" wangid="1,1,1,2,2,2,1,1"/>

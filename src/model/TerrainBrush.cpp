@@ -1,136 +1,152 @@
-// The shore brush on a grid: the terrain of every corner and edge of the map is kept per
-// set while one cell is painted, and the cells around it follow it (TerrainBrush.h says
-// how tiles are chosen).
+// The shore brush on a grid: per set, each cell has a terrain, each corner and edge
+// takes the terrain of the cells around it that wins there, and each cell the tile for
+// its corners and edges (TerrainBrush.h says how tiles are chosen).
 #include "model/TerrainBrush.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 namespace {
 
-// The corners and edges of the whole map for one set: corners on a (75+1) x (30+1)
-// lattice, the edge above cell (x, y) and the one left of it.
-struct PlaceField {
-  uint8_t Corner[MapColumns + 1][MapRows + 1] = {};
-  uint8_t EdgeAbove[MapColumns][MapRows + 1] = {};
-  uint8_t EdgeLeft[MapColumns + 1][MapRows] = {};
-
-  uint8_t& At(int x, int y, int place) {
-    switch (place) {
-      case Top: return EdgeAbove[x][y];
-      case TopRight: return Corner[x + 1][y];
-      case Right: return EdgeLeft[x + 1][y];
-      case BottomRight: return Corner[x + 1][y + 1];
-      case Bottom: return EdgeAbove[x][y + 1];
-      case BottomLeft: return Corner[x][y + 1];
-      case Left: return EdgeLeft[x][y];
-      default: return Corner[x][y];
-    }
-  }
-};
-
-// The other cells that share a place of cell (x, y), as offsets.
-void CellsSharing(int place, std::vector<std::pair<int, int>>& out) {
-  out.clear();
-  switch (place) {
-    case Top: out = {{0, -1}}; break;
-    case Right: out = {{1, 0}}; break;
-    case Bottom: out = {{0, 1}}; break;
-    case Left: out = {{-1, 0}}; break;
-    case TopRight: out = {{0, -1}, {1, -1}, {1, 0}}; break;
-    case BottomRight: out = {{1, 0}, {1, 1}, {0, 1}}; break;
-    case BottomLeft: out = {{0, 1}, {-1, 1}, {-1, 0}}; break;
-    default: out = {{-1, 0}, {-1, -1}, {0, -1}}; break;
-  }
-}
-
 bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x < MapColumns && y < MapRows; }
 
-// The places as the cells of the set show them; where two disagree (a map drawn tile by
-// tile), the first cell in reading order says.
-void BuildField(const TileGrid& grid, const WangSet& set, PlaceField& field) {
-  field = PlaceField{};
-  for (int y = 0; y < MapRows; ++y)
-    for (int x = 0; x < MapColumns; ++x)
-      if (const WangId* id = WangIdOf(set, grid[x][y]))
-        for (int p = 0; p < WangPlaces; ++p)
-          if (UsesPlace(set.Type, p) && field.At(x, y, p) == 0) field.At(x, y, p) = (*id)[static_cast<size_t>(p)];
-}
-
-// The better of two fitting tiles for a cell holding `current`: fewer places turned,
-// then the cell's own tile, then the higher probability, then the lower number.
-struct Choice {
-  const WangTile* Tile = nullptr;
-  int Turned = 0;
+// The other cells that share a place of a cell, as offsets.
+struct Offset {
+  int Dx, Dy;
 };
-bool Better(const Choice& a, const Choice& b, TileNumber current, const TerrainSets& sets) {
-  if (!b.Tile) return true;
-  if (a.Turned != b.Turned) return a.Turned < b.Turned;
-  if ((a.Tile->Tile == current) != (b.Tile->Tile == current)) return a.Tile->Tile == current;
-  const double pa = sets.Probability[a.Tile->Tile], pb = sets.Probability[b.Tile->Tile];
-  if (pa != pb) return pa > pb;
-  return a.Tile->Tile < b.Tile->Tile;
+const std::vector<Offset> Sharing[WangPlaces] = {
+    {{0, -1}},                      // top
+    {{0, -1}, {1, -1}, {1, 0}},     // top right
+    {{1, 0}},                       // right
+    {{1, 0}, {1, 1}, {0, 1}},       // bottom right
+    {{0, 1}},                       // bottom
+    {{0, 1}, {-1, 1}, {-1, 0}},     // bottom left
+    {{-1, 0}},                      // left
+    {{-1, 0}, {-1, -1}, {0, -1}},   // top left
+};
+
+// The eight neighbours; the order in which the brush tries turning them.
+constexpr Offset Around[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+
+// One set's view of the grid while a cell is painted.
+struct SetView {
+  const WangSet* Set = nullptr;
+  std::array<const WangId*, 256> IdOf{};  // by tile number; null: not in the set
+  uint8_t Terrain[MapColumns][MapRows] = {};  // 0: a cell of no tile of the set
+
+  uint8_t At(int x, int y) const { return InGrid(x, y) ? Terrain[x][y] : 0; }
+  // Where terrains meet, the one the set lists later wins the corner or edge.
+  uint8_t Place(int x, int y, int place) const {
+    uint8_t colour = Terrain[x][y];
+    for (const Offset& o : Sharing[place]) colour = std::max(colour, At(x + o.Dx, y + o.Dy));
+    return colour;
+  }
+  WangId Places(int x, int y) const {
+    WangId id{};
+    for (int p = 0; p < WangPlaces; ++p)
+      if (UsesPlace(Set->Type, p)) id[static_cast<size_t>(p)] = Place(x, y, p);
+    return id;
+  }
+};
+
+// The terrain of a tile of the set: the one that loses wherever it meets another, so a
+// shore tile is the water cell it is drawn as.
+uint8_t OwnTerrain(const WangSet& set, const WangId& id) {
+  uint8_t least = 255;
+  for (int p = 0; p < WangPlaces; ++p)
+    if (UsesPlace(set.Type, p)) least = std::min(least, id[static_cast<size_t>(p)]);
+  return least;
 }
 
-// The tile for places `want`, allowing places to turn to `terrain` (0: none may turn).
-Choice ChooseTile(const WangSet& set, const TerrainSets& sets, const WangId& want, uint8_t terrain, TileNumber current) {
-  Choice best;
+void BuildView(const TileGrid& grid, const WangSet& set, SetView& view) {
+  view.Set = &set;
+  view.IdOf.fill(nullptr);
+  for (const WangTile& tile : set.Tiles) view.IdOf[tile.Tile] = &tile.Id;
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y)
+      view.Terrain[x][y] = view.IdOf[grid[x][y]] ? OwnTerrain(set, *view.IdOf[grid[x][y]]) : 0;
+}
+
+// The tile showing exactly `want`: the cell's own tile `keep` if it does, else the
+// likeliest, else the lowest number; null when the set has none.
+const WangTile* TileFor(const WangSet& set, const TerrainSets& sets, const WangId& want, TileNumber keep) {
+  const WangTile* best = nullptr;
   for (const WangTile& tile : set.Tiles) {
-    Choice c{&tile, 0};
-    bool fits = true;
-    for (int p = 0; p < WangPlaces && fits; ++p) {
-      if (!UsesPlace(set.Type, p)) continue;
-      const uint8_t has = tile.Id[static_cast<size_t>(p)], wanted = want[static_cast<size_t>(p)];
-      if (has == wanted || wanted == 0) continue;  // 0: a place no cell of the set shows yet
-      if (terrain != 0 && has == terrain)
-        ++c.Turned;
-      else
-        fits = false;
-    }
-    if (fits && Better(c, best, current, sets)) best = c;
+    if (tile.Id != want) continue;
+    if (tile.Tile == keep) return &tile;
+    if (!best || sets.Probability[tile.Tile] > sets.Probability[best->Tile]) best = &tile;
   }
   return best;
 }
 
-// Puts cell (x, y) in set `setIndex` to `terrain` all round and lets its neighbours follow.
-void PaintInSet(TileGrid& grid, const TerrainSets& sets, int setIndex, uint8_t terrain, int x, int y) {
-  const WangSet& set = sets.Sets[static_cast<size_t>(setIndex)];
-  PlaceField field;
-  BuildField(grid, set, field);
+// The sets of up to nine cells (bit 0 the cell itself, bits 1 to 8 its neighbours in the
+// order of Around), fewest first.
+const std::vector<unsigned>& TurnOrder() {
+  static const std::vector<unsigned> order = [] {
+    std::vector<unsigned> masks;
+    for (unsigned m = 1; m < 512; ++m) masks.push_back(m);
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](unsigned a, unsigned b) { return __builtin_popcount(a) < __builtin_popcount(b); });
+    return masks;
+  }();
+  return order;
+}
+
+// Gives cell (x, y) terrain `terrain` in the set and lets the cells around follow: every
+// cell whose corners or edges changed takes the tile for them. A cell for whose corners
+// and edges the set has no tile turns, with the fewest of its neighbours, to the terrain
+// being painted; those cells' neighbours follow in turn. Cells only ever turn to that
+// terrain, so this ends.
+void PaintInSet(TileGrid& grid, const TerrainSets& sets, const WangSet& set, uint8_t terrain, int x, int y,
+                TileNumber keep) {
+  SetView view;
+  BuildView(grid, set, view);
+  view.Terrain[x][y] = terrain;
   std::deque<std::pair<int, int>> waiting;
-  std::vector<std::pair<int, int>> sharing;
-  auto wake = [&](int cx, int cy, int place) {
-    CellsSharing(place, sharing);
-    for (auto [dx, dy] : sharing) {
-      const int nx = cx + dx, ny = cy + dy;
-      if (InGrid(nx, ny) && !(nx == x && ny == y) && WangIdOf(set, grid[nx][ny])) waiting.emplace_back(nx, ny);
-    }
+  auto wakeAround = [&](int cx, int cy) {
+    waiting.emplace_back(cx, cy);
+    for (const Offset& o : Around)
+      if (view.At(cx + o.Dx, cy + o.Dy) != 0) waiting.emplace_back(cx + o.Dx, cy + o.Dy);
   };
-  for (int p = 0; p < WangPlaces; ++p) {
-    if (!UsesPlace(set.Type, p)) continue;
-    field.At(x, y, p) = terrain;
-    wake(x, y, p);
-  }
+  wakeAround(x, y);
   while (!waiting.empty()) {
     const auto [cx, cy] = waiting.front();
     waiting.pop_front();
-    const WangId* has = WangIdOf(set, grid[cx][cy]);
-    if (!has) continue;  // painted over by another set's brush meanwhile
-    WangId want{};
-    for (int p = 0; p < WangPlaces; ++p)
-      if (UsesPlace(set.Type, p)) want[static_cast<size_t>(p)] = field.At(cx, cy, p);
-    if (*has == want) continue;
-    Choice choice = ChooseTile(set, sets, want, 0, grid[cx][cy]);
-    if (!choice.Tile) choice = ChooseTile(set, sets, want, terrain, grid[cx][cy]);
-    if (!choice.Tile) continue;  // cannot be: the terrain's own tile always fits
-    grid[cx][cy] = choice.Tile->Tile;
-    for (int p = 0; p < WangPlaces; ++p) {
-      if (!UsesPlace(set.Type, p)) continue;
-      uint8_t& place = field.At(cx, cy, p);
-      const uint8_t now = choice.Tile->Id[static_cast<size_t>(p)];
-      if (place == now) continue;
-      place = now;
-      wake(cx, cy, p);
+    if (view.Terrain[cx][cy] == 0) continue;
+    const bool painted = cx == x && cy == y;
+    const TileNumber own = painted ? keep : grid[cx][cy];
+    // The painted cell must show its terrain: a water cell hemmed in by sand on every
+    // side would be drawn as sand.
+    auto fits = [&](const WangTile* tile) { return tile && (!painted || OwnTerrain(set, tile->Id) == terrain); };
+    if (const WangTile* tile = TileFor(set, sets, view.Places(cx, cy), own); fits(tile)) {
+      grid[cx][cy] = tile->Tile;
+      continue;
+    }
+    // No tile: the fewest cells of the nine that turn to the terrain make one possible.
+    Offset nine[9] = {{0, 0}};
+    std::copy(std::begin(Around), std::end(Around), nine + 1);
+    for (unsigned mask : TurnOrder()) {
+      bool usable = true;
+      for (int k = 0; k < 9 && usable; ++k) {
+        const uint8_t there = view.At(cx + nine[k].Dx, cy + nine[k].Dy);
+        usable = !(mask & (1u << k)) || (there != 0 && there != terrain);
+      }
+      if (!usable) continue;
+      uint8_t was[9] = {};
+      for (int k = 0; k < 9; ++k) {
+        if (!(mask & (1u << k))) continue;
+        uint8_t& cell = view.Terrain[cx + nine[k].Dx][cy + nine[k].Dy];
+        was[k] = cell;
+        cell = terrain;
+      }
+      if (fits(TileFor(set, sets, view.Places(cx, cy), own))) {
+        for (int k = 0; k < 9; ++k)
+          if (mask & (1u << k)) wakeAround(cx + nine[k].Dx, cy + nine[k].Dy);
+        break;
+      }
+      for (int k = 0; k < 9; ++k)
+        if (mask & (1u << k)) view.Terrain[cx + nine[k].Dx][cy + nine[k].Dy] = was[k];
     }
   }
 }
@@ -142,7 +158,7 @@ bool IsWhole(const WangSet& set, const WangId& id, uint8_t terrain) {
 }
 
 // A neighbour at (dx, dy) and the places the two share: this cell's, and the same in the
-// neighbour's own names.
+// neighbour's own names; each pair of the grid once.
 struct Neighbour {
   int Dx, Dy;
   std::vector<std::pair<int, int>> Places;
@@ -152,13 +168,7 @@ const Neighbour Neighbours[] = {
     {0, 1, {{Bottom, Top}, {BottomLeft, TopLeft}, {BottomRight, TopRight}}},
     {1, 1, {{BottomRight, TopLeft}}},
     {-1, 1, {{BottomLeft, TopRight}}},
-    {-1, 0, {{Left, Right}, {TopLeft, TopRight}, {BottomLeft, BottomRight}}},
-    {0, -1, {{Top, Bottom}, {TopLeft, BottomLeft}, {TopRight, BottomRight}}},
-    {-1, -1, {{TopLeft, BottomRight}}},
-    {1, -1, {{TopRight, BottomLeft}}},
 };
-// The first four name each pair of the grid once.
-constexpr int ForwardNeighbours = 4;
 
 // False when both cells hold tiles of the set and disagree on a place they share.
 bool PairAgrees(const TileGrid& grid, const WangSet& set, int x, int y, const Neighbour& n) {
@@ -171,44 +181,32 @@ bool PairAgrees(const TileGrid& grid, const WangSet& set, int x, int y, const Ne
   return true;
 }
 
-bool CellAgrees(const TileGrid& grid, const TerrainSets& sets, int x, int y) {
-  for (const WangSet& set : sets.Sets)
-    for (const Neighbour& n : Neighbours)
-      if (!PairAgrees(grid, set, x, y, n)) return false;
-  return true;
-}
-
-bool ShowsOneTerrain(const TileGrid& grid, const TerrainSets& sets, int x, int y) {
-  for (const WangSet& set : sets.Sets) {
-    const WangId* id = WangIdOf(set, grid[x][y]);
-    for (int p = 0; id && p < WangPlaces; ++p)
-      if (UsesPlace(set.Type, p) && IsWhole(set, *id, (*id)[static_cast<size_t>(p)])) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool PaintTerrain(TileGrid& grid, const TerrainSets& sets, Terrain terrain, int x, int y) {
-  if (!InGrid(x, y) || terrain.Set < 0 || static_cast<size_t>(terrain.Set) >= sets.Sets.size()) return false;
+// Paints as PaintTerrain does; where the cell's own tile `keep` still fits, it stays.
+bool PaintKeeping(TileGrid& grid, const TerrainSets& sets, Terrain terrain, int x, int y, TileNumber keep) {
+  if (!InGrid(x, y) || terrain.Set < 0 || static_cast<size_t>(terrain.Set) >= sets.Sets.size() || terrain.Colour == 0)
+    return false;
   const WangSet& set = sets.Sets[static_cast<size_t>(terrain.Set)];
   WangId whole{};
   for (int p = 0; p < WangPlaces; ++p)
     if (UsesPlace(set.Type, p)) whole[static_cast<size_t>(p)] = terrain.Colour;
-  const Choice choice = ChooseTile(set, sets, whole, 0, grid[x][y]);
-  if (!choice.Tile || terrain.Colour == 0) return false;
-  grid[x][y] = choice.Tile->Tile;
+  const WangTile* tile = TileFor(set, sets, whole, keep);
+  if (!tile) return false;
+  grid[x][y] = tile->Tile;
   // The tile may stand for a whole terrain of other sets too (deep water is water where
   // shores are drawn): the cells around follow it in each of them.
-  for (size_t s = 0; s < sets.Sets.size(); ++s) {
-    const WangId* id = WangIdOf(sets.Sets[s], grid[x][y]);
+  const TileNumber placed = grid[x][y];
+  for (const WangSet& other : sets.Sets) {
+    const WangId* id = WangIdOf(other, placed);
     if (!id) continue;
-    uint8_t there = 0;
-    for (int p = 0; p < WangPlaces && there == 0; ++p)
-      if (UsesPlace(sets.Sets[s].Type, p)) there = (*id)[static_cast<size_t>(p)];
-    if (IsWhole(sets.Sets[s], *id, there)) PaintInSet(grid, sets, static_cast<int>(s), there, x, y);
+    const uint8_t there = OwnTerrain(other, *id);
+    if (IsWhole(other, *id, there)) PaintInSet(grid, sets, other, there, x, y, WangIdOf(other, keep) ? keep : placed);
   }
   return true;
+}
+}  // namespace
+
+bool PaintTerrain(TileGrid& grid, const TerrainSets& sets, Terrain terrain, int x, int y) {
+  return PaintKeeping(grid, sets, terrain, x, y, InGrid(x, y) ? grid[x][y] : 0);
 }
 
 Terrain CellTerrain(const TileGrid& grid, const TerrainSets& sets, int x, int y) {
@@ -219,13 +217,8 @@ Terrain CellTerrain(const TileGrid& grid, const TerrainSets& sets, int x, int y)
     const WangSet& set = sets.Sets[s];
     const WangId* id = WangIdOf(set, grid[x][y]);
     if (!id) continue;
-    std::vector<int> count(set.Terrains.size() + 1, 0);
-    int places = 0;
-    for (int p = 0; p < WangPlaces; ++p)
-      if (UsesPlace(set.Type, p)) ++count[(*id)[static_cast<size_t>(p)]], ++places;
-    const auto most = std::max_element(count.begin() + 1, count.end());
-    const Terrain terrain{static_cast<int>(s), static_cast<uint8_t>(most - count.begin())};
-    if (*most == places) return terrain;
+    const Terrain terrain{static_cast<int>(s), OwnTerrain(set, *id)};
+    if (IsWhole(set, *id, terrain.Colour)) return terrain;
     if (first.Colour == 0) first = terrain;
   }
   return first;
@@ -236,26 +229,17 @@ int Reshore(TileGrid& grid, const TerrainSets& sets, int x1, int y1, int x2, int
   x2 = std::min(x2, MapColumns - 1), y2 = std::min(y2, MapRows - 1);
   TileGrid before;
   std::copy(&grid[0][0], &grid[0][0] + MapColumns * MapRows, &before[0][0]);
-  // First the cells that show one terrain alone say what the lake is, and the shores
-  // between them follow; each cell's terrain is read before any is painted.
-  std::vector<std::pair<Terrain, bool>> terrains;
+  // Each cell's terrain is read before any is painted.
+  std::vector<Terrain> terrains;
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) terrains.emplace_back(CellTerrain(grid, sets, x, y), ShowsOneTerrain(grid, sets, x, y));
+    for (int x = x1; x <= x2; ++x) terrains.push_back(CellTerrain(grid, sets, x, y));
   size_t i = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x, ++i)
-      if (terrains[i].first.Colour != 0 && terrains[i].second) PaintTerrain(grid, sets, terrains[i].first, x, y);
-  // Then a shore tile that no such cell explains (one among other shores, put down by
-  // hand) is painted with the terrain it shows most, until all agree.
-  for (int pass = 0; pass < 4; ++pass) {
-    bool painted = false;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        const Terrain terrain = CellTerrain(grid, sets, x, y);
-        if (terrain.Colour != 0 && !CellAgrees(grid, sets, x, y)) painted |= PaintTerrain(grid, sets, terrain, x, y);
-      }
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x, ++i) {
+      if (terrains[i].Colour == 0) continue;
+      // A cove or a reedy shore drawn by hand stays where it still fits.
+      PaintKeeping(grid, sets, terrains[i], x, y, grid[x][y]);
     }
-    if (!painted) break;
   }
   int changed = 0;
   for (int y = 0; y < MapRows; ++y)
@@ -268,8 +252,7 @@ std::vector<TerrainMismatch> TerrainMismatches(const TileGrid& grid, const Terra
   for (size_t s = 0; s < sets.Sets.size(); ++s)
     for (int y = 0; y < MapRows; ++y)
       for (int x = 0; x < MapColumns; ++x)
-        for (int k = 0; k < ForwardNeighbours; ++k)
-          if (!PairAgrees(grid, sets.Sets[s], x, y, Neighbours[k]))
-            out.push_back({static_cast<int>(s), x, y, x + Neighbours[k].Dx, y + Neighbours[k].Dy});
+        for (const Neighbour& n : Neighbours)
+          if (!PairAgrees(grid, sets.Sets[s], x, y, n)) out.push_back({static_cast<int>(s), x, y, x + n.Dx, y + n.Dy});
   return out;
 }

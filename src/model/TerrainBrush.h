@@ -3,17 +3,20 @@
 // now share, so a shoreline draws itself. Used by the editor's brush and by tarnmap's
 // re-shore alike.
 //
-// How a tile is chosen, always the same way for the same grid:
-// 1. the painted cell gets a tile showing only the terrain; every other cell whose
-//    corners or edges changed gets the tile showing exactly its corners and edges;
-// 2. among tiles that fit equally: the tile the cell already holds, else the one with the
+// Per set, every cell has a terrain: the one its tile shows where it meets others (a
+// shore tile is the water cell it is drawn as). Where cells of different terrains meet,
+// the corner or edge shows the terrain the set lists later (sand over water), and every
+// cell gets the tile that shows exactly its corners and edges, so neighbours always
+// agree. Painting gives the cell the terrain; the cell and its 8 neighbours then get
+// their tiles, always the same way for the same grid:
+// 1. among tiles that fit: the tile the cell already holds, else the one with the
 //    highest probability (Tiled's tile property), else the lowest tile number;
-// 3. where the set has no tile for a cell's corners and edges, the cell takes the fitting
-//    tile that turns the fewest more of its places to the terrain being painted (ties as
-//    in 2), and its neighbours follow in turn. Places only ever turn to that terrain, so
-//    this ends, at worst with the pure tile of it.
+// 2. where the set has no tile for a cell's corners and edges (the art lacks it), the
+//    fewest cells of that cell and its neighbours (the cell first, then north, east,
+//    south, west, then the diagonals) turn to the terrain being painted, and the cells
+//    around those follow in turn. Cells only ever turn to that terrain, so this ends.
 // A cell whose tile belongs to no set is never changed unless painted itself, and says
-// nothing about the places it touches.
+// nothing about the corners and edges it touches.
 #pragma once
 #include <utility>
 #include <vector>

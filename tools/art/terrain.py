@@ -1,7 +1,8 @@
 """The terrain sets of the tile art (data/terrain.tsx), for the shore brush and Tiled.
 
 The shore tiles' names say where the land is ("shore, land north", "shore corner,
-northwest", "bank, water north"), and that is all the sets need: each such tile is a water
+northwest", "sandy shallows, corner southwest", "bank, water north"), and that is all the
+sets need: each such tile is a water
 or sand cell whose edges and corners toward the land are sand. The sets are Tiled's
 mixed Wang sets, so a cell matches its neighbours by edges and corners alike.
 
@@ -39,23 +40,28 @@ def wang_id(toward, colour, rest):
 
 
 def shore_tiles():
-    """(tile, Wang ID, probability) of every tile whose name says where land or water is."""
-    out = []
+    """(tile, Wang ID, probability) of every tile whose name says where land or water is.
+    Of the tiles with one Wang ID, a "shore" (else the first) is the likeliest."""
+    found = []
     for number in sorted(TILES):
         name = TILES[number][0]
         land = re.search(r"\bland (north|south|east|west|northwest|northeast|southeast|southwest)$", name)
-        corner = re.match(r"shore corner, (northwest|northeast|southeast|southwest)$", name)
+        corner = re.search(r"\bcorner,? (northwest|northeast|southeast|southwest)$", name)
         water = re.match(r"bank, water (north|south|east|west|northwest|northeast|southeast|southwest)$", name)
-        if corner:
-            out.append((number, wang_id([CORNER[corner.group(1)]], SAND, WATER), SHORE))
+        if corner and not name.startswith("bank"):
+            found.append((number, wang_id([CORNER[corner.group(1)]], SAND, WATER)))
         elif water:
             where = water.group(1)
             toward = SIDE[where] if where in SIDE else [CORNER[where]]
-            out.append((number, wang_id(toward, WATER, SAND), SHORE))
+            found.append((number, wang_id(toward, WATER, SAND)))
         elif land:
-            probability = SHORE if name.startswith("shore") else VARIANT
-            out.append((number, wang_id(places_of(land.group(1)), SAND, WATER), probability))
-    return out
+            found.append((number, wang_id(places_of(land.group(1)), SAND, WATER)))
+    first = {}
+    for number, wid in found:
+        key = tuple(wid)
+        if key not in first or (TILES[number][0].startswith("shore") and not TILES[first[key]][0].startswith("shore")):
+            first[key] = number
+    return [(number, wid, SHORE if first[tuple(wid)] == number else VARIANT) for number, wid in found]
 
 
 def tile_named(name):

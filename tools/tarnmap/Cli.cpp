@@ -12,6 +12,7 @@
 #include <set>
 
 #include "model/KeyTable.h"
+#include "model/TerrainSets.h"
 #include "model/TextFile.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
@@ -44,6 +45,7 @@ const char* const ToolHelp =
     "  merge    a three-way merge, cell by cell (git's merge driver)\n"
     "  text     a map as UTF-8 text (git's textconv)\n"
     "  git-setup  make git diff and merge .map files with tarnmap\n"
+    "  reshore  give a lake's shores the tiles its terrains call for\n"
     "\n"
     "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
     "  --version   the version\n"
@@ -84,7 +86,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "picture file of 120 records. Pixel values are colour numbers: 0 to 15 for ega, 0 to\n"
      "3 for cga.\n"},
     {"export",
-     "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
+     "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga] [--terrain FILE]\n"
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
@@ -92,6 +94,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "set up in Tiled), the sheet is written anew. A tile's gid is its tile number; an\n"
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
      "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
+     "A new tileset gets the terrain sets (Wang sets) of terrain.tsx, found the same way,\n"
+     "or of the tileset given with --terrain FILE, so that Tiled's terrain brush paints\n"
+     "shores as the editor's shore brush does.\n"
      "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
      "        as a base64 PNG, and nothing beside it.\n"},
     {"import",
@@ -180,6 +185,22 @@ const std::map<std::string, const char*> CommandHelp = {
      "that both are seen; a cell within a row that holds no character (a control code)\n"
      "shows as \u25cc. With git diff --word-diff-regex=. a change points at its cell.\n"
      "Exit codes: 0 done, 2 trouble (a file that cannot be read or is not a map).\n"},
+    {"reshore",
+     "Usage: tarnmap reshore MAP [-o OUT] [--rect X1,Y1,X2,Y2] [--terrain FILE] [--data DIR]\n"
+     "Does what the editor's shore brush does, for a whole lake or a rectangle of it: each\n"
+     "cell whose tile shows one terrain alone (water, sand, grass, ...) is painted with it,\n"
+     "row by row, and the cells around take the tiles the terrain sets give for the\n"
+     "corners and edges they share; a shore tile that still disagrees with a neighbour is\n"
+     "painted with the terrain it shows most. Cells outside the rectangle change only\n"
+     "where they must to agree with it; a tile of no terrain set (a pier, a buoy) is kept.\n"
+     "The sets come from terrain.tsx, found as the other data files are, or from the\n"
+     "Tiled tileset given with --terrain (its Wang sets: corner, edge or mixed). The map\n"
+     "is written as the editor saves it, to OUT or back to MAP; the number of cells that\n"
+     "changed goes to standard error.\n"
+     "  -o, --output OUT  write here instead of to MAP (- for standard output)\n"
+     "  --rect X1,Y1,X2,Y2  only the cells from (X1,Y1) to (X2,Y2), counted from 0\n"
+     "  --terrain FILE    the tileset with the terrain sets\n"
+     "  --data DIR        look for map.trn and terrain.tsx in DIR too\n"},
     {"git-setup",
      "Usage: tarnmap git-setup [--global]\n"
      "Run inside a git work tree: adds the line\n"
@@ -199,7 +220,7 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}}},
     {"sheet", {{"-o", true}, {"--edition", true}}},
     {"pic", {{"-o", true}, {"--edition", true}}},
-    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"--terrain", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
     {"check", {{"--data", true}}},
     {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}}},
@@ -207,12 +228,13 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
     {"text", {}},
     {"git-setup", {{"--global", false}}},
+    {"reshore", {{"-o", true}, {"--rect", true}, {"--terrain", true}, {"--data", true}}},
 };
 
 // The commands kept in files of their own; they check their own inputs.
 const std::map<std::string, int (*)(const CommandArgs&)> OwnFileCommands = {
     {"thumbnail", RunThumbnail}, {"diff", RunDiff}, {"merge", RunMerge}, {"text", RunText},
-    {"git-setup", RunGitSetup},
+    {"git-setup", RunGitSetup}, {"reshore", RunReshore},
 };
 
 struct CommandLine {
@@ -395,9 +417,12 @@ struct Runner {
   int Export(const EditionProfile& edition) {
     LakeData data;
     MapFileContent map;
+    TerrainSets terrain;
+    bool withTerrain = false;
     std::string error;
-    if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
-        !ExportTmx(map, data, Line.Value("-o"), error)) {
+    if (!LoadData(data, edition, true, error) || !LoadLakeTerrain(Line.Value("--terrain"), terrain, withTerrain, error) ||
+        !ReadLakeMap(Line.Inputs[0], data, map, error) ||
+        !ExportTmx(map, data, Line.Value("-o"), error, withTerrain ? &terrain : nullptr)) {
       return Fail(error);
     }
     return ExitDone;

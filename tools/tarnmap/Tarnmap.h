@@ -57,12 +57,19 @@ bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, co
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout = false);
 
+struct TerrainSets;
+
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
-// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there; to
-// "-", standard output, the map alone with the tileset and its sheet inside it. Import
-// refuses anything a .map file cannot hold, naming the cell or element in `error`.
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there, with
+// the terrain sets when they are given; to "-", standard output, the map alone with the
+// tileset and its sheet inside it. Import refuses anything a .map file cannot hold,
+// naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
-               std::string& error);
+               std::string& error, const TerrainSets* terrain = nullptr);
+// The terrain sets of the shore brush: the file `given` (--terrain), else terrain.tsx
+// found as the other data files are (the search set up by loading them first). `found`
+// false, and true returned, when none is given and none is found.
+bool LoadLakeTerrain(const std::string& given, TerrainSets& terrain, bool& found, std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
 // Text of a map property (code page 437 bytes) to UTF-8 and back; false for a

@@ -67,7 +67,7 @@ void Fill(TileGrid& grid, TileNumber tile) { std::memset(grid, tile, sizeof(Tile
 
 // Random strokes of random terrains (a few cells each, the way a drag or typing goes) on
 // a grid that starts agreeing; after each, nothing disagrees, every painted cell shows its
-// terrain alone, and cells of tiles no set holds stay as they were unless painted.
+// terrain, and cells of tiles no set holds stay as they were unless painted.
 void CheckRandomStrokes(const TerrainSets& sets, TileNumber start, unsigned seed, int strokes,
                         bool onlyNeighboursChange) {
   const std::vector<Terrain> terrains = PaintableTerrains(sets);
@@ -86,18 +86,21 @@ void CheckRandomStrokes(const TerrainSets& sets, TileNumber start, unsigned seed
       TileGrid before;
       std::memcpy(before, grid, sizeof(TileGrid));
       ASSERT_TRUE(PaintTerrain(grid, sets, terrain, x, y));
-      const WangId* id = WangIdOf(sets.Sets[static_cast<size_t>(terrain.Set)], grid[x][y]);
-      ASSERT_NE(id, nullptr);
-      for (int p = 0; p < WangPlaces; ++p) {
-        if (UsesPlace(sets.Sets[static_cast<size_t>(terrain.Set)].Type, p)) {
-          ASSERT_EQ((*id)[static_cast<size_t>(p)], terrain.Colour);
-        }
+      // The cell is of the terrain (a shore tile is a water cell), unless another set it
+      // is painted in drew it as something else (deep water beside sand is a shore).
+      if (const WangId* id = WangIdOf(sets.Sets[static_cast<size_t>(terrain.Set)], grid[x][y])) {
+        uint8_t least = 255;
+        for (int p = 0; p < WangPlaces; ++p)
+          if (UsesPlace(sets.Sets[static_cast<size_t>(terrain.Set)].Type, p)) least = std::min(least, (*id)[static_cast<size_t>(p)]);
+        ASSERT_EQ(least, terrain.Colour) << x << "," << y;
       }
       for (int cy = 0; cy < MapRows; ++cy) {
         for (int cx = 0; cx < MapColumns; ++cx) {
           if (grid[cx][cy] == before[cx][cy] || (cx == x && cy == y)) continue;
           ASSERT_NE(before[cx][cy], 119) << "a tile of no set changed at " << cx << "," << cy;
-          if (onlyNeighboursChange) {
+          // Land wins every corner it touches, so with every tile there, painting it
+          // changes the cell's 8 neighbours at most.
+          if (onlyNeighboursChange && terrain.Colour == 2) {
             ASSERT_LE(std::max(std::abs(cx - x), std::abs(cy - y)), 1) << cx << "," << cy;
           }
         }
@@ -114,6 +117,18 @@ TEST(TerrainBrush, NeighboursAgreeAfterRandomStrokesOnTheShippedSets) {
   const TerrainSets sets = Shipped();
   ASSERT_EQ(PaintableTerrains(sets).size(), 5u);  // deep water, shallows, water, sand, grass
   for (unsigned seed = 1; seed <= 6; ++seed) CheckRandomStrokes(sets, 1, seed, 150, false);
+  // One cell of sand in open water is an island of one cell: a shore all round, the
+  // corners included, and nothing further; painting water there again leaves open water.
+  TileGrid grid;
+  Fill(grid, 1);
+  ASSERT_TRUE(PaintTerrain(grid, sets, {2, 2}, 30, 10));
+  const TileNumber island[3][3] = {{67, 55, 66}, {62, 10, 60}, {34, 54, 35}};  // [row][column]
+  for (int y = 0; y < MapRows; ++y)
+    for (int x = 0; x < MapColumns; ++x)
+      EXPECT_EQ(grid[x][y], std::abs(x - 30) <= 1 && std::abs(y - 10) <= 1 ? island[y - 9][x - 29] : 1) << x << "," << y;
+  ASSERT_TRUE(PaintTerrain(grid, sets, {2, 1}, 30, 10));
+  for (int y = 0; y < MapRows; ++y)
+    for (int x = 0; x < MapColumns; ++x) EXPECT_EQ(grid[x][y], 1) << x << "," << y;
 }
 
 TEST(TerrainBrush, NeighboursAgreeAfterRandomStrokesOnCornerEdgeAndMixedSets) {
@@ -135,20 +150,25 @@ TEST(TerrainBrush, NeighboursAgreeAfterRandomStrokesOnCornerEdgeAndMixedSets) {
 }
 
 TEST(TerrainBrush, ChoosesAmongEqualTilesByOwnTileThenProbabilityThenNumber) {
-  // Tiles 1 and 2 are both all water, 3 and 4 both all land; 4 is likelier than 3.
-  std::string text = OneSet("corner", {{0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 0, 1, 0, 1}, {0, 2, 0, 2, 0, 2, 0, 2},
-                                       {0, 2, 0, 2, 0, 2, 0, 2}});
-  text.replace(text.find("<wangsets>"), 0, "<tile id=\"3\" probability=\"2\"/>\n");
+  // A complete corner set (tile 1 all water, tile 16 all land), and tiles 17 (all water)
+  // and 18 (all land) again; 18 is likelier than 16.
+  std::vector<WangId> ids = Complete(WangSetType::Corner);
+  ids.push_back(ids.front());
+  ids.push_back(ids[15]);
+  std::string text = OneSet("corner", ids);
+  text.replace(text.find("<wangsets>"), 0, "<tile id=\"17\" probability=\"2\"/>\n");
   const TerrainSets sets = Read(text);
   TileGrid grid;
-  Fill(grid, 2);
+  Fill(grid, 17);
   ASSERT_TRUE(PaintTerrain(grid, sets, {0, 2}, 5, 5));
-  EXPECT_EQ(grid[5][5], 4);  // the likelier
-  ASSERT_TRUE(PaintTerrain(grid, sets, {0, 1}, 7, 7));
-  EXPECT_EQ(grid[7][7], 1);  // equally likely: the lower number
-  grid[9][9] = 3;
-  ASSERT_TRUE(PaintTerrain(grid, sets, {0, 2}, 9, 9));
-  EXPECT_EQ(grid[9][9], 3);  // already fits: kept
+  EXPECT_EQ(grid[5][5], 18);  // the likelier
+  ASSERT_TRUE(PaintTerrain(grid, sets, {0, 1}, 20, 20));
+  EXPECT_EQ(grid[20][20], 17);  // already fits: kept
+  grid[30][10] = 18;
+  ASSERT_TRUE(PaintTerrain(grid, sets, {0, 1}, 30, 10));
+  EXPECT_EQ(grid[30][10], 1);  // equally likely: the lower number
+  EXPECT_NE(grid[4][4], 17);   // a neighbour of the land took a shore
+  EXPECT_TRUE(TerrainMismatches(grid, sets).empty());
 }
 
 TEST(TerrainBrush, ReshoreMakesADrawnLakeAgree) {
