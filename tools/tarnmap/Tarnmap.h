@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
+
+struct TerrainSets;
 
 // What the commands take from a data directory.
 struct LakeData {
@@ -20,6 +23,8 @@ struct LakeData {
   std::vector<uint8_t> Pictures;  // the edition's tile picture file as read
   uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
   int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
+  // The terrain sets a new tileset gets (export), when there are any.
+  std::shared_ptr<const TerrainSets> Terrain;
 };
 
 // map.trn from `dir` into data.Keys / data.Placed.
@@ -57,15 +62,18 @@ bool EncodeLakePng(int width, int height, const std::vector<uint8_t>& pixels, co
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout = false);
 
-struct TerrainSets;
-
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
 // (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there, with
-// the terrain sets when they are given; to "-", standard output, the map alone with the
+// the terrain sets of data.Terrain; to "-", standard output, the map alone with the
 // tileset and its sheet inside it. Import refuses anything a .map file cannot hold,
 // naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
-               std::string& error, const TerrainSets* terrain = nullptr);
+               std::string& error);
+// The two halves of a TMX with its tileset beside it, for a batch of lakes into one
+// folder: the tileset once, as ExportTmx leaves it, then each lake's map referring to it.
+bool ExportTileset(const LakeData& data, const std::string& dir, std::string& error);
+bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+                            std::string& error);
 // The terrain sets of the shore brush: the file `given` (--terrain), else terrain.tsx
 // found as the other data files are (the search set up by loading them first). `found`
 // false, and true returned, when none is given and none is found.

@@ -1,12 +1,12 @@
-// Lakes under version control: maps compared and merged cell by cell as their files
-// store them, and shown as text for git's textconv. No library merges a grid of
-// characters with a meaning per cell, so this is our own.
+// Lakes under version control: maps as their files store them, compared and merged cell
+// by cell (by the model's routines, model/MapMerge.h) and shown as text for git's textconv.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/MapMerge.h"  // CompareMaps, MergeMaps
 #include "tarnmap/Tarnmap.h"
 
 // A map as its file stores it, read by the editor's own rules but without a key table:
@@ -38,21 +38,6 @@ std::string ShownCell(uint8_t cell, const std::string& none);
 std::string ShownField(const MapFileContent& map, const std::string& field);
 // git's textconv form: UTF-8, LF line ends, the three fields by name, then the rows.
 std::string MapAsText(const StoredMap& map);
-
-using CellPlace = std::pair<int, int>;  // column, row
-
-struct MapDifference {
-  std::vector<std::string> Fields;  // "description", "width", "height": those that differ
-  std::vector<CellPlace> Cells;     // in row order, then column order
-};
-MapDifference CompareMaps(const MapFileContent& older, const MapFileContent& newer);
-
-struct MapMerge {
-  MapFileContent Result;            // OURS's value wherever both sides changed a thing differently
-  std::vector<std::string> Fields;  // fields in conflict
-  std::vector<CellPlace> Cells;     // cells in conflict, in row order, then column order
-};
-MapMerge MergeMaps(const MapFileContent& base, const MapFileContent& ours, const MapFileContent& theirs);
 
 // The picture of two lakes, `upper` above `lower`, with `marked` cells in full colour and
 // framed in magenta and every other cell dimmed (nothing dimmed when nothing is marked).
