@@ -35,12 +35,11 @@ bool PaintTerrain(TileGrid& grid, const TerrainSets& sets, Terrain terrain, int 
 // number); Colour 0 for a tile of no set.
 Terrain CellTerrain(const TileGrid& grid, const TerrainSets& sets, int x, int y);
 
-// Gives the cells of the rectangle (inclusive corners, clipped to the grid) the tiles for
-// the terrains they already have: each cell whose tile shows one terrain alone is painted
-// with it, row by row, and the shores between follow; then a shore tile that still
-// disagrees with a neighbour is painted with the terrain it shows most. Cells around the
-// rectangle follow where they must. A lake that agrees already keeps every tile. The
-// number of cells whose tile changed.
+// Paints every cell of the rectangle (inclusive corners, clipped to the grid) with the
+// terrain it has (CellTerrain, read for all before any is painted), row by row, keeping
+// each cell's own tile where it still fits; cells around the rectangle follow where they
+// must. A lake that agrees already keeps every tile. The number of cells whose tile
+// changed.
 int Reshore(TileGrid& grid, const TerrainSets& sets, int x1, int y1, int x2, int y2);
 
 // Two neighbouring cells that do not agree on a corner or edge they share in a set that
