@@ -124,9 +124,8 @@ bool FollowPath(const std::string& path, FollowedPath& followed, std::string& er
     const std::string part = std::move(parts.front());
     parts.pop_front();
     if (part == ".") continue;
-    std::string next = at.empty() ? part : at.back() == '/' ? at + part : at + "/" + part;
+    const std::string next = at.empty() ? part : at.back() == '/' ? at + part : at + "/" + part;
     if (next.rfind("/proc/", 0) == 0) {
-      for (const std::string& rest : parts) next += "/" + rest;
       followed = {path, true};
       return true;
     }
@@ -482,7 +481,8 @@ bool KeepBackup(const Target& target, std::string& error) {
 // A file with several names: every name must see the new content, so it is rewritten in
 // place; the backup made first is what a failure half way leaves to go back to.
 bool WriteInPlace(const Target& target, const std::vector<uint8_t>& bytes, std::string& error) {
-  Fd fd(open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  // Every link on the way was followed already: a link here now was planted since.
+  Fd fd(open(target.Path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   bool ok = fd.Value >= 0 && WriteAll(fd.Value, bytes.data(), bytes.size()) &&
             ftruncate(fd.Value, static_cast<off_t>(bytes.size())) == 0 && fsync(fd.Value) == 0;
   ok = fd.Close() && ok;

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -21,6 +22,14 @@
 #include "platform/io/Png.h"
 
 namespace fs = std::filesystem;
+
+// The syncs the writer asks for, counted: this binary's fsync stands in for the C
+// library's and passes every call on to the system.
+static int SyncCalls = 0;
+extern "C" int fsync(int fd) {
+  ++SyncCalls;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -231,6 +240,31 @@ TEST(SafeWriter, KeepsTheOldContentAsABackupOnRequest) {
       EXPECT_EQ(ReadFileBytes(dir + "/lake.map.bak"), row.BackupContent);
     }
   }
+}
+
+// What the user cannot make again waits for the disk, the file and then its folder; a
+// picture drawn again from its map never does, whether it is new or replaces one. Either
+// way it is put in place whole.
+TEST(SafeWriter, PicturesSkipTheSyncAndMapsWaitForIt) {
+  const std::string dir = MakeScratchDir("safe-sync");
+  for (const bool regenerable : {false, true}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(regenerable ? "picture" : "map") + (replacing ? ", replacing" : ", new"));
+      const std::string path = dir + (regenerable ? "/lake.png" : "/lake.map");
+      if (!replacing) fs::remove(path);
+      std::string error;
+      SyncCalls = 0;
+      ASSERT_TRUE(SaveFileAtomically(path, Bytes("content"), error, SafeWriteOptions{.Regenerable = regenerable}))
+          << error;
+      if (regenerable) {
+        EXPECT_EQ(SyncCalls, 0);
+      } else {
+        EXPECT_GE(SyncCalls, 2);
+      }
+      EXPECT_EQ(ReadFileBytes(path), "content");
+    }
+  }
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"lake.map", "lake.png"}));
 }
 
 TEST(SafeWriter, AKillBeforeTheRenameLeavesNoFileBehind) {
