@@ -114,6 +114,16 @@ TEST(TarnmapTerrain, ReshoreGivesATypedLakeItsShoresAndKeepsWhatNoSetHolds) {
   }
 }
 
+TEST(TarnmapTerrain, TheSampleLakesAgreeAlreadyAndKeepEveryTile) {
+  const std::string dir = ProjectDataDir("tarnmap_reshore_samples");
+  for (const char* lake : {"pond", "islands", "resrvoir"}) {
+    const std::string source = std::string(TV_SOURCE_DIR) + "/data/lakes/" + lake + ".map";
+    ASSERT_EQ(RunIn(dir, std::string(TARNMAP_BINARY " reshore '") + source + "' -o again.map"), 0) << lake;
+    EXPECT_NE(ReadFileBytes(dir + "/err.txt").find(" 0 cells changed"), std::string::npos)
+        << lake << ": " << ReadFileBytes(dir + "/err.txt");
+  }
+}
+
 TEST(TarnmapTerrain, ExportedTilesetCarriesTheSetsAndTiledDrawsTheMapWithIt) {
   const std::string dir = ProjectDataDir("tarnmap_terrain_export");
   WriteFileBytes(dir + "/typed.map", TypedLake());
