@@ -36,9 +36,8 @@ const std::string UnnamedMap = "unnamed.map";
 const std::string MapExtension = ".map";
 const std::string LockSuffix = ".tarnview-lock";
 
-// What the user must know: on standard error and in the trace; in the window also as a
-// notice over the map that waits for a key, with the whole text in the title meanwhile.
-// `lines` are the notice's short lines.
+}  // namespace
+
 void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   ReportError(text);
   TraceEvent("notice " + text);
@@ -46,20 +45,15 @@ void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   const EditionProfile& p = Profile();
   EditorSession.Keeping.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
   SetWindowTitle(EditorSession.Keeping.ShownTitle);
-  const PopupRect& r = p.CommandPopup;
-  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  const int room = (r.x2 - r.x1 - 2 * p.IoErrorAt.x) / 8;
-  int y = p.IoErrorAt.y - 12 * static_cast<int>(lines.size() - 1);
-  for (const std::string& line : lines) {
-    OutTextXY(p.IoErrorAt.x, y, line.substr(0, static_cast<size_t>(room)));
-    y += 12;
-  }
+  OpenLinesPopup(lines);
   ReadKey();
+  const PopupRect& r = p.CommandPopup;
   ClosePopup(r.x1, r.y1, r.x2, r.y2);
   SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
   UpdateWindowTitle();
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
