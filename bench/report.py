@@ -122,6 +122,17 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
             rows.append(("`tarnmap thumbnail -s 256` of one lake, one process", f"{float(m.group(1)):.2f} ms",
                          f"`tmxrasterizer --size 256` of the same lake ({float(m.group(2)):.1f} ms)", m.group(3)))
             continue
+    if name == "batch_of_lakes":
+        m = re.search(r"batch of (\d+) lakes on (\d+) cores: ([\d.]+) ms a lake, one lake alone ([\d.]+) ms, "
+                      r"ratio ([\d.]+), goal ([\d.]+)", text)
+        flat = re.search(r"flat: (.*)", text)
+        if m:
+            rows.append((f"`tarnmap render --from LIST` of {int(m.group(1)):,} lakes on {m.group(2)} cores, a lake",
+                         f"{float(m.group(3)):.3f} ms", f"one lake alone, one process ({float(m.group(4)):.2f} ms)",
+                         f"{m.group(5)} (goal {m.group(6)})"))
+            if flat:
+                rows.append(("The same batch, a lake, as the archive grows", flat.group(1), "", ""))
+            continue
     if name == "merge_vs_git_merge_file":
         m = re.search(r"one process: tarnmap ([\d.]+) ms, git merge-file ([\d.]+) ms, ratio ([\d.]+)", text)
         cpu = re.search(r"user \+ system\): tarnmap ([\d.]+) ms, git merge-file ([\d.]+) ms, ratio ([\d.]+)", text)

@@ -14,6 +14,7 @@
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "platform/io/DataFiles.h"
+#include "tarnmap/Batch.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -52,6 +53,10 @@ const char* const ToolHelp =
     "2 bad usage. diff, merge, text and git-setup follow diff(1): 0 same or clean, 1\n"
     "different or conflicting, 2 trouble. Errors go to standard error.\n"
     "\n"
+    "render, thumbnail -o, export and check take many lakes in one run: as arguments, as a\n"
+    "folder (its .map files), or one name a line with --from LIST (- for standard input),\n"
+    "on -j N threads (default: every core), each lake's messages in the inputs' order.\n"
+    "\n"
     "Data files (map.trn, map.pic, cgamap.pic, waves.pal) are looked for as the editors\n"
     "look for them: in the current folder, then in the folder given with --data DIR, then\n"
     "in ../share/tarnview from the folder that holds tarnmap, then in that folder itself.\n";
@@ -59,6 +64,7 @@ const char* const ToolHelp =
 const std::map<std::string, const char*> CommandHelp = {
     {"render",
      "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
+     "                      [--from LIST] [-j N]\n"
      "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
      "times N, with the tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
      "(map.trn) found as 'tarnmap --help' tells; the EGA colours come from waves.pal when\n"
@@ -71,7 +77,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
      "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
-     "With several maps a progress line is shown when standard error is a terminal.\n"},
+     "  --from LIST       also the maps LIST names, one a line (- standard input)\n"
+     "  -j, --jobs N      draw on N threads (default: the cores it may use)\n"
+     "A MAP that is a folder stands for the .map files in it, in order of their names. With\n"
+     "several maps, a folder or a list, OUT is a folder. Messages come in the maps' order\n"
+     "for any N; a progress line is shown when standard error is a terminal. A map that\n"
+     "fails leaves no picture, the others are drawn, and a last line counts the failures\n"
+     "(exit code 1).\n"},
     {"sheet",
      "Usage: tarnmap sheet PIC -o SHEET.png [--edition ega|cga]\n"
      "Converts a tile picture file to a 256x128 indexed PNG sheet: 16 columns by 8 rows of\n"
@@ -85,6 +97,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "3 for cga.\n"},
     {"export",
      "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
+     "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E]\n"
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
@@ -93,7 +106,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
      "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
      "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
-     "        as a base64 PNG, and nothing beside it.\n"},
+     "        as a base64 PNG, and nothing beside it.\n"
+     "Several maps, a folder of them or --from LIST go to FOLDER as NAME.tmx, with the\n"
+     "tileset written once beside them, on -j N threads, as render takes them.\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
@@ -108,11 +123,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "A TMX file over 4 MiB, or one that declares entities, is refused; MAP may be - for\n"
      "standard output.\n"},
     {"check",
-     "Usage: tarnmap check FILE... [--data DIR]\n"
+     "Usage: tarnmap check FILE... [--data DIR] [--from LIST] [-j N]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
      "kind of file comes from its extension. Exit code 1 when any problem is found. Only\n"
-     "regular files of at most 1 MiB are read (no FIFOs or devices).\n"
+     "regular files of at most 1 MiB are read (no FIFOs or devices). A FILE that is a folder\n"
+     "stands for its .map, .trn, .pic and .pal files; --from LIST and -j N as for render;\n"
+     "the problems come in the files' order for any N.\n"
      "  .map  width or height not a number (Esc R says I/O ERROR and keeps its map); a blank\n"
      "        width or height line; width not 75 or height not 30; a description over 255\n"
      "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
@@ -128,6 +145,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "  text files: a line that ends with LF alone; text after a Ctrl-Z byte.\n"},
     {"thumbnail",
      "Usage: tarnmap thumbnail [-s SIZE] MAP OUT [--edition ega|cga] [--data DIR]\n"
+     "       tarnmap thumbnail [-s SIZE] -o FOLDER MAP... [--from LIST] [-j N] [...]\n"
      "Writes the whole lake as an indexed PNG whose longer side is SIZE pixels (default\n"
      "256; the freedesktop sizes are 128, 256, 512 and 1024; 16 to 4096), the shape kept\n"
      "(256x102 for 256). Each pixel takes the colour that covers most of the lake under it,\n"
@@ -136,6 +154,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "(a map that does not parse, a missing key table or tile picture file, an OUT that\n"
      "cannot be written) the exit code is 1 and no OUT is left behind.\n"
      "  -s, --size SIZE   the longer side in pixels\n"
+     "  -o, --output OUT  many lakes: each NAME.map to OUT/NAME.png (maps, folders,\n"
+     "                    --from LIST and -j N as render takes them)\n"
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"},
     {"diff",
@@ -196,13 +216,13 @@ const std::map<std::string, const char*> CommandHelp = {
 
 // Options each command takes; true: the option takes a value.
 const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
-    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}}},
+    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}, {"-j", true}, {"--from", true}}},
     {"sheet", {{"-o", true}, {"--edition", true}}},
     {"pic", {{"-o", true}, {"--edition", true}}},
-    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"-j", true}, {"--from", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
-    {"check", {{"--data", true}}},
-    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}}},
+    {"check", {{"--data", true}, {"-j", true}, {"--from", true}}},
+    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}, {"-o", true}, {"-j", true}, {"--from", true}}},
     {"diff", {{"--png", true}, {"--data", true}, {"--edition", true}}},
     {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
     {"text", {}},
@@ -220,6 +240,7 @@ struct CommandLine {
   std::vector<std::string> Inputs;
   std::map<std::string, std::string> Values;  // option -> value
   bool Help = false;
+  BatchSettings Batch;  // render, thumbnail -o, export and check
 
   std::string Value(const std::string& option, const std::string& fallback = "") const {
     auto found = Values.find(option);
@@ -258,6 +279,12 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& args, Com
     }
     if (name == "--output") name = "-o";
     if (name == "--size") name = "-s";
+    if (name == "--jobs") name = "-j";
+    if (name.size() > 2 && name.rfind("-j", 0) == 0 && !inlineValue) {  // -j4, as make takes it
+      value = name.substr(2);
+      name = "-j";
+      inlineValue = true;
+    }
     if (!allowed.count(name)) return UsageError{"unknown option " + arg};
     if (!allowed.at(name) && inlineValue) return UsageError{"option " + name + " takes no value"};
     if (!inlineValue && allowed.at(name)) {
@@ -284,15 +311,12 @@ bool HasExtension(const std::string& path, const std::string& extension) {
   return tail == extension;
 }
 
-std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
-
 int Usage(std::ostream& err, const std::string& command, const std::string& message);
 
 struct Runner {
   const CommandLine& Line;
   std::ostream& Out;
   std::ostream& Err;
-  bool Progress;
 
   bool SearchSet = false;
 
@@ -332,43 +356,28 @@ struct Runner {
 
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
-    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsFolder(output);
-    // Two maps of one name from two folders would write one picture, the second over the
-    // first: nothing is drawn until every picture has a name of its own.
+    const bool toFolder = OutputIsFolder(Line.Inputs, output, Line.Batch);
     std::vector<std::string> targets;
-    std::map<std::string, const std::string*> inputOf;
-    for (const std::string& input : Line.Inputs) {
-      targets.push_back(toFolder ? DataFilePath(output, Stem(input) + ".png") : output);
-      auto [at, added] = inputOf.emplace(targets.back(), &input);
-      if (!added) {
-        return Usage(Err, Line.Command, *at->second + " and " + input + " would both be drawn to " + targets.back() +
-                                            "; render them to different folders");
-      }
-    }
-    if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
-      return Fail("cannot make the folder " + output);
-    }
-    // One graphics mode for the colours and every lake.
-    KitSession kit(edition);
-    LakeData data;
+    if (auto clash = BatchTargets(Line.Inputs, output, toFolder, ".png", "drawn", "render them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
     std::string error;
+    if (toFolder && !MakeOutputFolder(output, error)) return Fail(error);
+    // One graphics mode for the colours and every lake.
+    KitMode kit(edition);
+    LakeData data;
     if (!LoadData(data, edition, true, error)) return Fail(error);
-    int failures = 0;
-    const size_t total = Line.Inputs.size();
-    for (size_t i = 0; i < total; ++i) {
-      const std::string& input = Line.Inputs[i];
-      if (Progress && total > 1)
-        Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
-      MapFileContent map;
-      if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakeRender(targets[i], map, data, scale, error, !toFolder)) {
-        if (Progress && total > 1) Err << "\n";
-        Fail(error);
-        ++failures;
-      }
-    }
-    if (Progress && total > 1)
-      Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"render", "rendering", "rendered", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              WriteLakeRender(targets[i], map, data, scale, problem, !toFolder))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap render: " + problem + "\n", true};
+        },
+        Out, Err);
     return failures ? ExitProblems : ExitDone;
   }
 
@@ -396,11 +405,38 @@ struct Runner {
     LakeData data;
     MapFileContent map;
     std::string error;
+    const std::string output = Line.Value("-o");
+    if (OutputIsFolder(Line.Inputs, output, Line.Batch)) return ExportMany(edition, output);
     if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
-        !ExportTmx(map, data, Line.Value("-o"), error)) {
+        !ExportTmx(map, data, output, error)) {
       return Fail(error);
     }
     return ExitDone;
+  }
+
+  // Many lakes into one folder share one tileset, written once before them.
+  int ExportMany(const EditionProfile& edition, const std::string& output) {
+    std::vector<std::string> targets;
+    if (auto clash = BatchTargets(Line.Inputs, output, true, ".tmx", "written", "export them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
+    LakeData data;
+    std::string error;
+    if (!MakeOutputFolder(output, error) || !LoadData(data, edition, true, error) ||
+        !ExportTileset(data, output, error))
+      return Fail(error);
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"export", "exporting", "exported", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              ExportTmxBesideTileset(map, data, targets[i], problem))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap export: " + problem + "\n", true};
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 
   int Import() {
@@ -433,14 +469,17 @@ struct Runner {
       haveKeys = !dir.empty() && LoadLakeKeys(dir, keys, error);
       if (!haveKeys) Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
     }
-    size_t problems = 0;
-    for (const std::string& input : Line.Inputs) {
-      for (const std::string& problem : CheckFile(input, haveKeys ? &keys : nullptr)) {
-        Out << problem << "\n";
-        ++problems;
-      }
-    }
-    return problems ? ExitProblems : ExitDone;
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"check", "checking", "found no problem in", "files", "have problems"},
+        [&](size_t i) {
+          BatchItem item;
+          for (const std::string& problem : CheckFile(Line.Inputs[i], haveKeys ? &keys : nullptr))
+            item.Out += problem + "\n";
+          item.Failed = !item.Out.empty();
+          return item;
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 };
 
@@ -479,15 +518,27 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   const std::string& command = line.Command;
+  if (TakesManyInputs(command, line.Values)) {
+    std::string problem;
+    bool usage = false;
+    if (!PrepareBatch(command, line.Values, line.Inputs, std::cin, &err == &std::cerr && isatty(STDERR_FILENO),
+                      line.Batch, problem, usage)) {
+      if (usage) return Usage(err, command, problem);
+      err << "tarnmap " << command << ": " << problem << "\n";
+      return ExitProblems;
+    }
+    if (line.Batch.Listed && line.Inputs.empty()) return ExitDone;  // an empty folder or list
+  }
   if (auto own = OwnFileCommands.find(command); own != OwnFileCommands.end()) {
     const EditionProfile* edition = line.Has("--edition") ? EditionNamed(line.Value("--edition")) : &EgaProfile;
     if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
-    Runner runner{line, out, err, false};
+    Runner runner{line, out, err};
     CommandArgs args{line.Inputs,
                      line.Values,
                      out,
                      err,
                      *edition,
+                     line.Batch,
                      [&runner, edition](LakeData& data, bool pictures, std::string& error) {
                        return runner.LoadData(data, *edition, pictures, error);
                      },
@@ -497,7 +548,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (line.Inputs.empty()) return Usage(err, command, "no input file given");
   if (command != "check" && !line.Has("-o")) return Usage(err, command, "no output given (-o)");
   if (line.Has("-o") && line.Value("-o").empty()) return Usage(err, command, "empty output name");
-  if (command != "render" && command != "check" && line.Inputs.size() > 1) {
+  if (command != "render" && command != "check" && command != "export" && line.Inputs.size() > 1) {
     return Usage(err, command, "one input file at a time");
   }
   const EditionProfile* edition = &EgaProfile;
@@ -518,7 +569,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     scale = text[0] - '0';
   }
 
-  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO), false};
+  Runner runner{line, out, err};
   if (command == "render") return runner.Render(*edition, scale);
   if (command == "sheet") return runner.Sheet(*edition);
   if (command == "pic") return runner.Pic(*edition);

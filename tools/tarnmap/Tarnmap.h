@@ -63,6 +63,11 @@ bool WriteLakeRender(const std::string& path, const MapFileContent& map, const L
 // refuses anything a .map file cannot hold, naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
+// The two halves of a TMX with its tileset beside it, for a batch of lakes into one
+// folder: the tileset once, as ExportTmx leaves it, then each lake's map referring to it.
+bool ExportTileset(const LakeData& data, const std::string& dir, std::string& error);
+bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+                            std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
 // Text of a map property (code page 437 bytes) to UTF-8 and back; false for a
