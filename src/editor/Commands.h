@@ -83,7 +83,11 @@ struct SaveBaseRecord {
   bool Known = false;      // a read or a save has set it
   bool FileThere = false;  // the file existed then (not so for a map named at start anew)
   MapFileContent Content;  // the map the file held then, as a read finds it
+  std::string Watched;     // the file the window watches ("" none yet)
+  bool ChangedOnDisk = false;  // the window saw the file no longer hold Content: the title says so
 };
+// True when the document's file no longer holds the base (changed or removed).
+bool FileLeftTheBase();
 // The document as it is now is what its file holds (after a read; `fileThere` false for a
 // map of a name that has no file yet).
 void TakeSaveBase(bool fileThere);
@@ -170,12 +174,34 @@ void AnnounceLeftAutosaves(const std::string& mapFile);
 // since the last read or save. A failure is told on standard error and changes nothing
 // else. True when written.
 bool WriteAutosave();
+// The timed autosave: the main loop's wait writes the autosave once there are changes it
+// does not hold and no key has come for this long (vim waits 4 seconds; a kill loses less).
+constexpr uint64_t IdleAutosaveAfterUs = 2'000'000;
+// Called by the main loop's wait for a command (SetCommandWaitHook) with how long no key
+// has come.
+void WhileWaitingForCommand(uint64_t idle_us);
 // Puts the autosave in the exit chain; called before graphics mode, so that it runs
 // after ExitHandler has left graphics mode and its line lands on the text screen.
 void InstallAutosaveOnExit();
 // After a successful save to `path`: this session's autosave is no longer needed, and the
 // document belongs to `path` from now on.
 void ForgetAutosave(const std::string& path);
+// Recovery at open (Recovery.cpp): an autosave of the map just opened, newer than its file
+// and left by a session that has ended.
+struct RecoveredAutosave {
+  std::string Path;  // the autosave this session's map was recovered from, while Lock is held
+  OwnFileId File;    // that file as it was recovered: only it is removed
+  HeldLock Lock;     // its lock, taken over from the session that ended
+  bool Asking = false;  // the question waits for its answer
+};
+// Tells `text` (standard error, trace) and asks, in the command popup, whether to recover
+// `autosave`; the answer is the next key, typed or scripted (Y yes, anything else no). Yes
+// makes the autosave this session's map, unsaved, the file name unchanged. True when taken.
+bool OfferRecovery(const std::string& text, const std::string& autosave);
+// After a save of the recovered map: the autosave and its lock are removed.
+void DropRecoveredAutosave();
+// Another map is read: the recovered autosave stays on disk, no longer held.
+void LetGoOfRecoveredAutosave();
 // A save went ahead without the backup of the map it replaced: says why on standard error.
 void NoteBackupFailed(const std::string& path, const std::string& error);
 
@@ -200,6 +226,7 @@ struct EditorSessionRecord {
   KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
   DragRecord Drag;             // the mouse drag in progress (window only)
   SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
+  RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
 };
 extern EditorSessionRecord EditorSession;
 void ResetEditorSession();

@@ -216,8 +216,9 @@ std::string WindowTitleFor(const std::string& base, const std::string& file, boo
 
 void UpdateWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
-  const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
-                                           MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
+                                     MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  if (EditorSession.Base.ChangedOnDisk) title += " - " + Cp437ToUtf8(MapDocumentFile()) + " changed on disk; Ctrl+S merges";
   // The window opens with the plain title; only changes are set (and traced).
   const std::string shown = EditorSession.Keeping.ShownTitle.empty() ? Profile().WindowTitle : EditorSession.Keeping.ShownTitle;
   if (title == shown) return;
@@ -277,9 +278,10 @@ void AnnounceLeftAutosaves(const std::string& mapFile) {
                    found.Path + " to get them back",
                {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
     } else {
-      TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
-                   " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
-               {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+      OfferRecovery("autosave found: " + found.Path + " holds changes to " + mapFile +
+                         " newer than the file, kept by a session that has ended; read " + found.Path +
+                         " to get them back",
+                     found.Path);
     }
   }
 }

@@ -76,6 +76,7 @@ void ShowIoError(const PopupRect& rect, int delayMs, const std::string& reason) 
 // step, what is on the screen now is what is on disk, and the map is this session's to
 // keep (an autosave of it left by a session that ended is announced).
 void TakeReadMap(const std::string& path) {
+  LetGoOfRecoveredAutosave();
   SetMapDocumentFile(path);
   MarkMapClean();
   TakeSaveBase(true);
@@ -167,6 +168,7 @@ void SaveToEnteredName(const PopupRect& rect) {
   }
   MarkMapSaved(path);
   TakeSavedBase(FormatEditedMap(blankCells));
+  DropRecoveredAutosave();
   ForgetAutosave(path);
   // Tiles that no character places cannot be written as themselves: those cells went
   // into the file as blanks. The note stays until a key is pressed, so it is never

@@ -120,6 +120,7 @@ Answer AskAboutConflicts(size_t conflicts, const std::vector<CellPlace>& cells) 
 }  // namespace
 
 void TakeSaveBase(bool fileThere) {
+  EditorSession.Base.ChangedOnDisk = false;
   EditorSession.Base.Known = true;
   EditorSession.Base.FileThere = fileThere;
   EditorSession.Base.Content = DocumentNow();
@@ -129,9 +130,21 @@ void TakeSavedBase(const std::vector<uint8_t>& written) {
   MapFileContent content;
   // What a save wrote is what a read would find: tiles that no character places are blank.
   if (!ParseMapFile(written, KeyTable, content)) return;
+  EditorSession.Base.ChangedOnDisk = false;
   EditorSession.Base.Known = true;
   EditorSession.Base.FileThere = true;
   EditorSession.Base.Content = content;
+}
+
+bool FileLeftTheBase() {
+  const SaveBaseRecord& base = EditorSession.Base;
+  const std::string& path = MapDocumentFile();
+  if (!base.Known || path.empty()) return false;
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT && base.FileThere;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  MapFileContent now;
+  return bytes && ParseMapFile(*bytes, KeyTable, now) && !SameMap(now, base.Content);
 }
 
 bool PlanSaveOnto(const std::string& path, SavePlan& plan) {

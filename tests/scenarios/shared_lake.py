@@ -34,16 +34,16 @@ def cell(path, x, y):
 class Session:
     """One editor on `map_name`, its keys fed through standard input as the test goes."""
 
-    def __init__(self, test, edition, map_name, extra=()):
+    def __init__(self, test, edition, map_name, ready=None):
         self.test, self.edition = test, edition
         self.trace = os.path.join(test.work, "trace-%d.txt" % len(test.sessions))
         test.sessions.append(self)
         self.proc = subprocess.Popen(
             [os.path.join(ARGS.bin, "tarnview-" + edition), "--headless", "--keys", "-", "--trace", self.trace,
-             *extra, map_name],
+             map_name],
             cwd=test.work, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # The map is read at start, before the first key is asked for.
-        self.wait_for_trace("title %s - %s" % (TITLE[edition], map_name))
+        self.wait_for_trace(ready or "title %s - %s" % (TITLE[edition], map_name))
 
     def wait_for_trace(self, text, seconds=20):
         deadline = time.monotonic() + seconds
@@ -177,6 +177,78 @@ class SharedLake(unittest.TestCase):
                 session.finish('Ctrl+S Esc S "copy" Enter Esc q y')
                 self.assertEqual(session.notices, [])
                 self.assertEqual(open(self.pond, "rb").read(), open(os.path.join(self.work, "copy.map"), "rb").read())
+
+    def test_a_kill_after_five_edits_and_a_pause_loses_none_of_them(self):
+        for edition in ARGS.edition:
+            with self.subTest(edition=edition):
+                self.fresh()
+                session = Session(self, edition, "pond.map")
+                # Five edits, then a pause of two seconds (a run without a window has only
+                # the pauses its script asks for) before the next key, which never comes.
+                session.keys("x Right x x x x idle:2000")
+                autosave = os.path.join(self.work, "pond#.map")
+                deadline = time.monotonic() + 20
+                while not os.path.exists(autosave) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                time.sleep(0.2)
+                session.proc.send_signal(signal.SIGKILL)
+                session.proc.wait()
+                self.assertTrue(os.path.exists(autosave), "no autosave after the pause")
+                self.assertEqual(read_cells(autosave)[0][:5], "xxxxx")
+                self.assertEqual(read_cells(autosave)[1:], self.original[1:])
+                # Without the pause, or with a shorter one, a kill finds no autosave.
+                os.remove(autosave)
+                os.remove(os.path.join(self.work, ".pond#.map.tarnview-lock"))
+                session = Session(self, edition, "pond.map")
+                session.keys("x Right x idle:1999 snap:after.png")
+                session.wait_for_trace("snap after.png")
+                session.proc.send_signal(signal.SIGKILL)
+                session.proc.wait()
+                self.assertFalse(os.path.exists(autosave))
+
+    def left_autosave(self):
+        """pond#.map as a session killed after its edits leaves it, newer than the map."""
+        autosave = os.path.join(self.work, "pond#.map")
+        data = open(self.pond, "rb").read()
+        open(autosave, "wb").write(b"Kept" + data[len(b"Round Pond"):].replace(b"ggggt", b"xxxxt", 1))
+        os.utime(autosave, (time.time() + 10, time.time() + 10))
+        return autosave
+
+    def test_recovery_answered_yes_makes_the_autosave_the_unsaved_map_of_the_file(self):
+        for edition in ARGS.edition:
+            with self.subTest(edition=edition):
+                self.fresh()
+                autosave = self.left_autosave()
+                session = Session(self, edition, "pond.map", ready="notice autosave found")
+                session.keys("y snap:recovered.png")
+                session.wait_for_trace("snap recovered.png")
+                with open(session.trace, encoding="utf-8") as f:
+                    titles = [l for l in f.read().splitlines() if l.startswith("title ")]
+                self.assertEqual(titles[-1], "title %s - pond.map *" % TITLE[edition])  # unsaved, same file
+                self.assertTrue(os.path.exists(autosave))  # kept until the save
+                session.finish("Ctrl+S Esc q y")
+                self.assertEqual(read_cells(self.pond)[0][:5], "xxxxt")
+                self.assertEqual(open(self.pond, "rb").read()[:6], b"Kept\r\n")
+                self.assertFalse(os.path.exists(autosave))
+                self.assertFalse(os.path.exists(os.path.join(self.work, ".pond#.map.tarnview-lock")))
+                self.assertEqual(session.notices[0][:len("autosave found: pond#.map")], "autosave found: pond#.map")
+
+    def test_recovery_answered_no_leaves_the_autosave_where_it_said(self):
+        for edition in ARGS.edition:
+            with self.subTest(edition=edition):
+                self.fresh()
+                autosave = self.left_autosave()
+                before = open(autosave, "rb").read()
+                session = Session(self, edition, "pond.map", ready="notice autosave found")
+                session.keys("n snap:declined.png")
+                session.wait_for_trace("snap declined.png")
+                session.finish("Esc q y")
+                self.assertEqual(open(autosave, "rb").read(), before)
+                self.assertEqual(read_cells(self.pond), self.original)
+                self.assertEqual(session.notices, ["autosave found: pond#.map holds changes to pond.map newer than "
+                                                   "the file, kept by a session that has ended; read pond#.map to "
+                                                   "get them back"])
+                self.assertNotIn("Unsaved changes", session.stdout)
 
 
 if __name__ == "__main__":
