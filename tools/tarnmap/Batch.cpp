@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/io/DataFiles.h"
+#include "tarnmap/Internal.h"
 
 namespace fs = std::filesystem;
 
@@ -249,6 +250,7 @@ std::optional<std::string> BatchTargets(const std::vector<std::string>& inputs, 
     if (!added)
       return *at->second + " and " + input + " would both be " + verb + " to " + targets.back() + "; " + advice;
   }
+  if (std::string clash = OutputOverAnInput(targets, inputs); !clash.empty()) return clash;
   return std::nullopt;
 }
 

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -49,9 +52,14 @@ const char* const ToolHelp =
     "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
     "  --version   the version\n"
     "\n"
+    "  --          ends the options: a FILE after it may start with '-'\n"
+    "\n"
     "Exit codes: 0 done, 1 problems found or a file could not be read or written,\n"
-    "2 bad usage. diff, merge, text and git-setup follow diff(1): 0 same or clean, 1\n"
-    "different or conflicting, 2 trouble. Errors go to standard error.\n"
+    "2 bad usage. diff and merge follow diff(1): 0 same or clean, 1 different or\n"
+    "conflicting, 2 trouble; text and git-setup: 0 done, 2 trouble. Every command:\n"
+    "2 for an output that is one of its inputs (nothing is written), 2 when standard\n"
+    "output cannot be written, and out of memory is 1 (2 for diff, merge and text) with\n"
+    "no file written. Errors go to standard error.\n"
     "\n"
     "render, thumbnail -o, export and check take many lakes in one run: as arguments, as a\n"
     "folder (its .map files), or one name a line with --from LIST (- for standard input),\n"
@@ -151,7 +159,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "(256x102 for 256). Each pixel takes the colour that covers most of the lake under it,\n"
      "so the picture stays sharp and in the edition's own colours at any size. This is the\n"
      "file managers' thumbnailer (share/thumbnailers/tarnview.thumbnailer). On any failure\n"
-     "(a map that does not parse, a missing key table or tile picture file, an OUT that\n"
+     "(a file that is no lake by the rules of 'tarnmap check': not 75 and 30 on lines 2\n"
+     "and 3, fewer than 30 rows; a missing key table or tile picture file; an OUT that\n"
      "cannot be written) the exit code is 1 and no OUT is left behind.\n"
      "  -s, --size SIZE   the longer side in pixels\n"
      "  -o, --output OUT  many lakes: each NAME.map to OUT/NAME.png (maps, folders,\n"
@@ -173,13 +182,20 @@ const std::map<std::string, const char*> CommandHelp = {
      "Exit codes: 0 the maps are the same, 1 they differ, 2 trouble (a file that cannot be\n"
      "read or is not a map, named with its line as 'tarnmap check' does).\n"},
     {"merge",
-     "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT]\n"
+     "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT] [--name NAME]\n"
      "Three-way merge, cell by cell, of the characters the rows store (no data files\n"
      "needed): a cell changed on one side only takes that side's character, one changed\n"
-     "alike on both takes it, one changed differently is a conflict. The description, the\n"
-     "width and the height each follow the same rule as one value. An empty BASE (git's\n"
-     "for a file added on both sides) counts as a map of empty cells. What the editor never\n"
-     "reads (characters after the 75th of a row, lines after the 30th row) is not kept.\n"
+     "alike on both takes it, one changed differently is a conflict. The description\n"
+     "follows the same rule as one value. An empty BASE (git's for a file added on both\n"
+     "sides) counts as a map of empty cells. Each file must be a lake by the rules of\n"
+     "'tarnmap check' (75 and 30 on lines 2 and 3, then 30 rows): another program's .map\n"
+     "is named as no lake and OURS is left as it was (exit 2, a conflict to git).\n"
+     "The result keeps what the editor reads and no more, so even a merge of three equal\n"
+     "files can change the file: it keeps the description (up to 255 characters), the\n"
+     "width and height as numbers, and the first 75 characters of the 30 rows; it drops\n"
+     "anything after a Ctrl-Z, after the 30th row and after the 75th character of a row;\n"
+     "it writes a control character in a row (a tab, a NUL) as code 255, the empty cell\n"
+     "the editor writes for it, and ends each line with OURS's first line end.\n"
      "The result goes to OURS (git's convention for a merge driver) or to OUT, through\n"
      "the safe writer, with OURS's line ends. A conflicting cell keeps OURS's character;\n"
      "every conflict is listed on standard error as\n"
@@ -189,9 +205,15 @@ const std::map<std::string, const char*> CommandHelp = {
      "  --png OUT         also a picture: OURS above THEIRS, the conflicting cells marked\n"
      "                    as diff marks them (needs map.trn and the tile pictures; takes\n"
      "                    --data DIR and --edition ega|cga as diff does)\n"
+     "  --name NAME       the file's real name in messages (git's %P: OURS is a temporary)\n"
+     "Neither output may be BASE or THEIRS, nor the picture OURS (exit 2).\n"
      "Exit codes: 0 merged cleanly, 1 conflicts (the result is written), 2 trouble (a file\n"
-     "that cannot be read or is not a map, or a write that failed; OURS is untouched).\n"
-     "In git: tarnmap git-setup, or see the README's \"Lakes in git\".\n"},
+     "that cannot be read or is no lake, or a write that failed; OURS is untouched).\n"
+     "In git: tarnmap git-setup, or see the README's \"Lakes in git\". Once git has\n"
+     "stopped at a conflict, its stages list the conflicts again:\n"
+     "  git show :1:NAME >base.map; git show :2:NAME >ours.map; git show :3:NAME >theirs.map\n"
+     "  tarnmap merge base.map ours.map theirs.map -o /dev/null\n"
+     "(a lake added on both sides has no :1:; an empty base.map stands for it).\n"},
     {"text",
      "Usage: tarnmap text MAP\n"
      "Prints the map as UTF-8 text with LF line ends, for git's textconv: the lines\n"
@@ -199,18 +221,26 @@ const std::map<std::string, const char*> CommandHelp = {
      "as code page 437 shows it, a blank (code 32) as \u2423 and code 255 as \u237d so\n"
      "that both are seen; a cell within a row that holds no character (a control code)\n"
      "shows as \u25cc. With git diff --word-diff-regex=. a change points at its cell.\n"
-     "Exit codes: 0 done, 2 trouble (a file that cannot be read or is not a map).\n"},
+     "A file that is no lake by the rules of 'tarnmap check' (another program's .map) is\n"
+     "printed as it is, byte for byte, so that git shows its change as without tarnmap.\n"
+     "Exit codes: 0 done, 2 trouble (a file that cannot be read, or standard output).\n"},
     {"git-setup",
      "Usage: tarnmap git-setup [--global]\n"
      "Run inside a git work tree: adds the line\n"
      "  *.map diff=tarnmap merge=tarnmap\n"
-     "to the .gitattributes at the top of the work tree, and sets in the repository's\n"
-     "config (with --global: in the user's)\n"
-     "  diff.tarnmap.textconv  tarnmap text\n"
+     "to the .gitattributes at the top of the work tree; the editor's own files (*.map.bak,\n"
+     "the autosaves NAME#.map, their .NAME#.map.tarnview-lock locks, the temporaries of a\n"
+     "save) to the repository's .git/info/exclude, which is never committed; and sets in\n"
+     "the repository's config (with --global: in the user's)\n"
+     "  diff.tarnmap.textconv  tarnmap text --\n"
      "  merge.tarnmap.name     Tarnview lake maps, cell by cell\n"
-     "  merge.tarnmap.driver   tarnmap merge %O %A %B\n"
+     "  merge.tarnmap.driver   tarnmap merge --name %P -- %O %A %B\n"
      "naming this tarnmap by its full path when the PATH does not lead to it. What is\n"
      "there already is left alone, so a second run changes nothing; every step is told.\n"
+     "A .gitattributes or exclude file that is a symbolic link is refused: git does not\n"
+     "read a linked .gitattributes, and nothing is written through a link. Nothing\n"
+     "outside the work tree and its repository is written but, with --global, the\n"
+     "user's own git config.\n"
      "Exit codes: 0 done, 2 not inside a git work tree, git missing, or a step failed.\n"},
 };
 
@@ -224,7 +254,7 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"check", {{"--data", true}, {"-j", true}, {"--from", true}}},
     {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}, {"-o", true}, {"-j", true}, {"--from", true}}},
     {"diff", {{"--png", true}, {"--data", true}, {"--edition", true}}},
-    {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
+    {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}, {"--name", true}}},
     {"text", {}},
     {"git-setup", {{"--global", false}}},
 };
@@ -489,9 +519,38 @@ int Usage(std::ostream& err, const std::string& command, const std::string& mess
       << "Try '" << prefix << " --help'.\n";
   return ExitUsage;
 }
-}  // namespace
 
-int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// A message when an output of the command would replace one of its inputs; the many-lake
+// forms compare each file they write (BatchTargets). merge writes to OURS by design, so
+// -o may be it.
+std::string OutputOverInputOf(const CommandLine& line) {
+  const std::vector<std::string>& in = line.Inputs;
+  std::vector<std::string> outputs, inputs = in;
+  auto add = [&line, &outputs](const std::string& option) {
+    if (line.Has(option)) outputs.push_back(line.Value(option));
+  };
+  if (line.Command == "thumbnail" && in.size() == 2) {
+    outputs = {in[1]};
+    inputs = {in[0]};
+  } else if (line.Command == "merge" && in.size() == 3) {
+    outputs = {line.Has("-o") ? line.Value("-o") : in[1]};
+    inputs = {in[0], in[2]};
+    add("--png");
+  } else if (line.Command == "export" && line.Has("-o") && line.Value("-o") != "-") {
+    add("-o");
+    // The tileset and its sheet beside the map.
+    const std::string folder = std::filesystem::path(line.Value("-o")).parent_path().string();
+    const std::string stem = line.Value("--edition") == "cga" ? "cgamap-tiles" : "map-tiles";
+    outputs.push_back(DataFilePath(folder, stem + ".tsx"));
+    outputs.push_back(DataFilePath(folder, stem + ".png"));
+  } else if (line.Command != "render") {
+    add("-o");
+    add("--png");
+  }
+  return OutputOverAnInput(outputs, inputs);
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "", "no command given");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
@@ -516,6 +575,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << CommandHelp.at(first);
     return ExitDone;
   }
+  if (const std::string clash = OutputOverInputOf(line); !clash.empty()) return Usage(err, first, clash);
 
   const std::string& command = line.Command;
   if (TakesManyInputs(command, line.Values)) {
@@ -576,4 +636,28 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (command == "export") return runner.Export(*edition);
   if (command == "import") return runner.Import();
   return runner.Check();
+}
+}  // namespace
+
+int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string command = args.empty() ? "" : args[0];
+  const std::string prefix = CommandOptions.count(command) ? "tarnmap " + command : "tarnmap";
+  int code = ExitDone;
+  try {
+    code = RunCommand(args, out, err);
+  } catch (const std::bad_alloc&) {
+    // Every file is written whole or not at all, so nothing half made is left behind.
+    // For diff, merge and text 1 would say "different" or "conflicts".
+    err << prefix << ": out of memory\n";
+    return command == "diff" || command == "merge" || command == "text" ? ExitUsage : ExitProblems;
+  }
+  // An answer that did not reach its reader is no answer: a listing on a full disk must
+  // not pass for "the same".
+  const bool wasGood = out.good();
+  if (!out.flush()) {
+    err << prefix << ": cannot write standard output" << (wasGood ? std::string(": ") + std::strerror(errno) : "")
+        << "\n";
+    return ExitUsage;
+  }
+  return code;
 }

@@ -67,6 +67,13 @@ struct CommandArgs {
   }
 };
 
+// A message naming the first of `outputs` that is one of `inputs` (the same path, or the
+// same file by device and inode) or an earlier output; "" when none is.
+std::string OutputOverAnInput(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+
+// `text` as one word of a POSIX shell: as it is when that is safe, else in single quotes.
+std::string ShellWord(const std::string& text);
+
 int RunDiff(const CommandArgs& args);
 int RunMerge(const CommandArgs& args);
 int RunText(const CommandArgs& args);

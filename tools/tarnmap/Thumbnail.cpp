@@ -2,6 +2,7 @@
 // for (128, 256, 512 and 1024 pixels on the longer side).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 
 #include "tarnmap/Internal.h"
@@ -60,6 +61,18 @@ std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& da
 }
 
 namespace {
+// File managers ask for a thumbnail by the name alone, and other programs' files end in
+// .map too: only a lake gets a picture.
+bool ReadThumbnailLake(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+  if (!bytes) return false;
+  if (const std::string why = NotALakeBecause(*bytes); !why.empty()) {
+    error = path + ":" + why + "; not a lake, so no thumbnail";
+    return false;
+  }
+  return ReadLakeMap(path, data, map, error);
+}
+
 // thumbnail -o OUT MAP...: a club's archive of lakes in one run, each NAME.map to
 // OUT/NAME.png (OUT itself for one map that is not in a folder or a list).
 int ThumbnailMany(const CommandArgs& args, int size) {
@@ -83,7 +96,7 @@ int ThumbnailMany(const CommandArgs& args, int size) {
       [&](size_t i) {
         MapFileContent map;
         std::string problem;
-        if (ReadLakeMap(args.Inputs[i], data, map, problem)) {
+        if (ReadThumbnailLake(args.Inputs[i], data, map, problem)) {
           int width = 0, height = 0;
           const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
           if (WriteLakePng(targets[i], width, height, pixels, data, problem, !toFolder)) return BatchItem{};
@@ -96,6 +109,8 @@ int ThumbnailMany(const CommandArgs& args, int size) {
 }  // namespace
 
 int RunThumbnail(const CommandArgs& args) {
+  if (!args.Has("-o") && (args.Has("--from") || args.Has("-j")))
+    return args.Usage("--from and -j are for many lakes: name their folder with -o FOLDER");
   if (!args.Has("-o") && args.Inputs.size() != 2) return args.Usage("give the map and the picture to write: MAP OUT");
   int size = DefaultSize;
   if (args.Has("-s")) {
@@ -115,7 +130,7 @@ int RunThumbnail(const CommandArgs& args) {
     args.Err << "tarnmap thumbnail: " << error << "\n";
     return ExitFailed;
   };
-  if (!args.LoadData(data, true, error) || !ReadLakeMap(args.Inputs[0], data, map, error)) return failed();
+  if (!args.LoadData(data, true, error) || !ReadThumbnailLake(args.Inputs[0], data, map, error)) return failed();
   int width = 0, height = 0;
   const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
   if (!WriteLakePng(args.Inputs[1], width, height, pixels, data, error, true)) return failed();

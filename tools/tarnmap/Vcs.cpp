@@ -1,6 +1,8 @@
 // Maps as their files store them: read, written and shown (compared and merged by model/MapMerge).
 #include "tarnmap/Vcs.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <optional>
 
@@ -40,20 +42,46 @@ ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map) {
   return read;
 }
 
-bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
+namespace {
+std::optional<std::vector<uint8_t>> ReadMapBytes(const std::string& path, std::string& error) {
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &reason);
   if (!bytes) {
     // The reason names the file already; the message names it in front, with the line.
     if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
     error = path + ":1: " + reason;
-    return false;
   }
+  return bytes;
+}
+}  // namespace
+
+bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
+  std::optional<std::vector<uint8_t>> bytes = ReadMapBytes(path, error);
+  if (!bytes) return false;
   if (const ReadResult read = ParseStoredMap(*bytes, map); !read) {
     error = path + ":" + std::to_string(read.Line) + ": " + read.Error + "; not a map";
     return false;
   }
   return true;
+}
+
+bool ReadStoredLake(const std::string& path, StoredMap& map, std::string& error, bool& notALake, bool emptyIsLake) {
+  notALake = false;
+  std::optional<std::vector<uint8_t>> bytes = ReadMapBytes(path, error);
+  if (!bytes) {
+    // A lake is under 3 KB: a larger file is somebody else's.
+    struct stat info;
+    notALake = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               static_cast<uint64_t>(info.st_size) > DataFileCap;
+    return false;
+  }
+  const std::string why = emptyIsLake && bytes->empty() ? "" : NotALakeBecause(*bytes);
+  if (!why.empty()) {
+    notALake = true;
+    error = path + ":" + why;
+    return false;
+  }
+  return static_cast<bool>(ParseStoredMap(*bytes, map));  // a lake always parses
 }
 
 std::vector<uint8_t> FormatStoredMap(const StoredMap& map) {

@@ -22,6 +22,11 @@ struct StoredMap {
 ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map);
 // The map in the file `path`; false with "PATH:LINE: message" in `error`, as check says it.
 bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error);
+// The same for a file that must be a lake (NotALakeBecause), or empty when `emptyIsLake`
+// (git's base of a file added on both sides); `notALake` tells a file that was read but
+// is no lake, with "PATH:LINE: why" in `error`, from one that could not be read.
+bool ReadStoredLake(const std::string& path, StoredMap& map, std::string& error, bool& notALake,
+                    bool emptyIsLake = false);
 // The file's bytes: each line ended with map.LineEnd; a row stops after its last
 // character, and a cell without one before that is written as code 255, as the editor
 // writes an empty cell.
