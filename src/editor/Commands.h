@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "editor/ShoreBrush.h"
 #include "model/MapMerge.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 #include "platform/io/FileIo.h"
@@ -225,6 +226,7 @@ struct EditorSessionRecord {
   bool TimerTickSaved = false;
   KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
   DragRecord Drag;             // the mouse drag in progress (window only)
+  ShoreBrushRecord Brush;      // the shore brush
   SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
   RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
 };
