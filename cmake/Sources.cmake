@@ -27,7 +27,8 @@ set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC} ${TV_INPUT_SRC}
 # (its key and wheel translation is plain C++ and tested natively).
 set(TV_HEADLESS_SRC ${TV_SRC}/platform/backends/headless/HeadlessBackend.cpp)
 set(TV_WINDOW_SRC ${TV_SRC}/platform/backends/WindowGeometry.cpp)
-set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp)
+set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp
+  ${TV_SRC}/platform/backends/sdl/FileWatch.cpp)
 set(TV_WEB_INPUT_SRC
   ${TV_SRC}/platform/backends/web/WebKeys.cpp
   ${TV_SRC}/platform/backends/web/WebWheel.cpp)

@@ -80,4 +80,9 @@ class Backend {
   // paste call them, so asking may wait for the desktop.
   virtual void SetClipboardText(const std::string&) {}
   virtual bool GetClipboardText(std::string&) { return false; }
+  // The window watches a file on disk for the editor: from now on `path` ("" none), and
+  // whether it was written, replaced or removed since the last call (never waits). A
+  // backend without a window watches nothing.
+  virtual void WatchFile(const std::string&) {}
+  virtual bool WatchedFileChanged() { return false; }
 };

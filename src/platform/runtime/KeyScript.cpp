@@ -272,8 +272,18 @@ bool KeyScriptParser::BareToken(std::vector<KeyScriptItem>& out, std::string& er
     out.push_back({{}, false, token.substr(n)});
     return true;
   }
-  Keystroke key;
   long value;
+  if (StartsWith(lower, "idle:", n)) {
+    if (InGroup) return Fail(Line, "idle: inside a { } group", error);
+    if (times != 1) return Fail(Line, "idle: cannot be repeated", error);
+    if (!ParseNumber(lower.substr(n), 1, MaxIdleMs, value))
+      return Fail(Line, "idle: needs milliseconds from 1 to " + std::to_string(MaxIdleMs), error);
+    KeyScriptItem idle;
+    idle.IdleMs = static_cast<uint32_t>(value);
+    out.push_back(std::move(idle));
+    return true;
+  }
+  Keystroke key;
   if (StartsWith(lower, "code:", n)) {
     if (!ParseNumber(lower.substr(n), 0, 255, value)) return Fail(Line, "code: needs a number from 0 to 255", error);
     key = CharKeystroke(static_cast<uint8_t>(value));

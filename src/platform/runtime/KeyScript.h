@@ -22,7 +22,11 @@ struct KeyScriptItem {
   std::vector<KeyRun> Runs;
   bool Together = false;
   std::string SnapFile;
+  uint32_t IdleMs = 0;  // idle:MS, not a keystroke either: that long without a key
 };
+
+// The longest idle: step, ten minutes.
+constexpr long MaxIdleMs = 600000;
 
 // Most tokens a { } group may hold: it is typed ahead whole, so it is held whole.
 constexpr size_t MaxGroupTokens = 100000;

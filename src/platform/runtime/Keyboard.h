@@ -60,6 +60,14 @@ bool KeyScriptUsedUp();
 using KeyWaitHook = void (*)();
 void SetKeyWaitHook(KeyWaitHook hook);
 
+// While the main loop waits for a command (KeyWaitPlace::Command) and no key has come:
+// called with how long the wait has lasted so far. In the window about once a timer tick;
+// in a run without a person only after an idle: step of the key script, with the step's
+// length, so that such a run does the same thing every time. nullptr removes it; a reset
+// of the run time keeps it. It must not wait for a key.
+using CommandWaitHook = void (*)(uint64_t idle_us);
+void SetCommandWaitHook(CommandWaitHook hook);
+
 // --- For the run time's start (RunTime.cpp) ---
 // The keyboard's one reset: forgets the script, the buffer, typed keys and a pending close.
 void ResetKeyboard();
