@@ -1,5 +1,5 @@
 // The browser backend: the page's canvas, keyboard, mouse and Web Audio, reached through
-// emscripten. The editor"s blocking waits stay blocking: WaitInput suspends the program
+// emscripten. The editor's blocking waits stay blocking: WaitInput suspends the program
 // with ASYNCIFY until a key arrives or the time is up, and the browser runs meanwhile.
 // The page (web/page.js) owns the canvas element, the layout around it and the files.
 #ifdef __EMSCRIPTEN__
@@ -20,7 +20,7 @@ std::deque<InputEvent> Pending;     // what the page reported, not yet collected
 WebWheelState Wheel;                // a touchpad's scrolling that has not made a notch yet
 int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
 
-// Layout: the canvas holds the mode"s own pixels; CSS shows it at the 4:3 shape of a PC
+// Layout: the canvas holds the mode's own pixels; CSS shows it at the 4:3 shape of a PC
 // monitor, as large as its box allows, letterboxed. Where a whole number of device
 // pixels per mode pixel comes close to filling the box, that is taken, so every pixel has
 // the same size; else the box is filled and the browser scales by nearest neighbour.
@@ -97,7 +97,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       if (_WebWheel(event.deltaX, event.deltaY, event.deltaMode, event.shiftKey ? 1 : 0) && Module.tvWake)
         Module.tvWake();
     }, {passive: false});
-    // A map the page has put in the program"s folder from a drop on the canvas: read as
+    // A map the page has put in the program's folder from a drop on the canvas: read as
     // the window reads a dropped file.
     Module.tvDropped = name => {
       const bytes = lengthBytesUTF8(name) + 1;
@@ -302,7 +302,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int d
   return 1;
 }
 
-// Called by the page once a file dropped on the canvas is in the program"s folder.
+// Called by the page once a file dropped on the canvas is in the program's folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebDroppedFile(const char* path) {
   if (ModeWidth == 0) return;
   InputEvent event(InputEvent::Kind::DroppedFile);
