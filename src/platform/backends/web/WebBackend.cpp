@@ -202,30 +202,30 @@ class WebBackend final : public Backend {
   void SetTitle(const std::string& title) override { WebTitle(title.c_str()); }
 
   bool Open(int width, int height, std::string&) override {
-    width_ = width, height_ = height;
+    Width = width, Height = height;
     ModeWidth = width, ModeHeight = height;
-    frame_.assign(static_cast<size_t>(width) * height * 4, 0);
+    Frame.assign(static_cast<size_t>(width) * height * 4, 0);
     WebOpen(width, height);
     return true;
   }
 
   void Close() override {
-    if (width_ == 0) return;
-    width_ = height_ = 0;
+    if (Width == 0) return;
+    Width = Height = 0;
     ModeWidth = ModeHeight = 0;
     WebClose();
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (width != width_ || height != height_) return;
+    if (width != Width || height != Height) return;
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
       uint32_t colour = pixels[i] < colours ? rgb[pixels[i]] : 0;
-      frame_[i * 4] = static_cast<uint8_t>(colour >> 16);
-      frame_[i * 4 + 1] = static_cast<uint8_t>(colour >> 8);
-      frame_[i * 4 + 2] = static_cast<uint8_t>(colour);
-      frame_[i * 4 + 3] = 255;
+      Frame[i * 4] = static_cast<uint8_t>(colour >> 16);
+      Frame[i * 4 + 1] = static_cast<uint8_t>(colour >> 8);
+      Frame[i * 4 + 2] = static_cast<uint8_t>(colour);
+      Frame[i * 4 + 3] = 255;
     }
-    WebPresent(frame_.data(), static_cast<int>(frame_.size()));
+    WebPresent(Frame.data(), static_cast<int>(Frame.size()));
   }
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
@@ -248,8 +248,8 @@ class WebBackend final : public Backend {
   }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint8_t> frame_;  // RGBA, as the canvas takes it
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Frame;  // RGBA, as the canvas takes it
   double start_ms_ = emscripten_get_now();
 };
 
