@@ -59,6 +59,13 @@ void ShowSelectionOutline(const std::vector<CellRect>& rects) {
   Under = std::move(points);
 }
 
+void ShowCellOutlines(const std::vector<std::pair<int, int>>& cells) {
+  std::vector<CellRect> rects;
+  rects.reserve(cells.size());
+  for (const auto& [x, y] : cells) rects.push_back({x, y, x, y});
+  ShowSelectionOutline(rects);
+}
+
 void HideSelectionOutline() {
   for (const SavedPixel& point : Under) PutPixel(point.X, point.Y, point.Colour);
   Under.clear();

@@ -4,6 +4,7 @@
 // box it toggles) sees the screen exactly as it would without them; they follow the view
 // wherever a command has scrolled it.
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "model/Stamp.h"
@@ -12,6 +13,9 @@
 // ViewOrigin (sides outside the viewport are not drawn), keeping the pixels it changes;
 // an outline shown before is taken off first.
 void ShowSelectionOutline(const std::vector<CellRect>& rects);
+// The same outline around each of `cells` (column, row) on its own: cells that are not
+// one rectangle, such as those a save could not merge.
+void ShowCellOutlines(const std::vector<std::pair<int, int>>& cells);
 // Puts back the pixels under the outline; nothing when none is shown.
 void HideSelectionOutline();
 // Forgets the outline without touching the screen (a new run, a new graphics mode).

@@ -26,6 +26,7 @@
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/io/CodePage.h"
+#include "platform/io/FileIo.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/Dos.h"
@@ -37,9 +38,8 @@ const std::string UnnamedMap = "unnamed.map";
 const std::string MapExtension = ".map";
 const std::string LockSuffix = ".tarnview-lock";
 
-// What the user must know: on standard error and in the trace; in the window also as a
-// notice over the map that waits for a key, with the whole text in the title meanwhile.
-// `lines` are the notice's short lines.
+}  // namespace
+
 void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   ReportError(text);
   TraceEvent("notice " + text);
@@ -47,34 +47,15 @@ void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   const EditionProfile& p = Profile();
   EditorSession.Keeping.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
   SetWindowTitle(EditorSession.Keeping.ShownTitle);
-  const PopupRect& r = p.CommandPopup;
-  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  const int room = (r.x2 - r.x1 - 2 * p.IoErrorAt.x) / 8;
-  int y = p.IoErrorAt.y - 12 * static_cast<int>(lines.size() - 1);
-  for (const std::string& line : lines) {
-    OutTextXY(p.IoErrorAt.x, y, line.substr(0, static_cast<size_t>(room)));
-    y += 12;
-  }
+  OpenLinesPopup(lines);
   ReadKey();
+  const PopupRect& r = p.CommandPopup;
   ClosePopup(r.x1, r.y1, r.x2, r.y2);
   SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
   UpdateWindowTitle();
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
+namespace {
 
 // Who holds a lock, for the message another session gives.
 std::string OwnerText() {
@@ -99,7 +80,7 @@ std::vector<FoundAutosave> FindAutosaves(const std::string& mapFile) {
   if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
-      if (name.size() > LockSuffix.size() + 1 && name[0] == '.' && EndsWith(name, LockSuffix))
+      if (name.size() > LockSuffix.size() + 1 && name[0] == '.' && name.ends_with(LockSuffix))
         name = name.substr(1, name.size() - 1 - LockSuffix.size());
       if (int slot = AutosaveSlotOf(name, base)) slots.push_back(slot);
     }
@@ -191,19 +172,19 @@ void AutosaveExitProc() {
 std::string AutosaveNameFor(const std::string& mapFile, int slot) {
   const std::string base = mapFile.empty() ? UnnamedMap : BaseOf(mapFile);
   const std::string mark = slot > 1 ? "#" + std::to_string(slot) : "#";
-  if (EndsWith(base, MapExtension) && base.size() > MapExtension.size())
+  if (base.ends_with(MapExtension) && base.size() > MapExtension.size())
     return FolderOf(mapFile) + base.substr(0, base.size() - MapExtension.size()) + mark + MapExtension;
   return FolderOf(mapFile) + base + mark;
 }
 
 int AutosaveSlotOf(const std::string& entry, const std::string& mapBase) {
   std::string stem = mapBase, end;
-  if (EndsWith(mapBase, MapExtension) && mapBase.size() > MapExtension.size()) {
+  if (mapBase.ends_with(MapExtension) && mapBase.size() > MapExtension.size()) {
     stem = mapBase.substr(0, mapBase.size() - MapExtension.size());
     end = MapExtension;
   }
   if (entry.size() < stem.size() + 1 + end.size() || entry.compare(0, stem.size(), stem) != 0 ||
-      entry[stem.size()] != '#' || !EndsWith(entry, end))
+      entry[stem.size()] != '#' || !entry.ends_with(end))
     return 0;
   const std::string digits = entry.substr(stem.size() + 1, entry.size() - stem.size() - 1 - end.size());
   if (digits.empty()) return 1;
@@ -227,8 +208,9 @@ std::string WindowTitleFor(const std::string& base, const std::string& file, boo
 
 std::string CurrentWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
-  const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
-                                           MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
+                                     MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  if (EditorSession.Base.ChangedOnDisk) title += " - " + Cp437ToUtf8(MapDocumentFile()) + " changed on disk; Ctrl+S merges";
   // What is in hand is the window's business only: a headless trace keeps its titles.
   return WindowMode() ? title + InHandText(CurrentInHand()) : title;
 }
@@ -294,9 +276,10 @@ void AnnounceLeftAutosaves(const std::string& mapFile) {
                    found.Path + " to get them back",
                {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
     } else {
-      TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
-                   " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
-               {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+      OfferRecovery("autosave found: " + found.Path + " holds changes to " + mapFile +
+                         " newer than the file, kept by a session that has ended; read " + found.Path +
+                         " to get them back",
+                     found.Path);
     }
   }
 }

@@ -78,7 +78,9 @@ void RunEscCommand(uint8_t key) {
   EndSelection();
 }
 
-void RunAction(const ExtendedKeyAction& action) {
+}  // namespace
+
+void RunExtendedAction(const ExtendedKeyAction& action) {
   const EditionProfile& p = Profile();
   switch (action.Command) {
     case KeyCommand::Help:
@@ -105,6 +107,8 @@ void RunAction(const ExtendedKeyAction& action) {
   }
 }
 
+namespace {
+
 // Esc and a digit: the move or scroll that ends the count runs that many times. Any other
 // key is used up with a beep: the main loop never sees it.
 void RunCountedCommand(uint8_t firstDigit) {
@@ -113,7 +117,7 @@ void RunCountedCommand(uint8_t firstDigit) {
   ExtendedKeyAction action;
   if (entry.EndKey == Key::Extended) action = ClassifyExtendedKey(ReadKey());
   if (TakesCount(action))
-    RunAction(action);
+    RunExtendedAction(action);
   else
     Beep();
   if (Profile().CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
@@ -156,6 +160,11 @@ void MainLoop() {
     // goes until the mouse moves again (Ctrl+V pastes where it shows, and keeps it).
     if (key != Key::CtrlV) PointerOverCell(false, 0, 0);
 
+    // With the shore brush in hand every typed character paints its terrain.
+    if (key >= 32 && key <= 127 && ShoreBrushInHand()) {
+      TypeShore();
+      key = KeyUsedUp;
+    }
     if (key >= 32 && key <= 127) {
       if (KeyTable[key] != 0) {
         if (!FillSelection(KeyTable[key])) PlaceTypedTile(key);
@@ -192,11 +201,16 @@ void MainLoop() {
         ShowMarkerGallery();
         TakePickedTile();
         break;
+      case Key::CtrlE:
+        ShoreBrushKey();
+        break;
       default:
         break;
     }
 
     if (key == Key::Esc) {
+      // Esc puts the shore brush away, and still leads a command (Esc S saves).
+      PutShoreBrushAway();
       key = ReadKey();
       if (IsDigit(key)) {
         RunCountedCommand(key);
@@ -209,7 +223,7 @@ void MainLoop() {
     if (key == Key::Extended) {
       EditorState.RepeatCount = 1;
       key = ReadKey();
-      RunAction(ClassifyExtendedKey(key));
+      RunExtendedAction(ClassifyExtendedKey(key));
       key = 0;
     }
 

@@ -1,7 +1,5 @@
-// Code page 437 to UTF-8, by the table the fonts are converted with.
+// Code page 437 to UTF-8 and back, by the one table of the code page.
 #include "platform/io/CodePage.h"
-
-#include "platform/kit/Fonts.h"
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -59,6 +57,12 @@ bool DecodeUtf8At(const std::string& text, size_t& pos, char32_t& cp) {
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   pos += extra + 1;
   return true;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 int UnicodeToCp437(char32_t c) {

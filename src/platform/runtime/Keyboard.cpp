@@ -252,6 +252,14 @@ void DeliverClose() {
   }
 }
 
+// A script step that is no keystroke: a snapshot or an idle: pause.
+bool NotAKeystroke(const KeyScriptItem& item) { return !item.SnapFile.empty() || item.IdleMs > 0; }
+
+void TellCommandWait(uint64_t idle_us) {
+  if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command && RunTime.Process.CommandWait)
+    RunTime.Process.CommandWait(idle_us);
+}
+
 void TakeSnapshot(const std::string& file) {
   std::string error;
   if (WriteScreenshot(file, error)) {
@@ -271,7 +279,14 @@ bool WaitForKeystroke(WindowAction* action) {
     std::string snap;
     bool stepped = false;
     while ((stepped = !ScriptEmpty()) && RunTime.Keyboard.Script.Typing.Done() &&
-           !RunTime.Keyboard.Script.Items.front().SnapFile.empty()) {
+           NotAKeystroke(RunTime.Keyboard.Script.Items.front())) {
+      const uint32_t idleMs = RunTime.Keyboard.Script.Items.front().IdleMs;
+      if (idleMs > 0) {
+        RunTime.Keyboard.Script.Items.pop_front();
+        PassTime(uint64_t{idleMs} * 1000);
+        TellCommandWait(uint64_t{idleMs} * 1000);
+        continue;
+      }
       TakeScriptStep(snap);
       TakeSnapshot(snap);
     }
@@ -293,6 +308,7 @@ bool WaitForKeystroke(WindowAction* action) {
   // the waits to know that their key or click was taken, never see it.
   if (!RunTime.Keyboard.Hovered) ActiveBackend().WaitingForKeystroke();
   RunTime.Keyboard.Hovered = false;
+  const uint64_t waitStart = ActiveBackend().NowUs();
   for (;;) {
     DropPointerEventsOutsideCommandWait();
     if (action && TakeWindowAction(*action)) return true;
@@ -307,6 +323,8 @@ bool WaitForKeystroke(WindowAction* action) {
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
+    if (RunTime.Keyboard.Buffer.Empty() && RunTime.Keyboard.Typed.empty())
+      TellCommandWait(ActiveBackend().NowUs() - waitStart);
   }
 }
 
@@ -318,6 +336,8 @@ void ResetKeyboard() {
 }
 
 void SetKeyWaitHook(KeyWaitHook hook) { RunTime.Process.WaitHook = hook; }
+
+void SetCommandWaitHook(CommandWaitHook hook) { RunTime.Process.CommandWait = hook; }
 
 bool AppendKeys(const std::string& script, std::string& error) {
   std::vector<KeyScriptItem> items;
