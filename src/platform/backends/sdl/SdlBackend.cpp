@@ -11,6 +11,7 @@
 #include "platform/io/CodePage.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
+#include "platform/runtime/Dos.h"
 
 namespace {
 
@@ -80,6 +81,18 @@ void QuietenAlsa() {
     set(SilentAlsaError);
 }
 
+// Set once the X server has gone (killed, or the session ended). From then on nothing may
+// ask the display anything: SDL would wait for an answer on the dead connection for good,
+// with the unsaved map still to be kept.
+std::atomic<bool> DisplayGone{false};
+
+// Losing the display is a hang-up, whatever is on screen: the exit chain keeps the changes
+// and says where, and the program ends without a word more to the display.
+[[noreturn]] void DisplayWentAway() {
+  DisplayGone = true;
+  HangUp("the display went away");
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
@@ -88,13 +101,15 @@ class SdlBackend final : public Backend {
   // with the process.
   ~SdlBackend() override {
     Close();
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (audio_ != 0 && !DisplayGone) SDL_CloseAudioDevice(audio_);
   }
 
-  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetClipboardText(const std::string& text) override {
+    if (!DisplayGone) SDL_SetClipboardText(text.c_str());
+  }
 
   bool GetClipboardText(std::string& text) override {
-    if (!SDL_HasClipboardText()) return false;
+    if (DisplayGone || !SDL_HasClipboardText()) return false;
     char* held = SDL_GetClipboardText();
     if (!held) return false;
     text = held;
@@ -104,10 +119,14 @@ class SdlBackend final : public Backend {
 
   void SetTitle(const std::string& title) override {
     title_ = title;
-    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+    if (window_ && !DisplayGone) SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   bool Open(int width, int height, std::string& error) override {
+    if (DisplayGone) {
+      error = "the display went away";
+      return false;
+    }
     Close();
     if (hidden_) SDL_DestroyWindow(hidden_);
     hidden_ = nullptr;
@@ -130,6 +149,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "x11") OnDisplayLost(DisplayWentAway);
     if (!chosen && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       error = "no display available; use --headless to run without a window";
@@ -149,6 +169,12 @@ class SdlBackend final : public Backend {
     columns_.clear();
     surfaceW_ = surfaceH_ = 0;
     stale_ = true;
+    pressed_.reset();
+    heldBefore_.reset();
+    droppingKey_ = false;
+    // Keys held from before the window opened are told apart by the X key codes of the
+    // presses, which only the system events carry.
+    if (XKeysDown(window_, heldBefore_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     // No paint yet: the first picture follows within milliseconds, and painting the
     // window black first would only delay it.
@@ -160,7 +186,7 @@ class SdlBackend final : public Backend {
   // window goes makes the server answer BadWindow, on which Xlib ends the program in the
   // middle of its exit. A hidden window is gone for the user all the same.
   void Close() override {
-    if (!window_) return;
+    if (!window_ || DisplayGone) return;
     SDL_StopTextInput();
     SDL_HideWindow(window_);
     hidden_ = window_;
@@ -168,7 +194,7 @@ class SdlBackend final : public Backend {
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (!window_ || width != width_ || height != height_) return;
+    if (!window_ || DisplayGone || width != width_ || height != height_) return;
     std::array<uint32_t, 256> palette{};
     for (int i = 0; i < colours && i < 256; ++i) palette[i] = rgb[i] & 0xFFFFFFu;
     // Only the rows that changed are painted again: a keystroke touches a few.
@@ -189,7 +215,7 @@ class SdlBackend final : public Backend {
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
     int ms = static_cast<int>((timeout_us + 999) / 1000);
-    if (!window_) {  // no window (text mode): nothing to read, just let the time pass
+    if (!window_ || DisplayGone) {  // no window (text mode): nothing to read, just let the time pass
       if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
       return;
     }
@@ -320,9 +346,17 @@ class SdlBackend final : public Backend {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           stale_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) NoteKeysHeldBefore();
+        break;
+      case SDL_SYSWMEVENT:
+        SortKeyPress(event.syswm.msg);
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
+        if (droppingKey_) {
+          swallowText_ = true;  // its text, too
+          break;
+        }
         // AltGr (Mode) makes characters of the layout; they come as text.
         bool altGr = (key.mod & KMOD_MODE) != 0;
         PcModifiers mods{(key.mod & KMOD_SHIFT) != 0, !altGr && (key.mod & KMOD_CTRL) != 0,
@@ -340,7 +374,7 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        if (swallowText_) {
+        if (swallowText_ || droppingKey_) {
           swallowText_ = false;
           break;
         }
@@ -412,6 +446,33 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // A key held down while the window opened (or came back to the front) was pressed for
+  // another window. The system's key repeat goes on sending it, and its first repeat
+  // reaches SDL as a new press, which would type it into the map. Such a key counts again
+  // only once it has been let go.
+  void NoteKeysHeldBefore() {
+    KeyCodeSet down;
+    if (XKeysDown(window_, down)) heldBefore_ |= down & ~pressed_;
+  }
+
+  // A key press or release as the X server sent it, ahead of SDL's own events for it:
+  // SDL's key and text events that follow are dropped when it is a key held from before.
+  void SortKeyPress(const SDL_SysWMmsg* message) {
+    bool press = false;
+    const int code = XKeyOf(message, press);
+    droppingKey_ = code > 0 && press && heldBefore_.test(code);
+    if (code <= 0) return;
+    if (press) {
+      if (!droppingKey_) pressed_.set(code);
+      return;
+    }
+    // The key repeat's releases come while the key is still down.
+    KeyCodeSet down;
+    if (XKeysDown(window_, down) && down.test(code)) return;
+    pressed_.reset(code);
+    heldBefore_.reset(code);
+  }
+
   bool OpenAudio() {
     if (audioTried_) return audio_ != 0;
     audioTried_ = true;
@@ -458,6 +519,9 @@ class SdlBackend final : public Backend {
   bool managed_ = true;  // full screen was asked of a window manager
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
   bool swallowText_ = false;
+  KeyCodeSet pressed_;        // keys pressed in the window and not let go yet (X key codes)
+  KeyCodeSet heldBefore_;     // keys held from before the window had the keyboard
+  bool droppingKey_ = false;  // SDL's events for the last X event are a held key's
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;
