@@ -12,8 +12,6 @@ JOBS ?= $(shell nproc)
 RUNDIR := build/run-$(EDITION)
 
 PREFIX ?= /usr/local
-# What an installed tree holds; the tests and benchmarks are not built for it.
-INSTALLED := tarnview-ega tarnview-cga tarnmap tile_pictures icons
 
 .PHONY: deps build configure run install package test test-fast bench clean web web-test-deps
 
@@ -35,11 +33,11 @@ run: configure
 # The build is optimised, with debug information for the developer; what is installed
 # (and packaged, CPACK_STRIP_FILES) is stripped of it.
 install: configure
-	cmake --build --preset default -j $(JOBS) --target $(INSTALLED)
+	cmake --build --preset default -j $(JOBS) --target installable
 	cmake --install build/default --prefix $(PREFIX) --strip
 
 package: configure
-	cmake --build --preset default -j $(JOBS) --target $(INSTALLED)
+	cmake --build --preset default -j $(JOBS) --target installable
 	cd build/default && cpack -G DEB
 
 test: deps web web-test-deps
@@ -52,6 +50,8 @@ test: deps web web-test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	# Every other command the README gives a user, as written, on this clone.
+	MAKE="$(MAKE)" bash tests/install/readme_commands.sh
 
 # The tile picture files come from the native tilesheet tool. Debian's emscripten runs its
 # JavaScript optimiser with the node on PATH, which finds Debian's acorn only through

@@ -118,9 +118,49 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
             continue
     if name == "thumbnail_vs_tmxrasterizer":
         m = re.search(r"tarnmap ([\d.]+) ms, tmxrasterizer ([\d.]+) ms, ratio ([\d.]+)", text)
+        cpu = re.search(r"processor time tarnmap [\d.]+ ms, tmxrasterizer [\d.]+ ms, ratio ([\d.]+)", text)
         if m:
-            rows.append(("`tarnmap thumbnail -s 256` of one lake, one process", f"{float(m.group(1)):.2f} ms",
-                         f"`tmxrasterizer --size 256` of the same lake ({float(m.group(2)):.1f} ms)", m.group(3)))
+            rows.append(("`tarnmap thumbnail -s 256` of one lake, one process, on the clock",
+                         f"{float(m.group(1)):.2f} ms",
+                         f"`tmxrasterizer --size 256` of the same lake, same run ({float(m.group(2)):.1f} ms)",
+                         f"{m.group(3)}" + (f" (processor time {cpu.group(1)})" if cpu else "") + "; goal ≤ 0.1"))
+            continue
+    if name == "render_vs_png_floor":
+        m = re.search(r"tarnmap ([\d.]+) ms, floor ([\d.]+) ms, ratio ([\d.]+); "
+                      r"processor time tarnmap ([\d.]+) ms, floor ([\d.]+) ms, ratio ([\d.]+)", text)
+        start = re.search(r"start-up alone: tarnmap --version ([\d.]+) ms, floor ([\d.]+) ms", text)
+        if m:
+            rows.append(("`tarnmap render` of one lake, one process, on the clock", f"{float(m.group(1)):.2f} ms",
+                         f"the floor: the same PNG through libpng alone ({float(m.group(2)):.2f} ms)",
+                         f"{m.group(3)} (processor time {m.group(6)}); goal ≤ 1.2"))
+            if start:
+                rows.append(("`tarnmap --version` (start-up: loading its shared libraries)",
+                             f"{float(start.group(1)):.2f} ms",
+                             f"the floor program's start-up, no arguments ({float(start.group(2)):.2f} ms)",
+                             f"{float(start.group(1)) / float(start.group(2)):.2f}"))
+            continue
+    if name == "write_in_big_folder":
+        found = False
+        for write, count, full, empty, ratio, cpu in re.findall(
+                r"(\w+) into a folder of (\d+) files: ([\d.]+) ms, empty folder ([\d.]+) ms, ratio ([\d.]+); "
+                r"processor time [\d.]+ ms against [\d.]+ ms, ratio ([\d.]+)", text):
+            what = "`tarnmap render` of a lake (a picture)" if write == "render" else "`tarnmap import` (a map, synced)"
+            rows.append((f"{what} into a folder of {int(count):,} files", f"{float(full):.2f} ms",
+                         f"the same into an empty folder ({float(empty):.2f} ms)",
+                         f"{ratio} (processor time {cpu}); goal ≤ 1.1"))
+            found = True
+        if found:
+            continue
+    if name == "batch_of_lakes":
+        m = re.search(r"batch of (\d+) lakes on (\d+) cores: ([\d.]+) ms a lake, one lake alone ([\d.]+) ms, "
+                      r"ratio ([\d.]+), goal ([\d.]+)", text)
+        flat = re.search(r"flat: (.*)", text)
+        if m:
+            rows.append((f"`tarnmap render --from LIST` of {int(m.group(1)):,} lakes on {m.group(2)} cores, a lake",
+                         f"{float(m.group(3)):.3f} ms", f"one lake alone, one process ({float(m.group(4)):.2f} ms)",
+                         f"{m.group(5)} (goal {m.group(6)})"))
+            if flat:
+                rows.append(("The same batch, a lake, as the archive grows", flat.group(1), "", ""))
             continue
     if name == "merge_vs_git_merge_file":
         m = re.search(r"one process: tarnmap ([\d.]+) ms, git merge-file ([\d.]+) ms, ratio ([\d.]+)", text)
@@ -132,6 +172,13 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
             continue
     if name == "window_vs_tiled":
         tiled = re.search(r"tiled: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)
+        ega = re.search(r"window ega: first frame ([\d.]+) ms", text)
+        for floor, what, goal in (("xlib", "the floor: a bare Xlib window of its size putting the same picture", "; goal ≤ 1.5"),
+                                  ("sdl", "SDL's floor: the same window and picture through SDL", "")):
+            m = re.search(rf"{floor} floor: first frame ([\d.]+) ms, peak ([\d.]+) MiB, window ega ([\d.]+) of it", text)
+            if m and ega:
+                rows.append(("Window, EGA: start to first frame on the X screen", f"{ega.group(1)} ms",
+                             f"{what} ({m.group(1)} ms)", f"{m.group(3)}{goal}"))
         for ed in ("ega", "cga"):
             w = re.search(rf"window {ed}: first frame ([\d.]+) ms, peak ([\d.]+) MiB", text)
             if not (w and tiled):

@@ -12,18 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/default}" && pwd)
 runs=${RUNS:-40}
 
-if [ ! -x "$build/tools/tarnmap/tarnmap" ] || [ ! -f "$build/data/map.pic" ]; then
-  cmake --build "$build" --target tarnmap tile_pictures >/dev/null
-fi
-tarnmap=$build/tools/tarnmap/tarnmap
 command -v tmxrasterizer >/dev/null || { echo "tmxrasterizer is missing (Debian package tiled)" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is missing" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cp "$root/data/map.trn" "$root/data/waves.pal" "$build/data/map.pic" "$work/data/"
-lake=$root/data/lakes/pond.map
+source "$root/bench/lib/tarnmap_work.bash"
+tarnmap_work
 "$tarnmap" export "$lake" -o "$work/pond.tmx" --data "$work/data"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 chmod 700 "$work"
@@ -34,7 +25,9 @@ hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.
   -n tmxrasterizer "tmxrasterizer --size 256 $work/pond.tmx $work/r.png" >&2
 python3 - "$work/times.json" "$work/t.png" "$work/r.png" <<'PY'
 import json, struct, sys
-results = {r["command"]: r["median"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
+runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+results = {n: r["median"] * 1000 for n, r in runs.items()}
+cpu = {n: (r["user"] + r["system"]) * 1000 for n, r in runs.items()}
 def size(path):
     with open(path, "rb") as f:
         return struct.unpack(">II", f.read(24)[16:24])
@@ -42,4 +35,6 @@ t, r = results["tarnmap"], results["tmxrasterizer"]
 (tw, th), (rw, rh) = size(sys.argv[2]), size(sys.argv[3])
 print(f"pictures: tarnmap {tw}x{th}, tmxrasterizer {rw}x{rh}")
 print(f"thumbnail 256 of one lake, one process: tarnmap {t:.2f} ms, tmxrasterizer {r:.2f} ms, ratio {t / r:.3f}")
+print(f"processor time tarnmap {cpu['tarnmap']:.2f} ms, tmxrasterizer {cpu['tmxrasterizer']:.2f} ms, "
+      f"ratio {cpu['tarnmap'] / cpu['tmxrasterizer']:.3f}")
 PY

@@ -2,7 +2,10 @@
 # The window as a user meets it, beside Tiled in the same run: time from start until the
 # picture is on the X screen (watched on the screen itself, not taken from a call to
 # present) and peak memory, for both editions and for Tiled opening a 75x30 lake that
-# `tarnmap export` wrote. Runs alternate between the three programs; medians of RUNS.
+# `tarnmap export` wrote, and for the floor under the EGA window: bench_xlib_floor
+# (floor/xlib_window.c), a bare Xlib window of the same size putting the same picture
+# once, and bench_sdl_floor (floor/sdl_window.c), the same with SDL as the editors use it.
+# Runs alternate between the five programs; medians of RUNS.
 #
 #   bash bench/window_vs_tiled.sh [BUILD_DIR]     (default: build/default)
 #
@@ -16,7 +19,9 @@ build=$(cd "${1:-$root/build/default}" && pwd)
 runs=${RUNS:-7}
 settle_ms=${SETTLE_MS:-500}
 
-cmake --build "$build" --target tarnview-ega tarnview-cga tarnmap tile_pictures bench_first_frame >/dev/null
+cmake --build "$build" --target tarnview-ega tarnview-cga tarnmap tile_pictures bench_first_frame bench_xlib_floor \
+  bench_sdl_floor \
+  >/dev/null
 for tool in Xvfb tiled convert; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (bash scripts/install-deps)" >&2; exit 1; }
 done
@@ -51,6 +56,8 @@ for edition in ega cga; do
   pixels[$edition]=$((count * 1280 * 960 / (w * h) * 8 / 10))
 done
 colour[tiled]=0000AA
+# The floor shows the EGA title screen as the window does: scaled to 1280x960.
+convert "$work/ega.png" -filter point -resize '1280x960!' -depth 8 "BGRA:$work/floor.bgra"
 pixels[tiled]=8000
 
 run_tiled() {
@@ -61,6 +68,9 @@ run_tiled() {
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=xcb \
     "$watch" "${colour[tiled]}" "${pixels[tiled]}" "$settle_ms" -- tiled "$work/tiled/pond.tmx"
 }
+run_floor() {
+  "$watch" "${colour[ega]}" "${pixels[ega]}" "$settle_ms" -- "$build/bench/bench_$1_floor" 1280 960 "$work/floor.bgra"
+}
 run_editor() {
   (cd "$work/run" && env HOME="$work/editor-home" \
     "$watch" "${colour[$1]}" "${pixels[$1]}" "$settle_ms" -- "$build/tarnview-$1")
@@ -70,11 +80,14 @@ run_editor() {
 # before: caches (Xlib's, fontconfig's, the system's file cache) are filled once.
 for who in ega cga; do run_editor "$who" >/dev/null 2>>"$work/errors"; done
 run_tiled warm-up >/dev/null 2>>"$work/errors"
+for floor in xlib sdl; do run_floor $floor >/dev/null 2>>"$work/errors"; done
 
 for i in $(seq "$runs"); do
-  for who in ega cga tiled; do
+  for who in ega cga xlib sdl tiled; do
     if [ "$who" = tiled ]; then
       line=$(run_tiled "$i" 2>>"$work/errors")
+    elif [ "$who" = xlib ] || [ "$who" = sdl ]; then
+      line=$(run_floor "$who" 2>>"$work/errors")
     else
       line=$(run_editor "$who" 2>>"$work/errors")
     fi
@@ -92,6 +105,10 @@ for line in open(sys.argv[1]):
 tiled_ms = statistics.median(r[0] for r in runs["tiled"])
 tiled_kib = statistics.median(r[1] for r in runs["tiled"])
 print(f"tiled: first frame {tiled_ms:.1f} ms, peak {tiled_kib / 1024:.1f} MiB")
+for floor in ("xlib", "sdl"):
+    floor_ms = statistics.median(r[0] for r in runs[floor])
+    print(f"{floor} floor: first frame {floor_ms:.1f} ms, peak {max(r[1] for r in runs[floor]) / 1024:.1f} MiB, "
+          f"window ega {statistics.median(r[0] for r in runs['ega']) / floor_ms:.2f} of it")
 for who in ("ega", "cga"):
     ms = statistics.median(r[0] for r in runs[who])
     kib = max(r[1] for r in runs[who])

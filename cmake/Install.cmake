@@ -36,7 +36,8 @@ function(tv_install_manual_page template page)
   set(TV_DATA_DIR "@TV_DATA_DIR@")  # left for the installation
   configure_file(${template} ${TV_GENERATED}/man/${page}.in @ONLY)
   install(CODE "
-    set(TV_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${TV_DATA_DEST}\")
+    # A break point after each slash: a long prefix (a home folder's) still fits the lines.
+    string(REPLACE / /\\\\: TV_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${TV_DATA_DEST}\")
     configure_file(\"${TV_GENERATED}/man/${page}.in\" \"${TV_GENERATED}/man/${page}\" @ONLY)
     execute_process(COMMAND gzip -9nf \"${TV_GENERATED}/man/${page}\" RESULT_VARIABLE failed)
     if(failed)
@@ -82,6 +83,11 @@ foreach(edition ${TV_EDITIONS})
   list(APPEND TV_ICON_FILES ${outputs})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${TV_ICON_FILES})
+# Everything the rules above install, in one target: `make install` and `make package`
+# build this and no more (the tests and benchmarks are not installed). A file added to
+# the installation is added here too, or a fresh clone cannot install.
+add_custom_target(installable)
+add_dependencies(installable tarnview-ega tarnview-cga tarnmap tile_pictures icons changelog)
 tv_install_manual_page(${CMAKE_SOURCE_DIR}/docs/man/tarnmap.1.in tarnmap.1)
 
 # cpack -G DEB: the run-time libraries are found by dpkg-shlibdeps from the programs

@@ -116,6 +116,10 @@ std::vector<FoundAutosave> FindAutosaves(const std::string& mapFile) {
       autosave.Modified = info.st_mtim;
     }
     autosave.Running = LockFileBusy(AutosaveLockFor(autosave.Path), &autosave.Holder);
+    // Temporaries that a session killed while writing this autosave left behind: only a
+    // later write of the same name would sweep them, and a name with a file is never
+    // claimed again.
+    RemoveLeftoverTemporaries(autosave.Path);
     found.push_back(autosave);
   }
   return found;
@@ -294,23 +298,36 @@ bool WriteAutosave() {
   // A state with no map, or one that its file holds, is nothing to keep: writing it could
   // only put a blank or an older map where an autosave is looked for.
   if (MapGrid[0][0] == NoMapMarker || !MapHasUnsavedChanges()) return false;
-  std::string error, other;
-  if (!EditorSession.Keeping.Claimed) {
-    const std::string mapFile = MapDocumentFile();
-    // A map whose folder takes no autosave keeps it in the current folder instead.
-    if (!ClaimAutosave(mapFile, other, error) && !mapFile.empty()) ClaimAutosave("", other, error);
-    if (!EditorSession.Keeping.Claimed) {
-      ReportError("autosave not written: " + error);
-      return false;
-    }
-  }
+  std::string error, other, taken, path;
   int blankCells = 0;
-  if (!WriteOwnFile(EditorSession.Keeping.AutosavePath, FormatEditedMap(blankCells), EditorSession.Keeping.AutosaveMade,
-                    error)) {
-    ReportError(EditorSession.Keeping.AutosavePath + " not written: " + error);
-    return false;
+  const std::vector<uint8_t> bytes = FormatEditedMap(blankCells);
+  for (int attempt = 0; attempt <= AutosaveSlots; ++attempt) {
+    if (!EditorSession.Keeping.Claimed) {
+      const std::string mapFile = MapDocumentFile();
+      // A map whose folder takes no autosave keeps it in the current folder instead.
+      if (!ClaimAutosave(mapFile, other, error) && !mapFile.empty()) ClaimAutosave("", other, error);
+      if (!EditorSession.Keeping.Claimed) {
+        ReportError("autosave not written: " + error);
+        return false;
+      }
+    }
+    path = EditorSession.Keeping.AutosavePath;
+    if (WriteOwnFile(path, bytes, EditorSession.Keeping.AutosaveMade, error)) {
+      if (!taken.empty())
+        TellUser(taken + " was taken by a file this program did not make; this session's changes go to " + path,
+                 {"Autosave name taken:", taken, "Changes go to " + path, "Press a key"});
+      return true;
+    }
+    // Someone else put a file at the name this session holds (in a shared folder, another
+    // user can): it is never written through nor replaced, and the changes go to the next
+    // free name rather than nowhere.
+    struct stat there;
+    if (lstat(path.c_str(), &there) != 0 || EditorSession.Keeping.AutosaveMade.Is(there)) break;
+    taken = path;
+    ReleaseAutosave();
   }
-  return true;
+  ReportError(path + " not written: " + error);
+  return false;
 }
 
 void InstallAutosaveOnExit() {

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pngio import read_indexed_png  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from thumbnailer import check_thumbnailer  # noqa: E402
+from mime_type import check_mime_type  # noqa: E402
 
 DATA = {"ega": ["map.trn", "map.pic", "waves.pal"], "cga": ["map.trn", "cgamap.pic"]}
 QUIT = "Esc q y\n"
@@ -177,16 +178,6 @@ def check_desktop_files(prefix, failures, data_dir):
                                  data_dir, DATA[edition][1]], failures)
     check_manual_page(os.path.join(prefix, "share", "man", "man1", "tarnmap.1.gz"),
                       ["render", "--data", "EXIT STATUS", data_dir], failures)
-    mime = tempfile.mkdtemp(prefix="tarnview-mime-")
-    try:
-        os.makedirs(os.path.join(mime, "packages"))
-        shutil.copy(os.path.join(prefix, "share", "mime", "packages", "tarnview.xml"), os.path.join(mime, "packages"))
-        code, out, err = run(["update-mime-database", mime], mime)
-        globs = open(os.path.join(mime, "globs2")).read() if os.path.exists(os.path.join(mime, "globs2")) else ""
-        if code != 0 or "application/x-tarnview-map:*.map" not in globs:
-            failures.append(f"update-mime-database: exit {code} {err.strip()}; globs2: {globs!r}")
-    finally:
-        shutil.rmtree(mime, ignore_errors=True)
 
 
 def check_stripped(prefix, failures):
@@ -239,6 +230,7 @@ def main():
         for check in (check_search_order, check_map_argument, check_help_and_tool, check_thumbnailer):
             check(prefix, failures)
         check_desktop_files(prefix, failures, data_dir)
+        check_mime_type(prefix, failures)
         check_stripped(prefix, failures)
     finally:
         if made:

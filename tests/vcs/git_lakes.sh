@@ -5,38 +5,14 @@
 # from an empty base; git diff shows single cells through the text form.
 # Usage: git_lakes.sh TARNMAP SOURCE_DIR
 set -euo pipefail
-tarnmap=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-src=$(cd "$2" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarnview-git.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# Nothing of the user's or the system's git config takes part.
-export HOME=$work/home GIT_CONFIG_NOSYSTEM=1 GIT_CEILING_DIRECTORIES=$work LC_ALL=C.UTF-8
-export PATH=$(dirname "$tarnmap"):$PATH
-mkdir "$HOME"
-fail() { echo "git_lakes: $*"; exit 1; }
-
-# setcell FILE X Y CHAR / cellof FILE X Y: a map's cell, any line ends.
-setcell() {
-  python3 -c 'import sys
-p, x, y, c = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-b = bytearray(open(p, "rb").read()); at = 0
-for _ in range(3 + y): at = b.index(b"\n", at) + 1
-b[at + x] = ord(c); open(p, "wb").write(b)' "$@"
-}
-cellof() {
-  python3 -c 'import sys
-p, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-b = open(p, "rb").read(); at = 0
-for _ in range(3 + y): at = b.index(b"\n", at) + 1
-print(chr(b[at + x]))' "$@"
-}
+source "$(dirname "$0")/common.sh"
 
 git init -q -b main "$work/repo"
 cd "$work/repo"
 git config user.name "Lake Tester"
 git config user.email tester@example.org
 tarnmap git-setup >"$work/setup.txt" || fail "git-setup failed: $(cat "$work/setup.txt")"
-[ "$(git config merge.tarnmap.driver)" = "tarnmap merge %O %A %B" ] || fail "driver: $(git config merge.tarnmap.driver)"
+[ "$(git config merge.tarnmap.driver)" = "tarnmap merge --name %P -- %O %A %B" ] || fail "driver: $(git config merge.tarnmap.driver)"
 cp "$src/data/lakes/pond.map" lake.map
 git add .gitattributes lake.map
 git commit -qm "Round Pond"

@@ -19,8 +19,12 @@ constexpr size_t RecordBytes = 134;
 struct Report {
   std::string Path;
   std::vector<std::string> Problems;
-  void Add(int line, const std::string& message) {
+  // The first problem that makes a .map file no lake at all ("LINE: message"): it is
+  // another program's .map, or a lake so broken that nothing should read it as one.
+  std::string NotALake;
+  void Add(int line, const std::string& message, bool notALake = false) {
     Problems.push_back(Path + ":" + std::to_string(line) + ": " + message);
+    if (notALake && NotALake.empty()) NotALake = std::to_string(line) + ": " + message;
   }
 };
 
@@ -172,14 +176,17 @@ bool CheckMapHead(Report& report, TextReader& reader, const MapFileContent& cont
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) <= 32; })) {
       report.Add(line,
                  std::string("blank line where the ") + (which == 0 ? "width" : "height") +
-                     " belongs; the editor reads the number from the next line and every row one line late");
+                     " belongs; the editor reads the number from the next line and every row one line late",
+                 true);
       return false;
     }
     int expected = which == 0 ? MapColumns : MapRows;
     int16_t value = which == 0 ? content.Width : content.Height;
     if (value != expected) {
-      report.Add(line, std::string(which == 0 ? "width " : "height ") + std::to_string(value) +
-                           "; a lake is " + std::to_string(expected) + (which == 0 ? " wide" : " high"));
+      report.Add(line,
+                 std::string(which == 0 ? "width " : "height ") + std::to_string(value) + "; a lake is " +
+                     std::to_string(expected) + (which == 0 ? " wide" : " high"),
+                 true);
     }
   }
   return true;
@@ -210,8 +217,8 @@ bool CheckMapRows(Report& report, TextReader& reader, const LakeData* keys) {
   for (int y = 0; y < MapRows; ++y) {
     int line = reader.Line;
     if (reader.AtEnd()) {
-      report.Add(line, "the file ends after " + std::to_string(y) +
-                           " of 30 rows; the missing rows are empty (tile 0)");
+      report.Add(line, "the file ends after " + std::to_string(y) + " of 30 rows; the missing rows are empty (tile 0)",
+                 true);
       return false;
     }
     std::string row = reader.ReadLine(WholeLine);
@@ -244,7 +251,7 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
   MapFileContent content;
   static const TileNumber NoKeys[256] = {};
   if (const ReadResult read = ParseMapFile(bytes, keys ? keys->Keys : NoKeys, content); !read) {
-    report.Add(read.Line, read.Error + "; the editor's Esc R shows I/O ERROR and keeps the map it has");
+    report.Add(read.Line, read.Error + "; the editor's Esc R shows I/O ERROR and keeps the map it has", true);
     return;
   }
   TextReader reader(bytes);
@@ -253,8 +260,14 @@ void CheckMap(Report& report, const std::vector<uint8_t>& bytes, const LakeData*
 }
 }  // namespace
 
+std::string NotALakeBecause(const std::vector<uint8_t>& bytes) {
+  Report report;
+  CheckMap(report, bytes, nullptr);
+  return report.NotALake;
+}
+
 std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys) {
-  Report report{path, {}};
+  Report report{path, {}, {}};
   std::string name = Lower(std::filesystem::path(path).filename().string());
   enum {
     Map,

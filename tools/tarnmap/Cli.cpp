@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "platform/io/DataFiles.h"
+#include "tarnmap/Batch.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -48,9 +52,18 @@ const char* const ToolHelp =
     "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
     "  --version   the version\n"
     "\n"
+    "  --          ends the options: a FILE after it may start with '-'\n"
+    "\n"
     "Exit codes: 0 done, 1 problems found or a file could not be read or written,\n"
-    "2 bad usage. diff, merge, text and git-setup follow diff(1): 0 same or clean, 1\n"
-    "different or conflicting, 2 trouble. Errors go to standard error.\n"
+    "2 bad usage. diff and merge follow diff(1): 0 same or clean, 1 different or\n"
+    "conflicting, 2 trouble; text and git-setup: 0 done, 2 trouble. Every command:\n"
+    "2 for an output that is one of its inputs (nothing is written), 2 when standard\n"
+    "output cannot be written, and out of memory is 1 (2 for diff, merge and text) with\n"
+    "no file written. Errors go to standard error.\n"
+    "\n"
+    "render, thumbnail -o, export and check take many lakes in one run: as arguments, as a\n"
+    "folder (its .map files), or one name a line with --from LIST (- for standard input),\n"
+    "on -j N threads (default: every core), each lake's messages in the inputs' order.\n"
     "\n"
     "Data files (map.trn, map.pic, cgamap.pic, waves.pal) are looked for as the editors\n"
     "look for them: in the current folder, then in the folder given with --data DIR, then\n"
@@ -59,6 +72,7 @@ const char* const ToolHelp =
 const std::map<std::string, const char*> CommandHelp = {
     {"render",
      "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
+     "                      [--from LIST] [-j N]\n"
      "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
      "times N, with the tile pictures (map.pic, or cgamap.pic for cga) and the key table\n"
      "(map.trn) found as 'tarnmap --help' tells; the EGA colours come from waves.pal when\n"
@@ -71,7 +85,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"
      "  --scale N         size of a tile pixel, 1 to 8 (default 1)\n"
-     "With several maps a progress line is shown when standard error is a terminal.\n"},
+     "  --from LIST       also the maps LIST names, one a line (- standard input)\n"
+     "  -j, --jobs N      draw on N threads (default: the cores it may use)\n"
+     "A MAP that is a folder stands for the .map files in it, in order of their names. With\n"
+     "several maps, a folder or a list, OUT is a folder. Messages come in the maps' order\n"
+     "for any N; a progress line is shown when standard error is a terminal. A map that\n"
+     "fails leaves no picture, the others are drawn, and a last line counts the failures\n"
+     "(exit code 1).\n"},
     {"sheet",
      "Usage: tarnmap sheet PIC -o SHEET.png [--edition ega|cga]\n"
      "Converts a tile picture file to a 256x128 indexed PNG sheet: 16 columns by 8 rows of\n"
@@ -85,6 +105,7 @@ const std::map<std::string, const char*> CommandHelp = {
      "3 for cga.\n"},
     {"export",
      "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
+     "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E]\n"
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
@@ -93,7 +114,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
      "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
      "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
-     "        as a base64 PNG, and nothing beside it.\n"},
+     "        as a base64 PNG, and nothing beside it.\n"
+     "Several maps, a folder of them or --from LIST go to FOLDER as NAME.tmx, with the\n"
+     "tileset written once beside them, on -j N threads, as render takes them.\n"},
     {"import",
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
@@ -108,11 +131,13 @@ const std::map<std::string, const char*> CommandHelp = {
      "A TMX file over 4 MiB, or one that declares entities, is refused; MAP may be - for\n"
      "standard output.\n"},
     {"check",
-     "Usage: tarnmap check FILE... [--data DIR]\n"
+     "Usage: tarnmap check FILE... [--data DIR] [--from LIST] [-j N]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
      "kind of file comes from its extension. Exit code 1 when any problem is found. Only\n"
-     "regular files of at most 1 MiB are read (no FIFOs or devices).\n"
+     "regular files of at most 1 MiB are read (no FIFOs or devices). A FILE that is a folder\n"
+     "stands for its .map, .trn, .pic and .pal files; --from LIST and -j N as for render;\n"
+     "the problems come in the files' order for any N.\n"
      "  .map  width or height not a number (Esc R says I/O ERROR and keeps its map); a blank\n"
      "        width or height line; width not 75 or height not 30; a description over 255\n"
      "        characters; a row that is not 75 characters; fewer than 30 rows; text after\n"
@@ -128,14 +153,18 @@ const std::map<std::string, const char*> CommandHelp = {
      "  text files: a line that ends with LF alone; text after a Ctrl-Z byte.\n"},
     {"thumbnail",
      "Usage: tarnmap thumbnail [-s SIZE] MAP OUT [--edition ega|cga] [--data DIR]\n"
+     "       tarnmap thumbnail [-s SIZE] -o FOLDER MAP... [--from LIST] [-j N] [...]\n"
      "Writes the whole lake as an indexed PNG whose longer side is SIZE pixels (default\n"
      "256; the freedesktop sizes are 128, 256, 512 and 1024; 16 to 4096), the shape kept\n"
      "(256x102 for 256). Each pixel takes the colour that covers most of the lake under it,\n"
      "so the picture stays sharp and in the edition's own colours at any size. This is the\n"
      "file managers' thumbnailer (share/thumbnailers/tarnview.thumbnailer). On any failure\n"
-     "(a map that does not parse, a missing key table or tile picture file, an OUT that\n"
+     "(a file that is no lake by the rules of 'tarnmap check': not 75 and 30 on lines 2\n"
+     "and 3, fewer than 30 rows; a missing key table or tile picture file; an OUT that\n"
      "cannot be written) the exit code is 1 and no OUT is left behind.\n"
      "  -s, --size SIZE   the longer side in pixels\n"
+     "  -o, --output OUT  many lakes: each NAME.map to OUT/NAME.png (maps, folders,\n"
+     "                    --from LIST and -j N as render takes them)\n"
      "  --edition E       ega (default) or cga\n"
      "  --data DIR        look for map.trn, the tile pictures and waves.pal in DIR too\n"},
     {"diff",
@@ -153,13 +182,20 @@ const std::map<std::string, const char*> CommandHelp = {
      "Exit codes: 0 the maps are the same, 1 they differ, 2 trouble (a file that cannot be\n"
      "read or is not a map, named with its line as 'tarnmap check' does).\n"},
     {"merge",
-     "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT]\n"
+     "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT] [--name NAME]\n"
      "Three-way merge, cell by cell, of the characters the rows store (no data files\n"
      "needed): a cell changed on one side only takes that side's character, one changed\n"
-     "alike on both takes it, one changed differently is a conflict. The description, the\n"
-     "width and the height each follow the same rule as one value. An empty BASE (git's\n"
-     "for a file added on both sides) counts as a map of empty cells. What the editor never\n"
-     "reads (characters after the 75th of a row, lines after the 30th row) is not kept.\n"
+     "alike on both takes it, one changed differently is a conflict. The description\n"
+     "follows the same rule as one value. An empty BASE (git's for a file added on both\n"
+     "sides) counts as a map of empty cells. Each file must be a lake by the rules of\n"
+     "'tarnmap check' (75 and 30 on lines 2 and 3, then 30 rows): another program's .map\n"
+     "is named as no lake and OURS is left as it was (exit 2, a conflict to git).\n"
+     "The result keeps what the editor reads and no more, so even a merge of three equal\n"
+     "files can change the file: it keeps the description (up to 255 characters), the\n"
+     "width and height as numbers, and the first 75 characters of the 30 rows; it drops\n"
+     "anything after a Ctrl-Z, after the 30th row and after the 75th character of a row;\n"
+     "it writes a control character in a row (a tab, a NUL) as code 255, the empty cell\n"
+     "the editor writes for it, and ends each line with OURS's first line end.\n"
      "The result goes to OURS (git's convention for a merge driver) or to OUT, through\n"
      "the safe writer, with OURS's line ends. A conflicting cell keeps OURS's character;\n"
      "every conflict is listed on standard error as\n"
@@ -169,9 +205,15 @@ const std::map<std::string, const char*> CommandHelp = {
      "  --png OUT         also a picture: OURS above THEIRS, the conflicting cells marked\n"
      "                    as diff marks them (needs map.trn and the tile pictures; takes\n"
      "                    --data DIR and --edition ega|cga as diff does)\n"
+     "  --name NAME       the file's real name in messages (git's %P: OURS is a temporary)\n"
+     "Neither output may be BASE or THEIRS, nor the picture OURS (exit 2).\n"
      "Exit codes: 0 merged cleanly, 1 conflicts (the result is written), 2 trouble (a file\n"
-     "that cannot be read or is not a map, or a write that failed; OURS is untouched).\n"
-     "In git: tarnmap git-setup, or see the README's \"Lakes in git\".\n"},
+     "that cannot be read or is no lake, or a write that failed; OURS is untouched).\n"
+     "In git: tarnmap git-setup, or see the README's \"Lakes in git\". Once git has\n"
+     "stopped at a conflict, its stages list the conflicts again:\n"
+     "  git show :1:NAME >base.map; git show :2:NAME >ours.map; git show :3:NAME >theirs.map\n"
+     "  tarnmap merge base.map ours.map theirs.map -o /dev/null\n"
+     "(a lake added on both sides has no :1:; an empty base.map stands for it).\n"},
     {"text",
      "Usage: tarnmap text MAP\n"
      "Prints the map as UTF-8 text with LF line ends, for git's textconv: the lines\n"
@@ -179,32 +221,40 @@ const std::map<std::string, const char*> CommandHelp = {
      "as code page 437 shows it, a blank (code 32) as \u2423 and code 255 as \u237d so\n"
      "that both are seen; a cell within a row that holds no character (a control code)\n"
      "shows as \u25cc. With git diff --word-diff-regex=. a change points at its cell.\n"
-     "Exit codes: 0 done, 2 trouble (a file that cannot be read or is not a map).\n"},
+     "A file that is no lake by the rules of 'tarnmap check' (another program's .map) is\n"
+     "printed as it is, byte for byte, so that git shows its change as without tarnmap.\n"
+     "Exit codes: 0 done, 2 trouble (a file that cannot be read, or standard output).\n"},
     {"git-setup",
      "Usage: tarnmap git-setup [--global]\n"
      "Run inside a git work tree: adds the line\n"
      "  *.map diff=tarnmap merge=tarnmap\n"
-     "to the .gitattributes at the top of the work tree, and sets in the repository's\n"
-     "config (with --global: in the user's)\n"
-     "  diff.tarnmap.textconv  tarnmap text\n"
+     "to the .gitattributes at the top of the work tree; the editor's own files (*.map.bak,\n"
+     "the autosaves NAME#.map, their .NAME#.map.tarnview-lock locks, the temporaries of a\n"
+     "save) to the repository's .git/info/exclude, which is never committed; and sets in\n"
+     "the repository's config (with --global: in the user's)\n"
+     "  diff.tarnmap.textconv  tarnmap text --\n"
      "  merge.tarnmap.name     Tarnview lake maps, cell by cell\n"
-     "  merge.tarnmap.driver   tarnmap merge %O %A %B\n"
+     "  merge.tarnmap.driver   tarnmap merge --name %P -- %O %A %B\n"
      "naming this tarnmap by its full path when the PATH does not lead to it. What is\n"
      "there already is left alone, so a second run changes nothing; every step is told.\n"
+     "A .gitattributes or exclude file that is a symbolic link is refused: git does not\n"
+     "read a linked .gitattributes, and nothing is written through a link. Nothing\n"
+     "outside the work tree and its repository is written but, with --global, the\n"
+     "user's own git config.\n"
      "Exit codes: 0 done, 2 not inside a git work tree, git missing, or a step failed.\n"},
 };
 
 // Options each command takes; true: the option takes a value.
 const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
-    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}}},
+    {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}, {"-j", true}, {"--from", true}}},
     {"sheet", {{"-o", true}, {"--edition", true}}},
     {"pic", {{"-o", true}, {"--edition", true}}},
-    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"-j", true}, {"--from", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
-    {"check", {{"--data", true}}},
-    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}}},
+    {"check", {{"--data", true}, {"-j", true}, {"--from", true}}},
+    {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}, {"-o", true}, {"-j", true}, {"--from", true}}},
     {"diff", {{"--png", true}, {"--data", true}, {"--edition", true}}},
-    {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}}},
+    {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}, {"--name", true}}},
     {"text", {}},
     {"git-setup", {{"--global", false}}},
 };
@@ -220,6 +270,7 @@ struct CommandLine {
   std::vector<std::string> Inputs;
   std::map<std::string, std::string> Values;  // option -> value
   bool Help = false;
+  BatchSettings Batch;  // render, thumbnail -o, export and check
 
   std::string Value(const std::string& option, const std::string& fallback = "") const {
     auto found = Values.find(option);
@@ -258,6 +309,12 @@ std::optional<UsageError> ParseCommand(const std::vector<std::string>& args, Com
     }
     if (name == "--output") name = "-o";
     if (name == "--size") name = "-s";
+    if (name == "--jobs") name = "-j";
+    if (name.size() > 2 && name.rfind("-j", 0) == 0 && !inlineValue) {  // -j4, as make takes it
+      value = name.substr(2);
+      name = "-j";
+      inlineValue = true;
+    }
     if (!allowed.count(name)) return UsageError{"unknown option " + arg};
     if (!allowed.at(name) && inlineValue) return UsageError{"option " + name + " takes no value"};
     if (!inlineValue && allowed.at(name)) {
@@ -284,15 +341,12 @@ bool HasExtension(const std::string& path, const std::string& extension) {
   return tail == extension;
 }
 
-std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
-
 int Usage(std::ostream& err, const std::string& command, const std::string& message);
 
 struct Runner {
   const CommandLine& Line;
   std::ostream& Out;
   std::ostream& Err;
-  bool Progress;
 
   bool SearchSet = false;
 
@@ -332,43 +386,28 @@ struct Runner {
 
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
-    const bool toFolder = Line.Inputs.size() > 1 || output.back() == '/' || IsFolder(output);
-    // Two maps of one name from two folders would write one picture, the second over the
-    // first: nothing is drawn until every picture has a name of its own.
+    const bool toFolder = OutputIsFolder(Line.Inputs, output, Line.Batch);
     std::vector<std::string> targets;
-    std::map<std::string, const std::string*> inputOf;
-    for (const std::string& input : Line.Inputs) {
-      targets.push_back(toFolder ? DataFilePath(output, Stem(input) + ".png") : output);
-      auto [at, added] = inputOf.emplace(targets.back(), &input);
-      if (!added) {
-        return Usage(Err, Line.Command, *at->second + " and " + input + " would both be drawn to " + targets.back() +
-                                            "; render them to different folders");
-      }
-    }
-    if (toFolder && !IsFolder(output) && mkdir(output.c_str(), 0777) != 0) {
-      return Fail("cannot make the folder " + output);
-    }
-    // One graphics mode for the colours and every lake.
-    KitSession kit(edition);
-    LakeData data;
+    if (auto clash = BatchTargets(Line.Inputs, output, toFolder, ".png", "drawn", "render them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
     std::string error;
+    if (toFolder && !MakeOutputFolder(output, error)) return Fail(error);
+    // One graphics mode for the colours and every lake.
+    KitMode kit(edition);
+    LakeData data;
     if (!LoadData(data, edition, true, error)) return Fail(error);
-    int failures = 0;
-    const size_t total = Line.Inputs.size();
-    for (size_t i = 0; i < total; ++i) {
-      const std::string& input = Line.Inputs[i];
-      if (Progress && total > 1)
-        Err << "\rrendering " << i + 1 << "/" << total << " " << input << "\033[K" << std::flush;
-      MapFileContent map;
-      if (!ReadLakeMap(input, data, map, error) ||
-          !WriteLakeRender(targets[i], map, data, scale, error, !toFolder)) {
-        if (Progress && total > 1) Err << "\n";
-        Fail(error);
-        ++failures;
-      }
-    }
-    if (Progress && total > 1)
-      Err << "\rrendered " << total - static_cast<size_t>(failures) << " of " << total << " maps\033[K\n";
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"render", "rendering", "rendered", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              WriteLakeRender(targets[i], map, data, scale, problem, !toFolder))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap render: " + problem + "\n", true};
+        },
+        Out, Err);
     return failures ? ExitProblems : ExitDone;
   }
 
@@ -396,11 +435,38 @@ struct Runner {
     LakeData data;
     MapFileContent map;
     std::string error;
+    const std::string output = Line.Value("-o");
+    if (OutputIsFolder(Line.Inputs, output, Line.Batch)) return ExportMany(edition, output);
     if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
-        !ExportTmx(map, data, Line.Value("-o"), error)) {
+        !ExportTmx(map, data, output, error)) {
       return Fail(error);
     }
     return ExitDone;
+  }
+
+  // Many lakes into one folder share one tileset, written once before them.
+  int ExportMany(const EditionProfile& edition, const std::string& output) {
+    std::vector<std::string> targets;
+    if (auto clash = BatchTargets(Line.Inputs, output, true, ".tmx", "written", "export them to different folders",
+                                  targets))
+      return Usage(Err, Line.Command, *clash);
+    LakeData data;
+    std::string error;
+    if (!MakeOutputFolder(output, error) || !LoadData(data, edition, true, error) ||
+        !ExportTileset(data, output, error))
+      return Fail(error);
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"export", "exporting", "exported", "maps", "failed"},
+        [&](size_t i) {
+          MapFileContent map;
+          std::string problem;
+          if (ReadLakeMap(Line.Inputs[i], data, map, problem) &&
+              ExportTmxBesideTileset(map, data, targets[i], problem))
+            return BatchItem{};
+          return BatchItem{"", "tarnmap export: " + problem + "\n", true};
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 
   int Import() {
@@ -433,14 +499,17 @@ struct Runner {
       haveKeys = !dir.empty() && LoadLakeKeys(dir, keys, error);
       if (!haveKeys) Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
     }
-    size_t problems = 0;
-    for (const std::string& input : Line.Inputs) {
-      for (const std::string& problem : CheckFile(input, haveKeys ? &keys : nullptr)) {
-        Out << problem << "\n";
-        ++problems;
-      }
-    }
-    return problems ? ExitProblems : ExitDone;
+    const size_t failures = RunBatch(
+        Line.Inputs, Line.Batch, {"check", "checking", "found no problem in", "files", "have problems"},
+        [&](size_t i) {
+          BatchItem item;
+          for (const std::string& problem : CheckFile(Line.Inputs[i], haveKeys ? &keys : nullptr))
+            item.Out += problem + "\n";
+          item.Failed = !item.Out.empty();
+          return item;
+        },
+        Out, Err);
+    return failures ? ExitProblems : ExitDone;
   }
 };
 
@@ -450,9 +519,38 @@ int Usage(std::ostream& err, const std::string& command, const std::string& mess
       << "Try '" << prefix << " --help'.\n";
   return ExitUsage;
 }
-}  // namespace
 
-int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// A message when an output of the command would replace one of its inputs; the many-lake
+// forms compare each file they write (BatchTargets). merge writes to OURS by design, so
+// -o may be it.
+std::string OutputOverInputOf(const CommandLine& line) {
+  const std::vector<std::string>& in = line.Inputs;
+  std::vector<std::string> outputs, inputs = in;
+  auto add = [&line, &outputs](const std::string& option) {
+    if (line.Has(option)) outputs.push_back(line.Value(option));
+  };
+  if (line.Command == "thumbnail" && in.size() == 2) {
+    outputs = {in[1]};
+    inputs = {in[0]};
+  } else if (line.Command == "merge" && in.size() == 3) {
+    outputs = {line.Has("-o") ? line.Value("-o") : in[1]};
+    inputs = {in[0], in[2]};
+    add("--png");
+  } else if (line.Command == "export" && line.Has("-o") && line.Value("-o") != "-") {
+    add("-o");
+    // The tileset and its sheet beside the map.
+    const std::string folder = std::filesystem::path(line.Value("-o")).parent_path().string();
+    const std::string stem = line.Value("--edition") == "cga" ? "cgamap-tiles" : "map-tiles";
+    outputs.push_back(DataFilePath(folder, stem + ".tsx"));
+    outputs.push_back(DataFilePath(folder, stem + ".png"));
+  } else if (line.Command != "render") {
+    add("-o");
+    add("--png");
+  }
+  return OutputOverAnInput(outputs, inputs);
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "", "no command given");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
@@ -477,17 +575,30 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << CommandHelp.at(first);
     return ExitDone;
   }
+  if (const std::string clash = OutputOverInputOf(line); !clash.empty()) return Usage(err, first, clash);
 
   const std::string& command = line.Command;
+  if (TakesManyInputs(command, line.Values)) {
+    std::string problem;
+    bool usage = false;
+    if (!PrepareBatch(command, line.Values, line.Inputs, std::cin, &err == &std::cerr && isatty(STDERR_FILENO),
+                      line.Batch, problem, usage)) {
+      if (usage) return Usage(err, command, problem);
+      err << "tarnmap " << command << ": " << problem << "\n";
+      return ExitProblems;
+    }
+    if (line.Batch.Listed && line.Inputs.empty()) return ExitDone;  // an empty folder or list
+  }
   if (auto own = OwnFileCommands.find(command); own != OwnFileCommands.end()) {
     const EditionProfile* edition = line.Has("--edition") ? EditionNamed(line.Value("--edition")) : &EgaProfile;
     if (!edition) return Usage(err, command, "edition must be ega or cga, not " + line.Value("--edition"));
-    Runner runner{line, out, err, false};
+    Runner runner{line, out, err};
     CommandArgs args{line.Inputs,
                      line.Values,
                      out,
                      err,
                      *edition,
+                     line.Batch,
                      [&runner, edition](LakeData& data, bool pictures, std::string& error) {
                        return runner.LoadData(data, *edition, pictures, error);
                      },
@@ -497,7 +608,7 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (line.Inputs.empty()) return Usage(err, command, "no input file given");
   if (command != "check" && !line.Has("-o")) return Usage(err, command, "no output given (-o)");
   if (line.Has("-o") && line.Value("-o").empty()) return Usage(err, command, "empty output name");
-  if (command != "render" && command != "check" && line.Inputs.size() > 1) {
+  if (command != "render" && command != "check" && command != "export" && line.Inputs.size() > 1) {
     return Usage(err, command, "one input file at a time");
   }
   const EditionProfile* edition = &EgaProfile;
@@ -518,11 +629,35 @@ int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ost
     scale = text[0] - '0';
   }
 
-  Runner runner{line, out, err, &err == &std::cerr && isatty(STDERR_FILENO), false};
+  Runner runner{line, out, err};
   if (command == "render") return runner.Render(*edition, scale);
   if (command == "sheet") return runner.Sheet(*edition);
   if (command == "pic") return runner.Pic(*edition);
   if (command == "export") return runner.Export(*edition);
   if (command == "import") return runner.Import();
   return runner.Check();
+}
+}  // namespace
+
+int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string command = args.empty() ? "" : args[0];
+  const std::string prefix = CommandOptions.count(command) ? "tarnmap " + command : "tarnmap";
+  int code = ExitDone;
+  try {
+    code = RunCommand(args, out, err);
+  } catch (const std::bad_alloc&) {
+    // Every file is written whole or not at all, so nothing half made is left behind.
+    // For diff, merge and text 1 would say "different" or "conflicts".
+    err << prefix << ": out of memory\n";
+    return command == "diff" || command == "merge" || command == "text" ? ExitUsage : ExitProblems;
+  }
+  // An answer that did not reach its reader is no answer: a listing on a full disk must
+  // not pass for "the same".
+  const bool wasGood = out.good();
+  if (!out.flush()) {
+    err << prefix << ": cannot write standard output" << (wasGood ? std::string(": ") + std::strerror(errno) : "")
+        << "\n";
+    return ExitUsage;
+  }
+  return code;
 }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -58,15 +60,6 @@ int RunGit(const std::vector<std::string>& arguments, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ShellQuoted(const std::string& text) {
-  if (text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
-      std::string::npos)
-    return text;
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // How git's shell should name this program: "tarnmap" when the PATH leads to this very
 // file, so that the config survives a reinstall; else its full path.
 std::string ProgramName() {
@@ -87,11 +80,11 @@ std::string ProgramName() {
     struct stat found;
     if (access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &found) == 0) {
       // The first tarnmap on the PATH is the one git's shell would run.
-      return found.st_dev == mine.st_dev && found.st_ino == mine.st_ino ? "tarnmap" : ShellQuoted(self);
+      return found.st_dev == mine.st_dev && found.st_ino == mine.st_ino ? "tarnmap" : ShellWord(self);
     }
     start = end + 1;
   }
-  return ShellQuoted(self);
+  return ShellWord(self);
 }
 
 bool HasLine(const std::vector<uint8_t>& bytes, const std::string& wanted) {
@@ -109,28 +102,73 @@ bool HasLine(const std::vector<uint8_t>& bytes, const std::string& wanted) {
   return false;
 }
 
-// The attributes line in the work tree's top .gitattributes; false with a message.
-bool AddAttributes(const std::string& top, std::ostream& out, std::string& error) {
-  const std::string path = DataFilePath(top, ".gitattributes");
+// Adds each of `lines` that the file `path` has not got yet, keeping its line ends;
+// `what` names the lines for the report. False with a message. A symbolic link there is
+// refused: git reads no linked .gitattributes, and a committed one can point anywhere,
+// so writing through it would change a file outside the work tree.
+bool AddLines(const std::string& path, const std::vector<std::string>& lines, const std::string& what,
+              std::ostream& out, std::string& error) {
   std::vector<uint8_t> bytes;
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) {
+  if (lstat(path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      error = path + " is a symbolic link, which git does not read and tarnmap does not write through;" +
+              " make it a regular file (or remove it) and run git-setup again";
+      return false;
+    }
     std::optional<std::vector<uint8_t>> old = ReadWholeFile(path, DataFileCap, &error);
     if (!old) return false;
     bytes = *old;
+  } else if (errno != ENOENT) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
   }
-  if (HasLine(bytes, AttributesLine)) {
-    out << path << " already has \"" << AttributesLine << "\"\n";
+  const std::string text(bytes.begin(), bytes.end());
+  const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  bool added = false;
+  for (const std::string& line : lines) {
+    if (HasLine(bytes, line)) continue;
+    if (!bytes.empty() && bytes.back() != '\n') bytes.insert(bytes.end(), lineEnd.begin(), lineEnd.end());
+    const std::string ended = line + lineEnd;
+    bytes.insert(bytes.end(), ended.begin(), ended.end());
+    added = true;
+  }
+  if (!added) {
+    out << path << " already has " << what << "\n";
     return true;
   }
-  const bool crlf = std::string(bytes.begin(), bytes.end()).find("\r\n") != std::string::npos;
-  const std::string lineEnd = crlf ? "\r\n" : "\n";
-  if (!bytes.empty() && bytes.back() != '\n') bytes.insert(bytes.end(), lineEnd.begin(), lineEnd.end());
-  const std::string line = AttributesLine + lineEnd;
-  bytes.insert(bytes.end(), line.begin(), line.end());
   if (!SaveFileAtomically(path, bytes, error)) return false;
-  out << "added \"" << AttributesLine << "\" to " << path << "\n";
+  out << "added " << what << " to " << path << "\n";
   return true;
+}
+
+// The files the editor makes beside a lake, which are no part of it: backups, autosaves
+// (slots 2 to 99 have a number), their locks and the temporaries of a save cut short.
+const std::vector<std::string> EditorFiles = {
+    "# Tarnview's own files beside the lakes (tarnmap git-setup)",
+    "*.map.bak",
+    "*#.map",
+    "*#[2-9].map",
+    "*#[1-9][0-9].map",
+    ".*.tarnview-lock",
+    ".*.tarnview-tmp.*",
+};
+
+// They go to the repository's own exclude file rather than a committed .gitignore: no
+// clone can plant a link there, and rules such as *.map.bak stay this user's choice
+// instead of hiding files in everyone's clone.
+bool AddExcludes(std::ostream& out, std::string& error) {
+  std::string path;
+  if (RunGit({"rev-parse", "--git-path", "info/exclude"}, path) != 0 || path.empty()) {
+    error = "cannot find the repository's info/exclude: " + path;
+    return false;
+  }
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty() && !IsFolder(folder) && mkdir(folder.c_str(), 0777) != 0) {
+    error = "cannot make the folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  return AddLines(path, EditorFiles, "the editor's backups, autosaves and locks", out, error);
 }
 
 bool SetConfig(const std::string& scope, const std::string& key, const std::string& value, std::ostream& out,
@@ -153,6 +191,16 @@ bool SetConfig(const std::string& scope, const std::string& key, const std::stri
 }
 }  // namespace
 
+std::string ShellWord(const std::string& text) {
+  if (!text.empty() &&
+      text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-:") ==
+          std::string::npos)
+    return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 int RunGitSetup(const CommandArgs& args) {
   if (!args.Inputs.empty()) return args.Usage("takes no files");
   auto trouble = [&args](const std::string& message) {
@@ -167,10 +215,14 @@ int RunGitSetup(const CommandArgs& args) {
   const std::string scope = args.Has("--global") ? "--global" : "--local";
   const std::string program = ProgramName();
   std::string error;
-  if (!AddAttributes(top, args.Out, error) ||
-      !SetConfig(scope, "diff.tarnmap.textconv", program + " text", args.Out, error) ||
+  // git hands over paths as they are, some starting with '-'; %P is the real name of the
+  // file whose temporaries %O, %A and %B are.
+  if (!AddLines(DataFilePath(top, ".gitattributes"), {AttributesLine}, "\"" + AttributesLine + "\"", args.Out,
+                error) ||
+      !AddExcludes(args.Out, error) ||
+      !SetConfig(scope, "diff.tarnmap.textconv", program + " text --", args.Out, error) ||
       !SetConfig(scope, "merge.tarnmap.name", "Tarnview lake maps, cell by cell", args.Out, error) ||
-      !SetConfig(scope, "merge.tarnmap.driver", program + " merge %O %A %B", args.Out, error)) {
+      !SetConfig(scope, "merge.tarnmap.driver", program + " merge --name %P -- %O %A %B", args.Out, error)) {
     return trouble(error);
   }
   args.Out << "commit .gitattributes so that every clone uses it; each clone needs the config too\n"

@@ -60,10 +60,11 @@ bool LoadLakePictures(const std::string& dir, LakeData& data, std::string& error
 }
 
 namespace {
-const EditionProfile* SessionEdition = nullptr;  // of the outermost session still open
+const EditionProfile* SessionEdition = nullptr;  // of the outermost session or mode still open
+std::recursive_mutex KitTurn;                    // held by the session that draws
 }  // namespace
 
-KitSession::KitSession(const EditionProfile& edition) {
+KitSession::KitSession(const EditionProfile& edition) : turn_(KitTurn) {
   if (GraphActive() && SessionEdition == &edition) return;
   int driver = edition.GraphDriver, mode = edition.GraphMode;
   InitGraph(driver, mode, "");
@@ -73,6 +74,22 @@ KitSession::KitSession(const EditionProfile& edition) {
 
 KitSession::~KitSession() {
   if (!owner_) return;
+  CloseGraph();
+  SessionEdition = nullptr;
+}
+
+KitMode::KitMode(const EditionProfile& edition) {
+  std::lock_guard hold(KitTurn);
+  if (GraphActive() && SessionEdition == &edition) return;
+  int driver = edition.GraphDriver, mode = edition.GraphMode;
+  InitGraph(driver, mode, "");
+  SessionEdition = &edition;
+  owner_ = true;
+}
+
+KitMode::~KitMode() {
+  if (!owner_) return;
+  std::lock_guard hold(KitTurn);
   CloseGraph();
   SessionEdition = nullptr;
 }

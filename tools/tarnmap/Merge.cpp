@@ -15,11 +15,22 @@ int RunMerge(const CommandArgs& args) {
     args.Err << "tarnmap merge: " << message << "\n";
     return ExitTrouble;
   };
-  StoredMap base, ours, theirs;
+  // git's name of the file (%P): its temporaries' names mean nothing to the user.
+  const std::string name = args.Has("--name") ? args.Value("--name") : "";
+  StoredMap maps[3];
+  StoredMap &base = maps[0], &ours = maps[1], &theirs = maps[2];
   std::string error;
-  if (!ReadStoredMap(args.Inputs[0], base, error) || !ReadStoredMap(args.Inputs[1], ours, error) ||
-      !ReadStoredMap(args.Inputs[2], theirs, error)) {
-    return trouble(error);
+  for (int i = 0; i < 3; ++i) {
+    bool notALake = false;
+    if (ReadStoredLake(args.Inputs[i], maps[i], error, notALake, i == 0)) continue;
+    if (!notALake) return trouble(error);
+    // Another program's .map under our pattern: git gets it back untouched as a conflict,
+    // for the user and that program to settle.
+    static const char* const Sides[] = {"BASE", "OURS", "THEIRS"};
+    if (!name.empty()) error = name + " (" + Sides[i] + ")" + error.substr(args.Inputs[i].size());
+    args.Err << "tarnmap merge: " << error << "\n";
+    return trouble((name.empty() ? args.Inputs[1] : name) + " is not a lake (" + Sides[i] +
+                   " above), so it is not merged here; it holds OURS as it was");
   }
   const MapMerge merge = MergeMaps(base.Content, ours.Content, theirs.Content);
   // Everything that can fail comes before the one write of the result.
@@ -49,6 +60,11 @@ int RunMerge(const CommandArgs& args) {
   const size_t conflicts = merge.Fields.size() + merge.Cells.size();
   if (conflicts == 0) return ExitClean;
   args.Err << "tarnmap merge: " << conflicts << (conflicts == 1 ? " conflict" : " conflicts") << " in "
-           << target << ", which holds OURS's content there\n";
+           << (name.empty() ? target : name) << ", which holds OURS's content there\n";
+  if (!name.empty()) {
+    args.Err << "tarnmap merge: to list them again while git waits: git show " << ShellWord(":1:" + name)
+             << " >base.map; git show " << ShellWord(":2:" + name) << " >ours.map; git show "
+             << ShellWord(":3:" + name) << " >theirs.map; tarnmap merge base.map ours.map theirs.map -o /dev/null\n";
+  }
   return ExitConflicts;
 }

@@ -63,6 +63,11 @@ bool WriteLakeRender(const std::string& path, const MapFileContent& map, const L
 // refuses anything a .map file cannot hold, naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
+// The two halves of a TMX with its tileset beside it, for a batch of lakes into one
+// folder: the tileset once, as ExportTmx leaves it, then each lake's map referring to it.
+bool ExportTileset(const LakeData& data, const std::string& dir, std::string& error);
+bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+                            std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
 // Text of a map property (code page 437 bytes) to UTF-8 and back; false for a
@@ -74,6 +79,11 @@ bool Utf8ToDescription(const std::string& utf8, std::string& bytes);
 // "file:line: message"; for a tile picture file the line is the tile's record number.
 // `keys` (may be null) is the key table the characters of .map files are checked against.
 std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys);
+// Why the bytes of a .map file are no lake by the rules of check, as "LINE: message";
+// "" for a lake. A lake has the numbers 75 and 30 on lines 2 and 3 and all 30 rows after
+// them. Tools that replace or reinterpret a file (the merge driver, the text form, the
+// thumbnailer) touch only lakes: a linker map or a JavaScript source map is a .map too.
+std::string NotALakeBecause(const std::vector<uint8_t>& bytes);
 
 // The whole tool: arguments without the program name. Exit code 0, 1 (problems found or
 // a command failed) or 2 (bad usage).

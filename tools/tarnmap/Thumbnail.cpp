@@ -2,6 +2,7 @@
 // for (128, 256, 512 and 1024 pixels on the longer side).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 
 #include "tarnmap/Internal.h"
@@ -59,8 +60,56 @@ std::vector<uint8_t> ThumbnailLake(const MapFileContent& map, const LakeData& da
   return pixels;
 }
 
+namespace {
+// File managers ask for a thumbnail by the name alone, and other programs' files end in
+// .map too: only a lake gets a picture.
+bool ReadThumbnailLake(const std::string& path, const LakeData& data, MapFileContent& map, std::string& error) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
+  if (!bytes) return false;
+  if (const std::string why = NotALakeBecause(*bytes); !why.empty()) {
+    error = path + ":" + why + "; not a lake, so no thumbnail";
+    return false;
+  }
+  return ReadLakeMap(path, data, map, error);
+}
+
+// thumbnail -o OUT MAP...: a club's archive of lakes in one run, each NAME.map to
+// OUT/NAME.png (OUT itself for one map that is not in a folder or a list).
+int ThumbnailMany(const CommandArgs& args, int size) {
+  if (args.Inputs.empty()) return args.Usage("no input file given");
+  const std::string output = args.Value("-o");
+  if (output.empty()) return args.Usage("empty output name");
+  const bool toFolder = OutputIsFolder(args.Inputs, output, args.Batch);
+  std::vector<std::string> targets;
+  if (auto clash = BatchTargets(args.Inputs, output, toFolder, ".png", "drawn", "give them different folders", targets))
+    return args.Usage(*clash);
+  LakeData data;
+  std::string error;
+  // One graphics mode for the colours and every lake.
+  KitMode kit(args.Edition);
+  if ((toFolder && !MakeOutputFolder(output, error)) || !args.LoadData(data, true, error)) {
+    args.Err << "tarnmap thumbnail: " << error << "\n";
+    return ExitFailed;
+  }
+  const size_t failures = RunBatch(
+      args.Inputs, args.Batch, {"thumbnail", "drawing", "drew", "maps", "failed"},
+      [&](size_t i) {
+        MapFileContent map;
+        std::string problem;
+        if (ReadThumbnailLake(args.Inputs[i], data, map, problem)) {
+          int width = 0, height = 0;
+          const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
+          if (WriteLakePng(targets[i], width, height, pixels, data, problem, !toFolder)) return BatchItem{};
+        }
+        return BatchItem{"", "tarnmap thumbnail: " + problem + "\n", true};
+      },
+      args.Out, args.Err);
+  return failures ? ExitFailed : ExitDone;
+}
+}  // namespace
+
 int RunThumbnail(const CommandArgs& args) {
-  if (args.Inputs.size() != 2) return args.Usage("give the map and the picture to write: MAP OUT");
+  if (!args.Has("-o") && args.Inputs.size() != 2) return args.Usage("give the map and the picture to write: MAP OUT");
   int size = DefaultSize;
   if (args.Has("-s")) {
     const std::string text = args.Value("-s");
@@ -71,6 +120,7 @@ int RunThumbnail(const CommandArgs& args) {
       return args.Usage("size must be a whole number from " + std::to_string(MinSize) + " to " +
                         std::to_string(MaxSize));
   }
+  if (args.Has("-o")) return ThumbnailMany(args, size);
   LakeData data;
   MapFileContent map;
   std::string error;
@@ -78,7 +128,7 @@ int RunThumbnail(const CommandArgs& args) {
     args.Err << "tarnmap thumbnail: " << error << "\n";
     return ExitFailed;
   };
-  if (!args.LoadData(data, true, error) || !ReadLakeMap(args.Inputs[0], data, map, error)) return failed();
+  if (!args.LoadData(data, true, error) || !ReadThumbnailLake(args.Inputs[0], data, map, error)) return failed();
   int width = 0, height = 0;
   const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
   if (!WriteLakePng(args.Inputs[1], width, height, pixels, data, error, true)) return failed();

@@ -203,23 +203,34 @@ bool WriteTmx(const MapFileContent& map, const TilesetPlace& tileset, const std:
 }
 }  // namespace
 
-bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
-               std::string& error) {
+bool ExportTileset(const LakeData& data, const std::string& dir, std::string& error) {
+  const std::string stem = TilesetStem(data), sheetName = stem + ".png";
+  return WriteLakePng(DataFilePath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
+                      TileSheetPixels(data), data, error) &&
+         WriteTilesetIfMissing(DataFilePath(dir, stem + ".tsx"), stem, sheetName, error);
+}
+
+bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+                            std::string& error) {
   if (!CellsFitTileset(map, error)) return false;
   TilesetPlace tileset;
   tileset.Stem = TilesetStem(data);
+  tileset.TsxName = tileset.Stem + ".tsx";
+  return WriteTmx(map, tileset, tmxPath, error);
+}
+
+bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
+               std::string& error) {
+  if (!CellsFitTileset(map, error)) return false;
   if (tmxPath == "-") {
+    TilesetPlace tileset;
+    tileset.Stem = TilesetStem(data);
     return EncodeLakePng(tilesheet::SheetWidth, tilesheet::SheetHeight, TileSheetPixels(data), data,
                          tileset.SheetPng, error) &&
            WriteTmx(map, tileset, tmxPath, error);
   }
-  const std::string dir = std::filesystem::path(tmxPath).parent_path().string();
-  const std::string sheetName = tileset.Stem + ".png";
-  tileset.TsxName = tileset.Stem + ".tsx";
-  return WriteLakePng(DataFilePath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
-                      TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(DataFilePath(dir, tileset.TsxName), tileset.Stem, sheetName, error) &&
-         WriteTmx(map, tileset, tmxPath, error);
+  return ExportTileset(data, std::filesystem::path(tmxPath).parent_path().string(), error) &&
+         ExportTmxBesideTileset(map, data, tmxPath, error);
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// Maps as their files store them: read, written, compared, merged and shown.
+// Maps as their files store them: read, written and shown (compared and merged by model/MapMerge).
 #include "tarnmap/Vcs.h"
+
+#include <sys/stat.h>
 
 #include <array>
 #include <optional>
@@ -32,19 +34,6 @@ void PutLine(std::vector<uint8_t>& out, const std::string& text, const std::stri
   out.insert(out.end(), lineEnd.begin(), lineEnd.end());
 }
 
-constexpr const char* FieldNames[] = {"description", "width", "height"};
-
-bool SameField(const MapFileContent& a, const MapFileContent& b, const std::string& field) {
-  if (field == "description") return a.Description == b.Description;
-  if (field == "width") return a.Width == b.Width;
-  return a.Height == b.Height;
-}
-
-void CopyField(MapFileContent& to, const MapFileContent& from, const std::string& field) {
-  if (field == "description") to.Description = from.Description;
-  if (field == "width") to.Width = from.Width;
-  if (field == "height") to.Height = from.Height;
-}
 }  // namespace
 
 ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map) {
@@ -53,20 +42,46 @@ ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map) {
   return read;
 }
 
-bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
+namespace {
+std::optional<std::vector<uint8_t>> ReadMapBytes(const std::string& path, std::string& error) {
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &reason);
   if (!bytes) {
     // The reason names the file already; the message names it in front, with the line.
     if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
     error = path + ":1: " + reason;
-    return false;
   }
+  return bytes;
+}
+}  // namespace
+
+bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error) {
+  std::optional<std::vector<uint8_t>> bytes = ReadMapBytes(path, error);
+  if (!bytes) return false;
   if (const ReadResult read = ParseStoredMap(*bytes, map); !read) {
     error = path + ":" + std::to_string(read.Line) + ": " + read.Error + "; not a map";
     return false;
   }
   return true;
+}
+
+bool ReadStoredLake(const std::string& path, StoredMap& map, std::string& error, bool& notALake, bool emptyIsLake) {
+  notALake = false;
+  std::optional<std::vector<uint8_t>> bytes = ReadMapBytes(path, error);
+  if (!bytes) {
+    // A lake is under 3 KB: a larger file is somebody else's.
+    struct stat info;
+    notALake = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               static_cast<uint64_t>(info.st_size) > DataFileCap;
+    return false;
+  }
+  const std::string why = emptyIsLake && bytes->empty() ? "" : NotALakeBecause(*bytes);
+  if (!why.empty()) {
+    notALake = true;
+    error = path + ":" + why;
+    return false;
+  }
+  return static_cast<bool>(ParseStoredMap(*bytes, map));  // a lake always parses
 }
 
 std::vector<uint8_t> FormatStoredMap(const StoredMap& map) {
@@ -119,41 +134,6 @@ std::string MapAsText(const StoredMap& map) {
     text += "\n";
   }
   return text;
-}
-
-MapDifference CompareMaps(const MapFileContent& older, const MapFileContent& newer) {
-  MapDifference difference;
-  for (const char* field : FieldNames)
-    if (!SameField(older, newer, field)) difference.Fields.push_back(field);
-  for (int y = 0; y < MapRows; ++y)
-    for (int x = 0; x < MapColumns; ++x)
-      if (older.Cells[x][y] != newer.Cells[x][y]) difference.Cells.emplace_back(x, y);
-  return difference;
-}
-
-MapMerge MergeMaps(const MapFileContent& base, const MapFileContent& ours, const MapFileContent& theirs) {
-  MapMerge merge;
-  merge.Result = ours;
-  // A thing that OURS left as it was takes THEIRS's value; one that THEIRS left, or both
-  // changed alike, keeps OURS's; anything else is a conflict that keeps OURS's.
-  for (const char* field : FieldNames) {
-    if (SameField(base, ours, field)) {
-      CopyField(merge.Result, theirs, field);
-    } else if (!SameField(base, theirs, field) && !SameField(ours, theirs, field)) {
-      merge.Fields.push_back(field);
-    }
-  }
-  for (int y = 0; y < MapRows; ++y) {
-    for (int x = 0; x < MapColumns; ++x) {
-      const TileNumber b = base.Cells[x][y], o = ours.Cells[x][y], t = theirs.Cells[x][y];
-      if (b == o) {
-        merge.Result.Cells[x][y] = t;
-      } else if (b != t && o != t) {
-        merge.Cells.emplace_back(x, y);
-      }
-    }
-  }
-  return merge;
 }
 
 bool WriteMarkedPair(const std::string& path, const MapFileContent& upper, const MapFileContent& lower,

@@ -1,12 +1,12 @@
-// Lakes under version control: maps compared and merged cell by cell as their files
-// store them, and shown as text for git's textconv. No library merges a grid of
-// characters with a meaning per cell, so this is our own.
+// Lakes under version control: maps as their files store them, compared and merged cell
+// by cell (by the model's routines, model/MapMerge.h) and shown as text for git's textconv.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/MapMerge.h"  // CompareMaps, MergeMaps
 #include "tarnmap/Tarnmap.h"
 
 // A map as its file stores it, read by the editor's own rules but without a key table:
@@ -22,6 +22,11 @@ struct StoredMap {
 ReadResult ParseStoredMap(const std::vector<uint8_t>& bytes, StoredMap& map);
 // The map in the file `path`; false with "PATH:LINE: message" in `error`, as check says it.
 bool ReadStoredMap(const std::string& path, StoredMap& map, std::string& error);
+// The same for a file that must be a lake (NotALakeBecause), or empty when `emptyIsLake`
+// (git's base of a file added on both sides); `notALake` tells a file that was read but
+// is no lake, with "PATH:LINE: why" in `error`, from one that could not be read.
+bool ReadStoredLake(const std::string& path, StoredMap& map, std::string& error, bool& notALake,
+                    bool emptyIsLake = false);
 // The file's bytes: each line ended with map.LineEnd; a row stops after its last
 // character, and a cell without one before that is written as code 255, as the editor
 // writes an empty cell.
@@ -38,21 +43,6 @@ std::string ShownCell(uint8_t cell, const std::string& none);
 std::string ShownField(const MapFileContent& map, const std::string& field);
 // git's textconv form: UTF-8, LF line ends, the three fields by name, then the rows.
 std::string MapAsText(const StoredMap& map);
-
-using CellPlace = std::pair<int, int>;  // column, row
-
-struct MapDifference {
-  std::vector<std::string> Fields;  // "description", "width", "height": those that differ
-  std::vector<CellPlace> Cells;     // in row order, then column order
-};
-MapDifference CompareMaps(const MapFileContent& older, const MapFileContent& newer);
-
-struct MapMerge {
-  MapFileContent Result;            // OURS's value wherever both sides changed a thing differently
-  std::vector<std::string> Fields;  // fields in conflict
-  std::vector<CellPlace> Cells;     // cells in conflict, in row order, then column order
-};
-MapMerge MergeMaps(const MapFileContent& base, const MapFileContent& ours, const MapFileContent& theirs);
 
 // The picture of two lakes, `upper` above `lower`, with `marked` cells in full colour and
 // framed in magenta and every other cell dimmed (nothing dimmed when nothing is marked).

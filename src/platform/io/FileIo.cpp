@@ -13,11 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <random>
+#include <deque>
 
 namespace {
 
-SafeWriteProbe Probe = nullptr;
+SafeWriteProbe Probe = nullptr, NamedProbe = nullptr;
 
 // A descriptor closed on every path out.
 struct Fd {
@@ -97,67 +97,105 @@ bool MayFollowLink(const std::string& path, const struct stat& link) {
   return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
-// Follows symbolic links by hand (realpath cannot follow a link whose file does not exist
-// yet), so that a save replaces the file a link points to and the link stays a link.
-// Links into /proc (/dev/stdout, /dev/fd/N) name open descriptors, not files to replace.
-bool ResolveTarget(const std::string& path, Target& target, std::string& error) {
-  // A pipe, a terminal or a device is opened as named (the kernel follows any link on the
-  // way, by its own rules), so /dev/stdout and /dev/fd/N keep the meaning they have.
-  struct stat info, link;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode)) {
-      error = path + " is a directory";
+std::string NotFollowed(const std::string& link) {
+  return link + " is another user's link in a shared folder (sticky, writable by all); not followed";
+}
+
+// Follows the path one part at a time, as the kernel does, so that the rule above holds for
+// every folder on the way and for every link a link leads to, not only for the last part.
+// realpath cannot do it: it follows any link, and only to a file that exists already.
+bool FollowPath(const std::string& path, FollowedPath& followed, std::string& error) {
+  std::deque<std::string> parts;
+  auto pushParts = [&parts](const std::string& text) {
+    std::deque<std::string> more;
+    for (size_t start = 0; start <= text.size();) {
+      size_t slash = text.find('/', start);
+      if (slash == std::string::npos) slash = text.size();
+      if (slash > start) more.push_back(text.substr(start, slash - start));
+      start = slash + 1;
+    }
+    parts.insert(parts.begin(), more.begin(), more.end());
+  };
+  pushParts(path);
+  // The folders walked so far, none of them a link ("" is the current folder).
+  std::string at = !path.empty() && path[0] == '/' ? "/" : "";
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part == ".") continue;
+    const std::string next = at.empty() ? part : at.back() == '/' ? at + part : at + "/" + part;
+    if (next.rfind("/proc/", 0) == 0) {
+      followed = {path, true};
+      return true;
+    }
+    struct stat link;
+    // ".." of a folder that is no link is the kernel's own; a part that does not exist is
+    // for the write to create or to report.
+    if (part == ".." || lstat(next.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      at = next;
+      continue;
+    }
+    if (!MayFollowLink(next, link)) {
+      error = NotFollowed(next);
       return false;
     }
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !MayFollowLink(path, link)) {
-      error = "cannot write " + path + ": another user's link in a shared folder (sticky, writable by all); not followed";
-      return false;
-    }
-    target = {true, true, path, info};
-    return true;
-  }
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    if (current.rfind("/proc/", 0) == 0) {
-      if (stat(path.c_str(), &info) != 0) {
-        error = Reason("cannot write", path);
-        return false;
-      }
-      target = {true, true, path, info};
-      return true;
-    }
-    if (lstat(current.c_str(), &link) != 0) {
-      if (errno != ENOENT) {
-        error = Reason("cannot write", current);
-        return false;
-      }
-      target = {false, false, current, {}};
-      return true;
-    }
-    if (!S_ISLNK(link.st_mode)) {
-      if (!S_ISREG(link.st_mode)) {  // changed under our feet; treat it as it is now
-        target = {true, true, current, link};
-        return true;
-      }
-      target = {false, true, current, link};
-      return true;
-    }
-    if (!MayFollowLink(current, link)) {
-      error = "cannot write " + path + ": " + current +
-              " is another user's link in a shared folder (sticky, writable by all); not followed";
+    if (++links > 40) {
+      error = "too many levels of symbolic links";
       return false;
     }
     std::string text(4096, '\0');
-    ssize_t length = readlink(current.c_str(), text.data(), text.size());
+    const ssize_t length = readlink(next.c_str(), text.data(), text.size());
     if (length < 0) {
-      error = Reason("cannot follow link", current);
+      error = Reason("cannot follow link", next);
       return false;
     }
     text.resize(static_cast<size_t>(length));
-    current = (!text.empty() && text[0] == '/') ? text : DirectoryOf(current) + "/" + text;
+    if (!text.empty() && text[0] == '/') at = "/";
+    pushParts(text);
   }
-  error = "too many levels of symbolic links: " + path;
-  return false;
+  followed = {at.empty() ? "." : at, false};
+  return true;
+}
+
+// Follows symbolic links by hand, so that a save replaces the file a link points to and
+// the link stays a link. Links into /proc (/dev/stdout, /dev/fd/N) name open descriptors,
+// not files to replace; a pipe, a terminal or a device is opened as named, so they keep
+// the meaning the system gives them.
+bool ResolveTarget(const std::string& path, Target& target, std::string& error) {
+  FollowedPath followed;
+  if (!FollowPath(path, followed, error)) {
+    error = "cannot write " + path + ": " + error;
+    return false;
+  }
+  struct stat info;
+  if (followed.Descriptor) {
+    if (stat(path.c_str(), &info) != 0) {
+      error = Reason("cannot write", path);
+      return false;
+    }
+  } else if (lstat(followed.Path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = Reason("cannot write", followed.Path);
+      return false;
+    }
+    target = {false, false, followed.Path, {}};
+    return true;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = path + " is a directory";
+    return false;
+  }
+  if (S_ISLNK(info.st_mode)) {  // planted after it was followed: not followed now
+    error = "cannot write " + path + ": " + followed.Path + " became a link while it was written";
+    return false;
+  }
+  if (followed.Descriptor || !S_ISREG(info.st_mode)) {
+    target = {true, true, path, info};
+    return true;
+  }
+  target = {false, true, followed.Path, info};
+  return true;
 }
 
 bool WriteDirectly(int fd, const std::string& shown, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -197,12 +235,50 @@ bool WriteToOpenedPath(const std::string& path, const std::vector<uint8_t>& byte
   return true;
 }
 
-// What every temporary's name holds between ".BASE" and its six random characters: a name
-// no user gives a file, so that clearing leftovers can never take one of theirs.
+// What every temporary's name holds between ".BASE" and its slot: a name no user gives a
+// file, so that clearing leftovers can never take one of theirs.
 constexpr char TempTag[] = ".tarnview-tmp.";
+// How many writers of one file may hold a named temporary at once. Each holds its name
+// only from its last byte to its rename, so a few are many.
+constexpr int TempSlots = 16;
+// Where files cannot be nameless, a temporary is made under its name with no permission
+// bits and locked right after; an empty one of those is left alone this long.
+constexpr time_t BeingMadeSeconds = 60;
+
+std::string TempName(const std::string& directory, const std::string& base, int slot) {
+  return directory + "/." + base + TempTag + "slot" + static_cast<char>('0' + slot / 10) +
+         static_cast<char>('0' + slot % 10);
+}
+
+// The writer of a temporary holds a file lock on it from before it has a name until it is
+// renamed or removed, so a named temporary that nobody holds was left by a writer that was
+// killed. It is found by its exact name: the cost does not grow with the folder.
+void RemoveLeftoverAt(const std::string& name) {
+  struct stat info;
+  if (lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1)
+    return;
+  Fd file;
+  if ((info.st_mode & 07777) == 0 && info.st_size == 0) {
+    if (std::time(nullptr) - info.st_mtime < BeingMadeSeconds) return;
+  } else {
+    file.Value = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (file.Value < 0 || fstat(file.Value, &opened) != 0 || opened.st_ino != info.st_ino ||
+        opened.st_dev != info.st_dev || flock(file.Value, LOCK_EX | LOCK_NB) != 0)
+      return;  // gone meanwhile, or a running writer's
+  }
+  // Still the file looked at: a writer starting now finds the name taken and uses another.
+  struct stat now;
+  if (lstat(name.c_str(), &now) == 0 && now.st_ino == info.st_ino && now.st_dev == info.st_dev) unlink(name.c_str());
+}
+
+void RemoveLeftovers(const std::string& directory, const std::string& base) {
+  for (int slot = 0; slot < TempSlots; ++slot) RemoveLeftoverAt(TempName(directory, base, slot));
+}
 
 // A temporary file in `directory`: nameless (O_TMPFILE) when the file system can, so a
-// kill before it is complete leaves nothing; otherwise a hidden ".BASE.tarnview-tmp.XXXXXX".
+// kill before it is complete leaves nothing; otherwise ".BASE.tarnview-tmp.slotNN". Either
+// way it gets one of those names before it replaces a file, and is locked all along.
 struct TempFile {
   Fd File;
   std::string Directory, Base;
@@ -212,17 +288,17 @@ struct TempFile {
     if (!Name.empty()) unlink(Name.c_str());
   }
 
-  std::string FreshName() const {
-    static std::mt19937 random(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
-    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = Directory + "/." + Base + TempTag;
-    for (int i = 0; i < 6; ++i) name += Letters[random() % (sizeof Letters - 1)];
-    return name;
+  std::string NamesTaken() const {
+    return "cannot create a file in " + Directory + ": every temporary name of " + Base + " (" +
+           BaseOf(TempName(Directory, Base, 0)) + " to slot" + std::to_string(TempSlots - 1) +
+           ") is taken";
   }
 
   bool Create(mode_t newFileMode, bool& modeSet, std::string& error) {
+    RemoveLeftovers(Directory, Base);
     File.Value = open(Directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, newFileMode);
     if (File.Value >= 0) {
+      flock(File.Value, LOCK_EX | LOCK_NB);  // nobody else can reach it yet
       modeSet = true;  // the mode went through the umask and default ACLs as a new file's does
       return true;
     }
@@ -230,34 +306,48 @@ struct TempFile {
       error = Reason("cannot create a file in", Directory);
       return false;
     }
-    std::string name = Directory + "/." + Base + TempTag + "XXXXXX";
-    File.Value = mkostemp(name.data(), O_CLOEXEC);
-    if (File.Value < 0) {
-      error = Reason("cannot create a file in", Directory);
-      return false;
+    for (int slot = 0; slot < TempSlots; ++slot) {
+      const std::string name = TempName(Directory, Base, slot);
+      File.Value = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+      if (File.Value >= 0) {
+        flock(File.Value, LOCK_EX | LOCK_NB);
+        Name = name;
+        modeSet = false;
+        return true;
+      }
+      if (errno != EEXIST) {
+        error = Reason("cannot create a file in", Directory);
+        return false;
+      }
     }
-    Name = name;
-    modeSet = false;
-    return true;
+    error = NamesTaken();
+    return false;
   }
 
   // Gives a nameless file its (temporary) name, right before the rename.
   bool Link(std::string& error) {
     if (!Name.empty()) return true;
     const std::string self = "/proc/self/fd/" + std::to_string(File.Value);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = FreshName();
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          linkat(File.Value, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+    for (int slot = 0; slot < TempSlots; ++slot) {
+      const std::string name = TempName(Directory, Base, slot);
+      int code = 0;
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        code = errno;
+        // Without /proc: the call that needs no path to the file, where the system allows it.
+        if (code != EEXIST) code = linkat(File.Value, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+      }
+      if (code == 0) {
         Name = name;
         return true;
       }
-      if (errno != EEXIST) break;
+      if (code != EEXIST) {
+        error = Reason("cannot create a file in", Directory, code);
+        return false;
+      }
     }
-    error = Reason("cannot create a file in", Directory);
+    error = NamesTaken();
     return false;
   }
-
   // Gives the finished file the name `target` only where no file has it: no link is
   // followed and nothing replaced, whoever made what is there.
   bool Publish(const std::string& target, std::string& error) {
@@ -287,6 +377,7 @@ struct TempFile {
   // Puts the finished file in place of `target`; afterwards there is nothing to clean up.
   bool Replace(const std::string& target, std::string& error) {
     if (!Link(error)) return false;
+    if (NamedProbe) NamedProbe(File.Value);
     if (rename(Name.c_str(), target.c_str()) != 0) {
       error = Reason("cannot replace", target);
       return false;
@@ -295,31 +386,6 @@ struct TempFile {
     return true;
   }
 };
-
-// Hidden temporaries of this file that an earlier save, killed between naming its file
-// and renaming it (or before O_TMPFILE), left behind. Only our own, and only old ones: a
-// save of the same file running right now must keep its file.
-void RemoveLeftovers(const std::string& directory, const std::string& base) {
-  constexpr time_t QuietSeconds = 60;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return;
-  const std::string prefix = "." + base + TempTag;
-  const time_t now = std::time(nullptr);
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool pattern = true;
-    for (size_t i = prefix.size(); i < name.size(); ++i)
-      pattern = pattern && std::isalnum(static_cast<unsigned char>(name[i]));
-    if (!pattern) continue;
-    struct stat info;
-    std::string path = directory + "/" + name;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-        info.st_nlink == 1 && now - info.st_mtime > QuietSeconds)
-      unlink(path.c_str());
-  }
-  closedir(dir);
-}
 
 // Owner, group, permission bits and extended attributes of `from` onto the open file.
 // What the system does not allow (another user's owner, a trusted.* attribute) is left
@@ -415,7 +481,8 @@ bool KeepBackup(const Target& target, std::string& error) {
 // A file with several names: every name must see the new content, so it is rewritten in
 // place; the backup made first is what a failure half way leaves to go back to.
 bool WriteInPlace(const Target& target, const std::vector<uint8_t>& bytes, std::string& error) {
-  Fd fd(open(target.Path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  // Every link on the way was followed already: a link here now was planted since.
+  Fd fd(open(target.Path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   bool ok = fd.Value >= 0 && WriteAll(fd.Value, bytes.data(), bytes.size()) &&
             ftruncate(fd.Value, static_cast<off_t>(bytes.size())) == 0 && fsync(fd.Value) == 0;
   ok = fd.Close() && ok;
@@ -526,7 +593,8 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   TempFile temp;
   temp.Directory = DirectoryOf(target.Path);
   temp.Base = BaseOf(target.Path);
-  RemoveLeftovers(temp.Directory, temp.Base);
+  // A backup's temporaries are swept with every save, whether this one makes a backup or not.
+  if (options.KeepBackup) RemoveLeftovers(temp.Directory, temp.Base + ".bak");
   mode_t mask = umask(0);
   umask(mask);
   bool modeSet = false;
@@ -536,7 +604,7 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   } else if (!modeSet) {
     fchmod(temp.File.Value, 0666 & ~mask);
   }
-  const bool sync = !options.Regenerable || target.Exists;
+  const bool sync = !options.Regenerable;
   if (!WriteAll(temp.File.Value, bytes.data(), bytes.size()) || (sync && fsync(temp.File.Value) != 0)) {
     error = Reason("cannot write", target.Path);
     return false;
@@ -550,8 +618,29 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 void SetSafeWriteProbe(SafeWriteProbe probe) { Probe = probe; }
+void SetNamedTemporaryProbe(SafeWriteProbe probe) { NamedProbe = probe; }
+
+void RemoveLeftoverTemporaries(const std::string& path) { RemoveLeftovers(DirectoryOf(path), BaseOf(path)); }
+
+bool FollowOutputPath(const std::string& path, FollowedPath& followed, std::string& error) {
+  return FollowPath(path, followed, error);
+}
+
+namespace {
+
+// The folder of a file the program makes by itself: reached only through links the kernel's
+// rule allows, like any output. Its last part is never a link followed.
+bool FolderMayBeWritten(const std::string& path, std::string& error) {
+  FollowedPath folder;
+  if (FollowPath(DirectoryOf(path), folder, error)) return true;
+  error = "cannot write " + path + ": " + error;
+  return false;
+}
+
+}  // namespace
 
 bool WriteOwnFile(const std::string& path, const std::vector<uint8_t>& bytes, OwnFileId& id, std::string& error) {
+  if (!FolderMayBeWritten(path, error)) return false;
   TempFile temp;
   temp.Directory = DirectoryOf(path);
   temp.Base = BaseOf(path);
@@ -634,6 +723,11 @@ std::string LockText(int fd) {
   ssize_t got = pread(fd, text, sizeof text - 1, 0);
   std::string holder(text, got > 0 ? static_cast<size_t>(got) : 0);
   while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\r')) holder.pop_back();
+  // Whoever can write the file can write anything in it: what is shown of it (on a
+  // terminal, in a title, in the trace) is plain text and one line. A holder writes
+  // "process PID on HOST", all printable ASCII.
+  for (char& c : holder)
+    if (c < 0x20 || c > 0x7E) c = '?';
   return holder;
 }
 
@@ -642,6 +736,7 @@ std::string LockText(int fd) {
 LockOutcome TakeLockFile(const std::string& path, const std::string& owner, HeldLock& lock, std::string& message) {
   lock.Release();
   message.clear();
+  if (!FolderMayBeWritten(path, message)) return LockOutcome::Failed;
   for (int attempt = 0; attempt < 8; ++attempt) {
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.Value < 0) {

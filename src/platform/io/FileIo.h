@@ -33,12 +33,14 @@ struct SafeWriteOptions {
   // Keep the content being replaced as NAME.bak (itself replaced atomically). A backup
   // that cannot be made does not stop the write; SafeWriteResult says so.
   bool KeepBackup = false;
-  // The content can be made again from its sources at any time (a rendered picture, a
-  // screenshot). Only a file being replaced is synced, before the rename, so that a power
-  // cut still leaves the old content or the new; a new name gets no sync of its own nor
-  // of its folder, and after a power cut may be missing or short, to be made again.
-  // Syncing costs more than drawing a lake, and writing pictures by the hundred is what
-  // the tools are for.
+  // The content can be made again from its sources at any time (a picture of a map: a
+  // render, a thumbnail, a screenshot, a diff's picture). It is still put in place by a
+  // rename, so a reader sees the old file or the new one, never part of one; but neither
+  // the file nor its folder waits for the disk, and after a power cut the name may hold
+  // the old picture, or a short one, to be made again. Syncing costs more than drawing a
+  // lake, and writing pictures by the hundred is what the tools are for. Whatever the
+  // user cannot make again (maps, their backups, autosaves, tile pictures, sheets, TMX)
+  // always waits for the disk.
   bool Regenerable = false;
 };
 
@@ -51,24 +53,34 @@ struct SafeWriteResult {
 // either the old content or the new one, never a mix and never a stray file:
 // - a regular file, a name not yet taken, or a symbolic link to either: the bytes go to
 //   a nameless temporary file in the target's directory (O_TMPFILE where the file system
-//   has it), are synced (see Regenerable), get the old file's permission bits, owner and group (where the
-//   system allows) and extended attributes, and only then replace the target by rename;
-//   the directory is synced. A link stays a link; the file it points to is replaced.
+//   has it), are synced (see Regenerable), get the old file's permission bits, owner and
+//   group (where the system allows) and extended attributes, and only then replace the
+//   target by rename; the directory is synced. A link stays a link; the file it points
+//   to is replaced.
 // - a regular file with more than one name (hard links): the old content is first kept
 //   as NAME.bak, then the file is rewritten in place so every name sees the new content;
 //   without the backup nothing is written.
 // - anything else (a pipe, a terminal, a device): written directly, never removed or
 //   replaced; a FIFO nobody reads is an error rather than a wait.
-// A write-protected target is refused. On failure returns false with the reason in
-// `error` and leaves the target as it was.
+// Every link on the way, in any part of the path, is followed only as the kernel's
+// protected_symlinks rule allows (see FollowOutputPath). A write-protected target is
+// refused. On failure returns false with the reason in `error` and leaves the target as
+// it was. What a write costs does not depend on how many files its folder holds.
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
                         const SafeWriteOptions& options = {}, SafeWriteResult* result = nullptr);
 
 // Files the programs make by themselves (autosaves) rather than where the user said: made
 // only where no file is (no link followed, nothing replaced), readable by their maker
 // alone, and afterwards replaced or removed only while the name still holds the very
-// file made. Temporaries of every write are named ".BASE.tarnview-tmp.XXXXXX", and only
-// such names are ever cleared away as leftovers.
+// file made.
+//
+// A temporary file gets a name only for the moment between its last byte and the rename
+// that puts it in place (and, where the file system has no nameless files, for the whole
+// write). That name is one of a few fixed ones, ".BASE.tarnview-tmp.slot00" to "slot15",
+// and the writer holds a file lock on it meanwhile. So a temporary left by a writer that
+// was killed is found by its exact name, without listing the folder, and removed by the
+// next write of BASE (a map, its .bak, an autosave) once no running writer holds it.
+// Only these names are ever cleared away as leftovers.
 struct OwnFileId {
   uint64_t Device = 0, Inode = 0;  // of the file made last; zero before the first
   // Its change time once named: a file made later under a freed inode number differs here.
@@ -76,6 +88,24 @@ struct OwnFileId {
   bool Made() const { return Inode != 0; }
   bool Is(const struct stat& info) const;
 };
+// Removes the temporaries that writers of `path` killed on the way left behind (see above).
+void RemoveLeftoverTemporaries(const std::string& path);
+
+// Where a path leads for writing, each link on the way followed as the kernel's
+// protected_symlinks rule allows: in a sticky folder writable by all (/tmp), only a link of
+// the writer's own or of the folder's owner; elsewhere any. Another user could otherwise
+// plant a link, at the last part or at a folder on the way, to have the output written
+// wherever that user likes. Path gets the path with every link replaced by what it names
+// (its last part need not exist yet); a path that reaches /proc names an open descriptor
+// (/dev/stdout, /dev/fd/N) and is left as given (Descriptor).
+struct FollowedPath {
+  std::string Path;
+  bool Descriptor = false;
+};
+// False with the reason ("S/thumbs is another user's link in a shared folder ...; not
+// followed") when a link on the way may not be followed, or there are too many.
+bool FollowOutputPath(const std::string& path, FollowedPath& followed, std::string& error);
+
 // Writes `bytes` as the program's own file `path` (synced, then named, then the folder
 // synced): the first time only where nothing has that name, later only over the file `id`
 // names. Updates `id`. False with the reason, and nothing replaced, otherwise.
@@ -118,3 +148,6 @@ bool LockFileBusy(const std::string& path, std::string* holder = nullptr);
 // complete and before it gets a name, where a kill hurts most.
 using SafeWriteProbe = void (*)(int fd);
 void SetSafeWriteProbe(SafeWriteProbe probe);
+// For the tests: called once a temporary has its name, right before the rename that puts
+// it in place, where a kill leaves a named temporary for the next write to sweep.
+void SetNamedTemporaryProbe(SafeWriteProbe probe);

@@ -99,10 +99,19 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
   if (scripted && !streamed) scriptText = CheckedKeyScript(keysFile);
   std::FILE* trace = nullptr;
   if (!options.TraceFile.empty()) {
+    // Reached through links only as the kernel's rule for shared folders allows, like every
+    // output: another user's link in /tmp must not have the trace appended to that user's
+    // choice of file. Once followed, the file is opened without following anything again.
+    FollowedPath followed;
+    std::string refused;
+    if (!FollowOutputPath(options.TraceFile, followed, refused))
+      CommandLineError("cannot open trace file " + options.TraceFile + ": " + refused);
     // Opened without waiting: a FIFO that nobody reads would otherwise hold the program
     // before it has shown anything. The writes themselves may wait for a slow reader.
-    const int fd =
-        open(options.TraceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = followed.Descriptor
+                       ? open(options.TraceFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)
+                       : open(followed.Path.c_str(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
       CommandLineError("cannot open trace file " + options.TraceFile + ": " +
                        (errno == ENXIO ? std::string("nothing reads from it") : std::strerror(errno)));

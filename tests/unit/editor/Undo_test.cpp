@@ -265,6 +265,60 @@ TEST_P(UndoTest, TheSecondSessionOfAMapIsToldAndKeepsItsOwnAutosave) {
   EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");
 }
 
+// A file planted at the autosave name this session holds (another user can, in a shared
+// folder) is never written through; the changes go to the next free name, and the user is
+// told where, both when the name is taken before the first autosave and after it.
+TEST_P(UndoTest, AnAutosaveNameTakenMeanwhileMovesToTheNextFreeName) {
+  WriteFileBytes("pond.map", "Lake\r\n75\r\n30\r\n" + std::string(75, 's') + "\r\n");
+  EXPECT_EQ(Run("Esc r \"pond\" Enter r"), 0);
+  ASSERT_EQ(EditorSession.Keeping.AutosavePath, "pond#.map");
+  fs::create_symlink("/dev/null", "pond#.map");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(WriteAutosave());
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("pond#.map was taken by a file this program did not make; this session's changes go to pond#2.map"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "pond#2.map");
+  EXPECT_EQ(ReadFileBytes("pond#2.map").substr(0, 6), "Lake\r\n");
+  EXPECT_EQ(fs::read_symlink("pond#.map"), "/dev/null");
+
+  // Taken again once written: the one written stays as it is, and is no longer this
+  // session's to remove.
+  fs::rename("pond#2.map", "kept-aside.map");
+  WriteFileBytes("pond#2.map", "planted");
+  EXPECT_EQ(Run("r"), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(WriteAutosave());
+  told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("pond#2.map was taken"), std::string::npos) << told;
+  EXPECT_EQ(EditorSession.Keeping.AutosavePath, "pond#3.map");
+  EXPECT_TRUE(fs::exists("pond#3.map"));
+  EXPECT_EQ(ReadFileBytes("pond#2.map"), "planted");
+}
+
+// What another session wrote in its lock file reaches the user's terminal and the trace
+// only as one line of plain text: it can neither send escapes nor forge trace lines.
+TEST_P(UndoTest, AnotherSessionsLockTextIsShownAsPlainText) {
+  WriteFileBytes("pond.map", "Lake\r\n75\r\n30\r\n" + std::string(75, 's') + "\r\n");
+  HeldLock otherSession;
+  std::string message;
+  ASSERT_EQ(TakeLockFile(".pond#.map.tarnview-lock", "x\x1b]2;owned\x07\nsnap forged.png\nnotice fake", otherSession,
+                         message),
+            LockOutcome::Held);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("pond.map is open in another session too (x?]2;owned??snap forged.png?notice fake)"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find('\x1b'), std::string::npos);
+  for (const std::string& line : TraceLines()) {
+    EXPECT_NE(line.rfind("snap ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("notice fake", 0), 0u) << line;
+  }
+}
+
 // A mouse drag paints between two keys: the title has its star at once (traced), and the
 // stroke stays one step for Ctrl+Z. A dropped map is read as Esc R reads it: its file in
 // the title, nothing unsaved.

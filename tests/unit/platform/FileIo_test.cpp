@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -20,6 +22,14 @@
 #include "platform/io/Png.h"
 
 namespace fs = std::filesystem;
+
+// The syncs the writer asks for, counted: this binary's fsync stands in for the C
+// library's and passes every call on to the system.
+static int SyncCalls = 0;
+extern "C" int fsync(int fd) {
+  ++SyncCalls;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -232,6 +242,31 @@ TEST(SafeWriter, KeepsTheOldContentAsABackupOnRequest) {
   }
 }
 
+// What the user cannot make again waits for the disk, the file and then its folder; a
+// picture drawn again from its map never does, whether it is new or replaces one. Either
+// way it is put in place whole.
+TEST(SafeWriter, PicturesSkipTheSyncAndMapsWaitForIt) {
+  const std::string dir = MakeScratchDir("safe-sync");
+  for (const bool regenerable : {false, true}) {
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(std::string(regenerable ? "picture" : "map") + (replacing ? ", replacing" : ", new"));
+      const std::string path = dir + (regenerable ? "/lake.png" : "/lake.map");
+      if (!replacing) fs::remove(path);
+      std::string error;
+      SyncCalls = 0;
+      ASSERT_TRUE(SaveFileAtomically(path, Bytes("content"), error, SafeWriteOptions{.Regenerable = regenerable}))
+          << error;
+      if (regenerable) {
+        EXPECT_EQ(SyncCalls, 0);
+      } else {
+        EXPECT_GE(SyncCalls, 2);
+      }
+      EXPECT_EQ(ReadFileBytes(path), "content");
+    }
+  }
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"lake.map", "lake.png"}));
+}
+
 TEST(SafeWriter, AKillBeforeTheRenameLeavesNoFileBehind) {
   // Pictures that can be drawn again skip some syncing, never the old-or-new rule.
   for (const bool regenerable : {false, true}) {
@@ -254,34 +289,110 @@ TEST(SafeWriter, AKillBeforeTheRenameLeavesNoFileBehind) {
   }
 }
 
+// Temporaries that writers killed before their rename left: found by their exact names
+// (not by listing the folder) and removed by the next write of the same file, whether
+// the file is a map, its backup or an autosave. Nothing else is ever taken.
 TEST(SafeWriter, LeftoversOfEarlierKilledSavesAreRemoved) {
   const std::string dir = MakeScratchDir("safe-leftovers");
   struct Row {
     const char* Name;
-    bool Old;
     bool Removed;
   };
   const Row rows[] = {
-      {".lake.map.tarnview-tmp.Ab12Cd", true, true},    // an earlier save of this file, long dead
-      {".lake.map.tarnview-tmp.Zz99Yy", false, false},  // a save that may be running now
-      {".lake.map.tarnview-tmp.notours", true, false},  // not the pattern
-      {".other.map.tarnview-tmp.Ab12Cd", true, false},  // another file's
+      {".lake.map.tarnview-tmp.slot00", true},      // an earlier save of this file, killed
+      {".lake.map.tarnview-tmp.slot15", true},
+      {".lake.map.bak.tarnview-tmp.slot03", true},  // of its backup
+      {".lake#.map.tarnview-tmp.slot01", true},     // of its autosave
+      {".lake.map.tarnview-tmp.slot01", false},     // held by a save running now (below)
+      {".lake.map.tarnview-tmp.slot02", false},     // being made, no bits yet (below)
+      {".lake.map.tarnview-tmp.slot16", false},     // no name the program gives
+      {".lake.map.tarnview-tmp.notours", false},
+      {".other.map.tarnview-tmp.slot00", false},    // another file's
       // The user's own hidden files that merely look like temporaries of other programs:
       // six letters after the name, old, and never the program's to take.
-      {".lake.map.backup", true, false},
-      {".lake.map.Sunday", true, false},
-      {".lake.map.Ab12Cd", true, false},
+      {".lake.map.backup", false},
+      {".lake.map.Sunday", false},
+      {".lake.map.Ab12Cd", false},
   };
-  for (const Row& row : rows) {
-    std::string path = WriteFileBytes(dir + "/" + row.Name, "x");
-    if (row.Old) {
-      struct timeval times[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
-      ASSERT_EQ(utimes(path.c_str(), times), 0);
-    }
+  struct timeval old[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  for (const Row& row : rows) ASSERT_EQ(utimes(WriteFileBytes(dir + "/" + row.Name, "x").c_str(), old), 0);
+  const std::string running = dir + "/.lake.map.tarnview-tmp.slot01";
+  const int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::string beingMade = dir + "/.lake.map.tarnview-tmp.slot02";
+  ASSERT_EQ(truncate(beingMade.c_str(), 0), 0);
+  ASSERT_EQ(chmod(beingMade.c_str(), 0), 0);
+  if (RunningAsRoot()) {
+    WriteFileBytes(dir + "/.lake.map.tarnview-tmp.slot04", "theirs");
+    ASSERT_EQ(lchown((dir + "/.lake.map.tarnview-tmp.slot04").c_str(), OtherUser, OtherUser), 0);
   }
+  WriteFileBytes(dir + "/lake.map", "old");
   std::string error;
-  ASSERT_TRUE(SaveFileAtomically(dir + "/lake.map", Bytes("new"), error)) << error;
+  ASSERT_TRUE(SaveFileAtomically(dir + "/lake.map", Bytes("new"), error, SafeWriteOptions{.KeepBackup = true})) << error;
+  OwnFileId autosave;
+  ASSERT_TRUE(WriteOwnFile(dir + "/lake#.map", Bytes("kept"), autosave, error)) << error;
   for (const Row& row : rows) EXPECT_EQ(fs::exists(dir + "/" + row.Name), !row.Removed) << row.Name;
+  if (RunningAsRoot()) {
+    EXPECT_TRUE(fs::exists(dir + "/.lake.map.tarnview-tmp.slot04")) << "another user's file";
+  }
+  close(held);
+  ASSERT_TRUE(SaveFileAtomically(dir + "/lake.map", Bytes("newer"), error)) << error;
+  EXPECT_FALSE(fs::exists(running)) << "let go of by a writer that ended";
+  EXPECT_TRUE(fs::exists(beingMade)) << "left alone for a minute";
+}
+
+// A kill at the worst moment of each kind of write (its temporary named, not yet renamed)
+// leaves the old content, and a temporary that the next write of the same file removes:
+// a map's save, the backup a save makes, an autosave written again, and the autosave of a
+// session that died, which the next session sweeps when it looks for autosaves.
+TEST(SafeWriter, WhatAKillLeavesTheNextWriteOfTheSameFileSweeps) {
+  struct Kind {
+    const char* Name;
+    const char* Left;
+    std::function<bool(const std::string&, std::string&)> Write;
+  };
+  const Kind kinds[] = {
+      {"save", ".lake.map.tarnview-tmp.slot00",
+       [](const std::string& dir, std::string& error) {
+         return SaveFileAtomically(dir + "/lake.map", Bytes("new"), error);
+       }},
+      {"backup", ".lake.map.bak.tarnview-tmp.slot00",
+       [](const std::string& dir, std::string& error) {
+         return SaveFileAtomically(dir + "/lake.map", Bytes("new"), error, SafeWriteOptions{.KeepBackup = true});
+       }},
+      {"autosave", ".lake#.map.tarnview-tmp.slot00",
+       [](const std::string& dir, std::string& error) {
+         static OwnFileId id;  // the session's, across its writes
+         if (!id.Made() && !WriteOwnFile(dir + "/lake#.map", Bytes("first"), id, error)) return false;
+         return WriteOwnFile(dir + "/lake#.map", Bytes("second"), id, error);
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    const std::string dir = MakeScratchDir("safe-kill-named");
+    WriteFileBytes(dir + "/lake.map", "old");
+    WriteFileBytes(dir + "/lake.map.bak", "older");
+    EXPECT_EXIT(
+        {
+          SetNamedTemporaryProbe([](int) { _exit(9); });
+          std::string error;
+          kind.Write(dir, error);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+    EXPECT_EQ(ReadFileBytes(dir + "/lake.map"), "old");
+    EXPECT_EQ(ReadFileBytes(dir + "/lake.map.bak"), "older");
+    EXPECT_TRUE(fs::exists(dir + "/" + kind.Left)) << "killed where a temporary has its name";
+    std::string error;
+    if (std::string(kind.Name) == "autosave") {
+      RemoveLeftoverTemporaries(dir + "/lake#.map");
+    } else {
+      ASSERT_TRUE(kind.Write(dir, error)) << error;
+    }
+    for (const std::string& name : Names(dir))
+      EXPECT_EQ(name.find(".tarnview-tmp."), std::string::npos) << name;
+  }
 }
 
 TEST(GuardedReader, RefusesWhatIsNotARegularFileOrLargerThanItsCap) {
@@ -374,6 +485,55 @@ TEST(SafeWriter, LinksInASharedFolderAreFollowedOnlyAsTheKernelWould) {
   }
 }
 
+// The same rule for every part of the path, not only the last: a folder on the way that is
+// another user's link in a shared folder, or a link of one's own that leads through one,
+// is not followed, and the file behind it stays as it was. Files the program makes by
+// itself (autosaves, locks) keep to it too.
+TEST(SafeWriter, EveryFolderOnTheWayIsFollowedOnlyAsTheKernelWould) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "links of another user need root to make";
+  const std::string dir = MakeScratchDir("sticky-folders");
+  const std::string shared = dir + "/shared", work = dir + "/work";
+  fs::create_directory(shared);
+  fs::create_directory(work);
+  WriteFileBytes(work + "/x.png", "victim");
+  PlantLink(shared, "thumbs", work, OtherUser);
+  PlantLink(shared, "mine", work, 0);
+  PlantLink(shared, "x.png", shared + "/thumbs/x.png", 0);  // the writer's own link, through theirs
+  fs::create_directory_symlink(shared + "/thumbs", dir + "/via");  // outside, leading through theirs
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  struct Row {
+    std::string Path;
+    bool Followed;
+  } rows[] = {
+      {shared + "/thumbs/x.png", false},
+      {shared + "/thumbs/sub/../x.png", false},
+      {shared + "/x.png", false},
+      {dir + "/via/x.png", false},
+      {shared + "/mine/x.png", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Path);
+    std::string error;
+    EXPECT_EQ(SaveFileAtomically(row.Path, Bytes("png"), error), row.Followed) << error;
+    if (!row.Followed) {
+      EXPECT_NE(error.find(shared + "/thumbs is another user's link"), std::string::npos) << error;
+      EXPECT_EQ(ReadFileBytes(work + "/x.png"), "victim");
+    }
+    FollowedPath followed;
+    EXPECT_EQ(FollowOutputPath(row.Path, followed, error), row.Followed) << error;
+    if (row.Followed) {
+      EXPECT_EQ(followed.Path, work + "/x.png");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(work + "/x.png"), "png");
+  OwnFileId id;
+  std::string error;
+  EXPECT_FALSE(WriteOwnFile(shared + "/thumbs/x#.map", Bytes("work"), id, error));
+  HeldLock lock;
+  EXPECT_EQ(TakeLockFile(shared + "/thumbs/.x#.map.tarnview-lock", "me", lock, error), LockOutcome::Failed);
+  EXPECT_EQ(Names(work), std::vector<std::string>{"x.png"});
+}
+
 // What the program makes by itself is made where nothing is, never through a link, and
 // afterwards replaced or removed only while it is still the file made.
 TEST(OwnFiles, MadeOnlyWhereNothingIsAndReplacedOnlyWhileTheirs) {
@@ -454,6 +614,23 @@ TEST(LockFiles, HeldByOneHolderAtATime) {
     EXPECT_EQ(ReadFileBytes(path), "");
   }
   EXPECT_EQ(TakeLockFile(dir + "/no-such-folder/lock", "x", second, message), LockOutcome::Failed);
+}
+
+// What a holder wrote is shown as one line of plain text: whoever can write the lock file
+// (another user, in a shared folder) reaches no terminal's escapes and adds no lines.
+TEST(LockFiles, WhatAHolderWroteIsShownAsPlainText) {
+  const std::string path = MakeScratchDir("locks-text") + "/.lake#.map.tarnview-lock";
+  HeldLock hostile;
+  std::string message;
+  ASSERT_EQ(TakeLockFile(path, "process 1\x1b]0;owned\x07\nnotice fake\r\x9b" "2J\x7f", hostile, message),
+            LockOutcome::Held);
+  const std::string shown = "process 1?]0;owned??notice fake??2J?";
+  std::string holder;
+  EXPECT_TRUE(LockFileBusy(path, &holder));
+  EXPECT_EQ(holder, shown);
+  HeldLock second;
+  EXPECT_EQ(TakeLockFile(path, "second", second, message), LockOutcome::Busy);
+  EXPECT_EQ(message, shown);
 }
 
 // A holder that ends without letting go (killed) frees its lock at once.

@@ -16,6 +16,7 @@
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
+#include "platform/runtime/Trace.h"
 
 namespace {
 
@@ -125,6 +126,45 @@ TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
             "earlier run\npalette 3 7\nsound 440\ndelay 250\nnosound\nsnap " + dir + "/mid.png\n");
   EXPECT_TRUE(std::filesystem::exists(dir + "/mid.png"));
   EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// The trace is a file the user names, so a link on the way is followed only as the kernel's
+// rule for shared folders allows: another user's link in /tmp, at the file or at a
+// folder, is a bad command line and the file behind it stays as it was.
+TEST(HeadlessRun, TraceThroughAnotherUsersLinkIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root to make";
+  const std::string dir = MakeScratchDir("trace-links");
+  const std::string shared = dir + "/shared", victim = dir + "/home/notes.txt";
+  std::filesystem::create_directories(dir + "/home");
+  std::filesystem::create_directory(shared);
+  WriteFileBytes(victim, "mine\n");
+  std::filesystem::create_symlink(victim, shared + "/vt.txt");
+  std::filesystem::create_directory_symlink(dir + "/home", shared + "/logs");
+  for (const char* link : {"/vt.txt", "/logs"}) ASSERT_EQ(lchown((shared + link).c_str(), 4242, 4242), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string keys = WriteFileBytes(dir + "/k", "");
+  for (const std::string& trace : {shared + "/vt.txt", shared + "/logs/notes.txt"}) {
+    EXPECT_EXIT(Start({"--headless", "--keys", keys, "--trace", trace}), ::testing::ExitedWithCode(2),
+                "^tarnview-ega: cannot open trace file .*: .*/shared/(vt.txt|logs) is another user's link in a shared "
+                "folder .*not followed\n$");
+  }
+  EXPECT_EQ(ReadFileBytes(victim), "mine\n");
+}
+
+// One event is one line, whatever text it carries (a lock file's, a file name): a line
+// break or an escape in it cannot forge events or reach the terminal showing the trace.
+TEST(HeadlessRun, EachTraceEventIsOneLine) {
+  const std::string dir = MakeScratchDir("trace-lines");
+  const std::string keys = WriteFileBytes(dir + "/k", ""), trace = dir + "/trace.txt";
+  EXPECT_EXIT(
+      {
+        Start({"--headless", "--keys", keys, "--trace", trace});
+        TraceEvent("notice held by x\nsnap forged.png\r\nnotice fake\x1b[2J\x7f");
+        TraceEvent("title caf\xc3\xa9");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFileBytes(trace), "notice held by x?snap forged.png??notice fake?[2J?\ntitle caf\xc3\xa9\n");
 }
 
 TEST(HeadlessRun, NoScreenshotOutsideGraphicsMode) {

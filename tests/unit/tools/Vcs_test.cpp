@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "TestSupport.h"
 #include "platform/io/Png.h"
@@ -351,7 +352,6 @@ TEST(VcsProgram, TroubleNamesTheFileAndLineAndTouchesNothing) {
       {"merge good.map ours.map fifo.map", "fifo.map:1: not a regular file"},
       {"merge folder.map ours.map good.map -o out.map", "folder.map:1: a directory"},
       {"merge good.map ours.map good.map -o nowhere/out.map", "cannot create a file in nowhere"},
-      {"text word.map", "word.map:3: width or height is not a number"},
       {"text folder.map", "folder.map:1: a directory"},
   };
   alarm(60);  // a program waiting on the FIFO fails the test instead of stopping it
@@ -443,14 +443,19 @@ TEST(VcsProgram, GitSetupWorksInAWorkTreeOnlyAndChangesNothingTheSecondTime) {
   EXPECT_EQ(ReadFileBytes(repo + "/.gitattributes"), "*.png binary\n*.map diff=tarnmap merge=tarnmap\n");
   const std::string config = ReadFileBytes(repo + "/.git/config");
   // Without tarnmap on the PATH git is given its full path.
-  EXPECT_TRUE(Contains(config, std::string("driver = ") + TARNMAP_BINARY + " merge %O %A %B")) << config;
-  EXPECT_TRUE(Contains(config, std::string("textconv = ") + TARNMAP_BINARY + " text")) << config;
+  // Options end before the file names that git hands over; the merge knows the real name.
+  EXPECT_TRUE(Contains(config, std::string("driver = ") + TARNMAP_BINARY + " merge --name %P -- %O %A %B"))
+      << config;
+  EXPECT_TRUE(Contains(config, std::string("textconv = ") + TARNMAP_BINARY + " text --")) << config;
+  const std::string exclude = ReadFileBytes(repo + "/.git/info/exclude");
+  EXPECT_TRUE(Contains(exclude, "\n*.map.bak\n*#.map\n")) << exclude;
   EXPECT_TRUE(Contains(run.Out, "added \"*.map diff=tarnmap merge=tarnmap\"")) << run.Out;
 
   run = Tarnmap(repo, "git-setup", git);
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_EQ(ReadFileBytes(repo + "/.gitattributes"), "*.png binary\n*.map diff=tarnmap merge=tarnmap\n");
   EXPECT_EQ(ReadFileBytes(repo + "/.git/config"), config);
+  EXPECT_EQ(ReadFileBytes(repo + "/.git/info/exclude"), exclude);
   EXPECT_TRUE(Contains(run.Out, "already")) << run.Out;
   EXPECT_FALSE(Contains(run.Out, "set ")) << run.Out;
 
@@ -459,8 +464,8 @@ TEST(VcsProgram, GitSetupWorksInAWorkTreeOnlyAndChangesNothingTheSecondTime) {
   run = Tarnmap(repo, "git-setup --global", git + " PATH='" + folder + ":" + std::getenv("PATH") + "'");
   EXPECT_EQ(run.Code, 0) << run.Err;
   const std::string user = ReadFileBytes(dir + "/home/.gitconfig");
-  EXPECT_TRUE(Contains(user, "driver = tarnmap merge %O %A %B")) << user;
-  EXPECT_TRUE(Contains(user, "textconv = tarnmap text")) << user;
+  EXPECT_TRUE(Contains(user, "driver = tarnmap merge --name %P -- %O %A %B")) << user;
+  EXPECT_TRUE(Contains(user, "textconv = tarnmap text --")) << user;
   EXPECT_EQ(ReadFileBytes(repo + "/.git/config"), config);
 }
 
@@ -514,4 +519,238 @@ TEST(VcsProgram, ThumbnailWritesTheWholeLakeOrNothing) {
                 (name != "w.png" && name != "m.png" && name != "s.png" && name != "bare.png"))
         << name;
   }
+}
+
+TEST(VcsProgram, OnlyLakesAreMergedShownOrThumbnailed) {
+  const std::string dir = MakeScratchDir("vcs_not_lakes");
+  const std::string pond = Pond();
+  std::string binary;
+  for (int i = 0; i < 5437; ++i) binary += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+  std::string rows29 = pond.substr(0, pond.rfind("\r\n", pond.size() - 3) + 2);
+  // Other programs' .map files and files too broken to be a lake, and the check that names each.
+  struct Case {
+    const char *Name, *Why;
+    std::string Bytes;
+  } others[] = {
+      {"hello.map", "hello.map:2: blank line where the width belongs", "hello\n"},
+      {"app.js.map", "app.js.map:2: blank line where the width belongs",
+       R"({"version":3,"sources":["a.js"],"names":[],"mappings":"AAAA;AACA"})" "\n"},
+      {"linker.map", "linker.map:3: width or height is not a number",
+       "Archive member included to satisfy reference by file (symbol)\n\n"
+       "libc.a(printf.o)  main.o (printf)\n"},
+      {"binary.map", "binary.map:", binary},
+      {"wide.map", "wide.map:2: width 80; a lake is 75 wide", WithLine(pond, 1, "80")},
+      {"short.map", "the file ends after 29 of 30 rows", rows29},
+      {"big.map", "larger than 1 MiB", std::string(3u << 20, 'x')},
+  };
+  WriteFileBytes(dir + "/base.map", pond);
+  WriteFileBytes(dir + "/theirs.map", WithCell(pond, 5, 5, 'Q'));
+  for (const Case& c : others) {
+    SCOPED_TRACE(c.Name);
+    WriteFileBytes(dir + "/" + c.Name, c.Bytes);
+    // git diff shows the file as git would without tarnmap: text prints it as it is.
+    ToolResult run = Tarnmap(dir, std::string("text ") + c.Name);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(run.Out == c.Bytes) << run.Out.size() << " bytes of " << c.Bytes.size();
+    // As OURS, THEIRS or BASE the merge leaves OURS as it was and tells git of a conflict.
+    struct Merge {
+      std::string Arguments, Ours;
+    } merges[] = {{std::string("base.map ") + c.Name + " theirs.map", c.Name},
+                  {std::string("base.map ours.map ") + c.Name, "ours.map"},
+                  {std::string(c.Name) + " ours.map theirs.map", "ours.map"}};
+    for (const Merge& merge : merges) {
+      SCOPED_TRACE(merge.Arguments);
+      WriteFileBytes(dir + "/ours.map", pond);
+      const std::string ours = ReadFileBytes(dir + "/" + merge.Ours);
+      run = Tarnmap(dir, "merge --name lakes/x.map " + merge.Arguments);
+      EXPECT_EQ(run.Code, 2);
+      EXPECT_TRUE(Contains(run.Err, "lakes/x.map is not a lake")) << run.Err;
+      EXPECT_TRUE(ReadFileBytes(dir + "/" + merge.Ours) == ours);
+    }
+    run = Tarnmap(dir, std::string("merge base.map ") + c.Name + " theirs.map -o out.map");
+    EXPECT_TRUE(Contains(run.Err, c.Why)) << run.Err;
+    EXPECT_FALSE(fs::exists(dir + "/out.map"));
+    // A file manager asks for a thumbnail by the name alone.
+    run = Tarnmap(dir, std::string("thumbnail ") + c.Name + " thumb.png");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Contains(run.Err, c.Why)) << run.Err;
+    EXPECT_FALSE(fs::exists(dir + "/thumb.png"));
+    run = Tarnmap(dir, std::string("thumbnail -o thumbs/ base.map ") + c.Name);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Contains(run.Err, c.Why)) << run.Err;
+    EXPECT_TRUE(fs::exists(dir + "/thumbs/base.png"));
+    EXPECT_FALSE(fs::exists(dir + "/thumbs/" + fs::path(c.Name).stem().string() + ".png"));
+  }
+  // What is still a lake: other line ends, text after the rows, short rows.
+  for (const std::string& lake : {Lf(pond), pond + "notes\r\n", WithLine(pond, 5, "ggg")}) {
+    WriteFileBytes(dir + "/lake.map", lake);
+    EXPECT_EQ(Lines(Tarnmap(dir, "text lake.map").Out)[1], "width: 75");
+    EXPECT_EQ(Tarnmap(dir, "thumbnail lake.map thumb.png").Code, 0);
+    EXPECT_EQ(Tarnmap(dir, "merge base.map lake.map theirs.map -o out.map").Code, 0);
+  }
+}
+
+TEST(VcsProgram, AMergeKeepsWhatTheEditorReadsAndSaysSo) {
+  const std::string dir = MakeScratchDir("vcs_noop_merge");
+  const std::string pond = Pond();
+  // BASE, OURS and THEIRS alike: the merge writes what the editor would read of them.
+  const std::string description(300, 'd');
+  struct Case {
+    const char* Name;
+    std::string Text, Result;
+  } cases[] = {
+      {"text after a Ctrl-Z", pond + "\x1anotes", pond},
+      {"text after the 30th row", pond + "row 31\r\n", pond},
+      {"a row over 75 characters", WithLine(pond, 3, Lines(pond)[3].substr(0, 75) + "xyz"), pond},
+      {"a tab and a NUL", WithCell(WithCell(pond, 3, 0, '\t'), 4, 0, '\0'),
+       WithCell(WithCell(pond, 3, 0, '\xff'), 4, 0, '\xff')},
+      {"a description over 255", WithLine(pond, 0, description), WithLine(pond, 0, description.substr(0, 255))},
+      {"the width as the editor reads it", WithLine(pond, 1, "$4B"), pond},
+  };
+  const std::string help = Tarnmap(dir, "merge --help").Out;
+  for (const char* kept : {"Ctrl-Z", "after the 30th row", "after the 75th character", "code 255", "tab"})
+    EXPECT_TRUE(Contains(help, kept)) << kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const char* name : {"base.map", "ours.map", "theirs.map"}) WriteFileBytes(dir + "/" + name, c.Text);
+    const ToolResult run = Tarnmap(dir, "merge base.map ours.map theirs.map");
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(ReadFileBytes(dir + "/ours.map") == c.Result);
+  }
+}
+
+TEST(VcsProgram, ConflictsAreNamedByTheRealFileAndCanBeListedAgain) {
+  const std::string dir = MakeScratchDir("vcs_named_conflict");
+  WriteFileBytes(dir + "/.merge_file_a", Pond());
+  WriteFileBytes(dir + "/.merge_file_b", WithCell(Pond(), 7, 8, 'Q'));
+  WriteFileBytes(dir + "/.merge_file_c", WithCell(Pond(), 7, 8, 'R'));
+  const ToolResult run = Tarnmap(dir, "merge --name 'lakes/my pond.map' -- .merge_file_a .merge_file_b .merge_file_c");
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_TRUE(Contains(run.Err, "1 conflict in lakes/my pond.map,")) << run.Err;
+  EXPECT_FALSE(Contains(run.Err, ".merge_file")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "git show ':2:lakes/my pond.map' >ours.map")) << run.Err;
+}
+
+// What every command refuses or reports, whatever it writes: an output that is one of its
+// inputs, a standard output that cannot be written, memory running out; and file names
+// that look like options.
+namespace {
+// The exit code of tarnmap `arguments` run in `dir` with `shell` before it ("ulimit ...;")
+// and standard output going to `out`; standard error in err.txt.
+int TarnmapTo(const std::string& dir, const std::string& arguments, const std::string& out,
+              const std::string& shell = "") {
+  const std::string command = "cd '" + dir + "' && " + shell + " " TARNMAP_BINARY " " + arguments + " >" + out +
+                              " 2>err.txt";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = entry.path().lexically_relative(dir).string();
+    if (name != "out.txt" && name != "err.txt" && entry.is_regular_file())
+      files[name] = ReadFileBytes(entry.path().string());
+  }
+  return files;
+}
+}  // namespace
+
+TEST(TarnmapOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  const std::string dir = MakeScratchDir("outputs_inputs");
+  for (const char* name : {"v.map", "old.map", "b.map", "o.map", "t.map"}) WriteFileBytes(dir + "/" + name, Pond());
+  WriteFileBytes(dir + "/new.map", WithCell(Pond(), 1, 1, 'Q'));
+  fs::create_directory(dir + "/a");
+  WriteFileBytes(dir + "/a/v.png", Pond());  // a lake by another name
+  WriteFileBytes(dir + "/tiles.pic", ReadFileBytes(fs::path(TARNMAP_BINARY).parent_path().string() + "/map.pic"));
+  WriteFileBytes(dir + "/sheet.png", "not read");
+  WriteFileBytes(dir + "/x.tmx", "not read");
+  fs::create_hard_link(dir + "/v.map", dir + "/hard.map");
+  fs::create_symlink("v.map", dir + "/link.png");
+  const std::map<std::string, std::string> before = FilesIn(dir);
+  for (const char* arguments : {
+           "render v.map -o v.map", "render v.map -o ./v.map", "render v.map -o hard.map",
+           "render v.map -o link.png", "render a/v.png -o a/", "render old.map a/v.png -o a",
+           "thumbnail v.map v.map", "thumbnail -s 128 v.map hard.map", "thumbnail -o a/ a/v.png", "export v.map -o v.map",
+           "export v.map -o ./link.png", "diff old.map new.map --png old.map", "diff old.map new.map --png new.map",
+           "merge b.map o.map t.map --png t.map", "merge b.map o.map t.map --png o.map",
+           "merge b.map o.map t.map -o b.map", "merge b.map o.map t.map -o x.map --png x.map",
+           "sheet tiles.pic -o tiles.pic", "pic sheet.png -o sheet.png --edition ega", "import x.tmx -o x.tmx"}) {
+    SCOPED_TRACE(arguments);
+    const ToolResult run = Tarnmap(dir, arguments);
+    EXPECT_EQ(run.Code, 2) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "is the input") || Contains(run.Err, "are one file")) << run.Err;
+    EXPECT_TRUE(FilesIn(dir) == before) << "something was written";
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.png"));
+  }
+  // Writing the merge to OURS is what git asks of it.
+  EXPECT_EQ(Tarnmap(dir, "merge b.map o.map t.map -o o.map").Code, 0);
+  EXPECT_EQ(Tarnmap(dir, "render v.map -o -").Code, 0);
+}
+
+TEST(TarnmapOutputs, AStandardOutputThatCannotBeWrittenIsTrouble) {
+  const std::string dir = MakeScratchDir("outputs_full");
+  WriteFileBytes(dir + "/old.map", Pond());
+  WriteFileBytes(dir + "/new.map", WithCell(Pond(), 1, 1, 'Q'));
+  WriteFileBytes(dir + "/lf.map", Lf(Pond()));
+  for (const char* arguments : {"diff old.map old.map", "diff old.map new.map", "text old.map",
+                                "merge old.map old.map new.map -o -", "check lf.map", "--help", "diff --help"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(TarnmapTo(dir, arguments, "/dev/full"), 2);
+    const std::string err = ReadFileBytes(dir + "/err.txt");
+    EXPECT_TRUE(Contains(err, "cannot write standard output") || Contains(err, "No space left on device")) << err;
+  }
+  EXPECT_EQ(TarnmapTo(dir, "diff old.map old.map", "/dev/null"), 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/new.map"), WithCell(Pond(), 1, 1, 'Q'));
+}
+
+TEST(TarnmapOutputs, OutOfMemoryIsAMessageAndNoFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#else
+  const std::string dir = MakeScratchDir("outputs_memory");
+  WriteFileBytes(dir + "/pond.map", Pond());
+  // The smallest of these limits under which a small thumbnail is still made.
+  std::string limit;
+  for (const char* kib : {"15000", "20000", "30000", "40000"}) {
+    if (TarnmapTo(dir, "thumbnail -s 16 pond.map small.png", "out.txt", std::string("ulimit -v ") + kib + ";") == 0) {
+      limit = kib;
+      break;
+    }
+  }
+  ASSERT_FALSE(limit.empty()) << "tarnmap does not run under 40 MB: " << ReadFileBytes(dir + "/err.txt");
+  SCOPED_TRACE("ulimit -v " + limit);
+  EXPECT_EQ(TarnmapTo(dir, "thumbnail -s 4096 pond.map big.png", "out.txt", "ulimit -v " + limit + ";"), 1);
+  EXPECT_EQ(ReadFileBytes(dir + "/err.txt"), "tarnmap thumbnail: out of memory\n");
+  EXPECT_FALSE(fs::exists(dir + "/big.png"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find("tarnview-tmp"), std::string::npos) << entry.path();
+#endif
+}
+
+TEST(TarnmapOutputs, EveryCommandTakesNamesThatLookLikeOptionsAfterTwoDashes) {
+  const std::string dir = MakeScratchDir("outputs_dashes");
+  for (const char* name : {"-o.map", "--png=x.map", "-b.map", "-t.map"}) WriteFileBytes(dir + "/" + name, Pond());
+  struct Case {
+    std::string Arguments, Written;
+  } cases[] = {
+      {"text -- -o.map", ""},
+      {"diff -- -o.map --png=x.map", ""},
+      {"check -- -o.map --png=x.map", ""},
+      {"merge -- -b.map --png=x.map -t.map", "--png=x.map"},
+      {"render -o -r.png -- -o.map", "-r.png"},
+      {"thumbnail -- -o.map -t.png", "-t.png"},
+      {"export -o -e.tmx -- --png=x.map", "-e.tmx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const ToolResult run = Tarnmap(dir, c.Arguments);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(c.Written.empty() || fs::exists(dir + "/" + c.Written)) << c.Written;
+  }
+  // Each command's own exit codes: text never says "different".
+  const std::string help = Tarnmap(dir, "--help").Out;
+  EXPECT_TRUE(Contains(help, "diff and merge follow diff(1)")) << help;
+  EXPECT_TRUE(Contains(help, "text and git-setup: 0 done, 2 trouble")) << help;
+  EXPECT_TRUE(Contains(help, "  --  ")) << help;
 }
