@@ -43,7 +43,9 @@ for i in range(max(counts)):
         f.write(texts[i % len(texts)])
     paths.append(path)
 cores = len(os.sched_getaffinity(0))
-one = json.load(open(os.path.join(work, "one.json")))["results"][0]["median"] * 1000
+alone = json.load(open(os.path.join(work, "one.json")))["results"][0]
+one = alone["median"] * 1000
+one_cpu = (alone["user"] + alone["system"]) * 1000
 
 def batch(count):
     """Median wall and processor time a lake of `runs` renders of `count` lakes."""
@@ -73,5 +75,6 @@ last = max(counts)
 wall, cpu = figures[last]
 print(f"batch of {last} lakes on {cores} cores: {wall:.3f} ms a lake, one lake alone {one:.2f} ms, "
       f"ratio {wall / one:.3f}, goal {0.8 / cores:.3f}")
+print(f"processor time a lake: batch of {last} {cpu:.3f} ms, one lake alone {one_cpu:.2f} ms, ratio {cpu / one_cpu:.3f}")
 print("flat: " + ", ".join(f"{n} lakes {figures[n][0]:.3f} ms" for n in counts))
 PY

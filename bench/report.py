@@ -159,6 +159,10 @@ for path in sorted(glob.glob(os.path.join(out, "script-*.txt"))):
             rows.append((f"`tarnmap render --from LIST` of {int(m.group(1)):,} lakes on {m.group(2)} cores, a lake",
                          f"{float(m.group(3)):.3f} ms", f"one lake alone, one process ({float(m.group(4)):.2f} ms)",
                          f"{m.group(5)} (goal {m.group(6)})"))
+            cpu = re.search(r"processor time a lake: batch of \d+ ([\d.]+) ms, one lake alone ([\d.]+) ms, ratio ([\d.]+)", text)
+            if cpu:
+                rows.append(("The same, processor time (user and system) a lake", f"{float(cpu.group(1)):.3f} ms",
+                             f"one lake alone, one process ({float(cpu.group(2)):.2f} ms)", cpu.group(3)))
             if flat:
                 rows.append(("The same batch, a lake, as the archive grows", flat.group(1), "", ""))
             continue

@@ -76,25 +76,36 @@ run_editor() {
     "$watch" "${colour[$1]}" "${pixels[$1]}" "$settle_ms" -- "$build/tarnview-$1")
 }
 
+# One run of WHO (ega, cga, xlib, sdl or tiled; RUN names Tiled's settings folder). The
+# watcher's own connection to the server now and then fails at once ("no X display with
+# the shared memory extension") when it follows a floor run closely; such a run is tried
+# once more, and both messages are kept in the errors shown at the end.
+run_one() {
+  local who=$1 run=$2 attempt line
+  for attempt in 1 2; do
+    case $who in
+      tiled) line=$(run_tiled "$run-$attempt") ;;
+      xlib | sdl) line=$(run_floor "$who") ;;
+      *) line=$(run_editor "$who") ;;
+    esac && { echo "$line"; return 0; }
+  done
+  return 1
+}
+
 # One start of each before the measured ones, as on a desktop where they have run
 # before: caches (Xlib's, fontconfig's, the system's file cache) are filled once.
-for who in ega cga; do run_editor "$who" >/dev/null 2>>"$work/errors"; done
-run_tiled warm-up >/dev/null 2>>"$work/errors"
-for floor in xlib sdl; do run_floor $floor >/dev/null 2>>"$work/errors"; done
+for who in ega cga tiled xlib sdl; do
+  run_one "$who" warm-up >/dev/null 2>>"$work/errors" || { cat "$work/errors" >&2; exit 1; }
+done
 
 for i in $(seq "$runs"); do
   for who in ega cga xlib sdl tiled; do
-    if [ "$who" = tiled ]; then
-      line=$(run_tiled "$i" 2>>"$work/errors")
-    elif [ "$who" = xlib ] || [ "$who" = sdl ]; then
-      line=$(run_floor "$who" 2>>"$work/errors")
-    else
-      line=$(run_editor "$who" 2>>"$work/errors")
-    fi
+    line=$(run_one "$who" "$i" 2>>"$work/errors") || { cat "$work/errors" >&2; exit 1; }
     echo "$who $line" >>"$work/results"
   done
 done
 
+[ -s "$work/errors" ] && { echo "messages of the runs:"; cat "$work/errors"; } >&2
 [ -n "${SHOW_RUNS:-}" ] && cat "$work/results" >&2
 python3 - "$work/results" <<'PY'
 import statistics, sys

@@ -8,7 +8,7 @@ set(TV_EDITIONS ega cga)
 set(TV_GENERATED ${CMAKE_BINARY_DIR}/install-files)
 
 install(TARGETS tarnview-ega tarnview-cga tarnmap RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/data/map.trn ${CMAKE_SOURCE_DIR}/data/waves.pal
+install(FILES ${CMAKE_SOURCE_DIR}/data/map.trn ${CMAKE_SOURCE_DIR}/data/waves.pal ${CMAKE_SOURCE_DIR}/data/terrain.tsx
               ${CMAKE_BINARY_DIR}/data/map.pic ${CMAKE_BINARY_DIR}/data/cgamap.pic
         DESTINATION ${TV_DATA_DEST})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/lakes/ DESTINATION ${TV_DATA_DEST}/lakes FILES_MATCHING PATTERN "*.map")

@@ -4,7 +4,7 @@
 set(TV_SRC ${TARNVIEW_ROOT}/src)
 
 # The platform: the graphics kit, the run time, file access. The PNG reader and writer
-# are a list of their own: the browser build puts its stand-in (web/NoPng.cpp) in their
+# (and the XML reader) are lists of their own: the browser build puts its stand-in (web/NoPng.cpp) in their
 # place, so that neither they nor their libraries reach the download.
 file(GLOB TV_KIT_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/kit/*.cpp)
 file(GLOB TV_RUNTIME_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/runtime/*.cpp)
@@ -13,6 +13,9 @@ set(TV_IO_SRC
   ${TV_SRC}/platform/io/DataFiles.cpp
   ${TV_SRC}/platform/io/FileIo.cpp)
 set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp)
+# The XML reader and writer on expat (Tiled's files: the terrain sets, TMX), likewise
+# replaced in the browser by web/NoXml.cpp.
+set(TV_XML_SRC ${TV_SRC}/platform/io/Xml.cpp)
 set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC})
 
 # The backends, each a library of its own: headless (the run time's default), the window

@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "editor/ShoreBrush.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 #include "platform/io/FileIo.h"
 
@@ -159,6 +160,7 @@ struct EditorSessionRecord {
   bool TimerTickSaved = false;
   KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
   DragRecord Drag;             // the mouse drag in progress (window only)
+  ShoreBrushRecord Brush;      // the shore brush
 };
 extern EditorSessionRecord EditorSession;
 void ResetEditorSession();

@@ -11,6 +11,7 @@ constexpr uint8_t Enter = 13;
 // Control codes no step of the main loop used, and no key table can give a tile.
 constexpr uint8_t CtrlB = 2;   // selection: drop the mark, or end the selection
 constexpr uint8_t CtrlC = 3;   // copy the selection
+constexpr uint8_t CtrlE = 5;   // the shore brush: choose a terrain, or put the brush away
 constexpr uint8_t CtrlG = 7;   // the gallery of the Alt-letter marker tiles
 constexpr uint8_t CtrlS = 19;  // save to the document's file
 constexpr uint8_t CtrlV = 22;  // paste at the cursor

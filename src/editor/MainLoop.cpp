@@ -143,6 +143,11 @@ void MainLoop() {
     HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
 
+    // With the shore brush in hand every typed character paints its terrain.
+    if (key >= 32 && key <= 127 && ShoreBrushInHand()) {
+      TypeShore();
+      key = KeyUsedUp;
+    }
     if (key >= 32 && key <= 127) {
       if (KeyTable[key] != 0) {
         if (!FillSelection(KeyTable[key])) PlaceTypedTile(key);
@@ -178,11 +183,16 @@ void MainLoop() {
         ShowMarkerGallery();
         TakePickedTile();
         break;
+      case Key::CtrlE:
+        ShoreBrushKey();
+        break;
       default:
         break;
     }
 
     if (key == Key::Esc) {
+      // Esc puts the shore brush away, and still leads a command (Esc S saves).
+      PutShoreBrushAway();
       key = ReadKey();
       if (IsDigit(key)) {
         RunCountedCommand(key);

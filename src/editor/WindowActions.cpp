@@ -69,8 +69,8 @@ void DragTo(int x, int y) {
     MoveCursorTo(cellX, cellY);
     return;
   }
-  // Nothing placed yet, nothing to paint with.
-  if (EditorState.LastPlacedTile == 0) return;
+  // Nothing placed yet, nothing to paint with (the shore brush paints a terrain).
+  if (EditorState.LastPlacedTile == 0 && !ShoreBrushInHand()) return;
   if (!EditorSession.Drag.Painting) {
     // The drag has begun: the cell it started from is painted as well.
     EditorSession.Drag.Painting = true;

@@ -70,7 +70,9 @@ fi
 # The machine's packages stay as they are: apt resolves the install without making it.
 (cd "$src" && apt-get install --simulate "./$deb") >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; fail "apt cannot install $deb"; }
-grep -q "^Inst tarnview " "$work/apt.log" || { cat "$work/apt.log"; fail "apt would not install tarnview"; }
+# (A machine that has this very package installed already is told so.)
+grep -qE "^Inst tarnview |^tarnview is already the newest version" "$work/apt.log" ||
+  { cat "$work/apt.log"; fail "apt would not install tarnview"; }
 echo "readme commands: ${apt_cmd#sudo } (simulated)"
 
 command=$(sed -n '/^## In the browser/,/^## /p' "$src/README.md" | grep -o '^python3 -m http.server -d build/web')

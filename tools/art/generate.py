@@ -5,6 +5,7 @@
   data/gallery-ega.png, data/gallery-cga.png galleries: every tile with its number and key
   data/map.trn                               the key table
   data/waves.pal                             the EGA palette with shimmer alternates
+  data/terrain.tsx                           the terrain sets of the shore brush (see terrain.py)
   data/lakes/*.map                           the sample lakes (see lakes.py)
 
 Usage: python3 tools/art/generate.py [--data DIR] [--no-lakes]
@@ -23,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import font8  # noqa: E402
 from pngio import EGA_RGB, CGA_RGB, write_indexed_png  # noqa: E402
 from tiles import TILES, paint_tile, MARKER_LETTERS  # noqa: E402
+from terrain import write_terrain_tsx  # noqa: E402
 
 EDITIONS = ("ega", "cga")
 RGB = {"ega": EGA_RGB, "cga": CGA_RGB}
@@ -157,6 +159,7 @@ def main():
     table = key_table()
     write_map_trn(os.path.join(args.data, "map.trn"), table)
     write_waves_pal(os.path.join(args.data, "waves.pal"))
+    write_terrain_tsx(os.path.join(args.data, "terrain.tsx"))
     for ed in EDITIONS:
         pixels = tile_pixels(ed)
         write_sheet(os.path.join(args.data, "tiles-%s.png" % ed), ed, pixels)

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "model/KeyTable.h"
+#include "model/TerrainSets.h"
 #include "model/TextFile.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Batch.h"
@@ -48,6 +49,7 @@ const char* const ToolHelp =
     "  merge    a three-way merge, cell by cell (git's merge driver)\n"
     "  text     a map as UTF-8 text (git's textconv)\n"
     "  git-setup  make git diff and merge .map files with tarnmap\n"
+    "  reshore  give a lake's shores the tiles its terrains call for\n"
     "\n"
     "  --help      this text (tarnmap COMMAND --help: the command's options)\n"
     "  --version   the version\n"
@@ -104,8 +106,8 @@ const std::map<std::string, const char*> CommandHelp = {
      "picture file of 120 records. Pixel values are colour numbers: 0 to 15 for ega, 0 to\n"
      "3 for cga.\n"},
     {"export",
-     "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga]\n"
-     "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E]\n"
+     "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga] [--terrain FILE]\n"
+     "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E] [--terrain FILE]\n"
      "Writes the map as a Tiled map: orthogonal, 75x30 tiles of 16x16, one tile layer\n"
      "\"Lake\" in CSV. Beside it goes the tileset map-tiles.tsx with its sheet\n"
      "map-tiles.png (cgamap-tiles.* for cga), in the lake's colours, shared by every lake\n"
@@ -113,6 +115,9 @@ const std::map<std::string, const char*> CommandHelp = {
      "set up in Tiled), the sheet is written anew. A tile's gid is its tile number; an\n"
      "empty cell (tile 0) is gid 0. The description, width and height are properties of\n"
      "the map. map.trn, the tile pictures and waves.pal are found as for render.\n"
+     "A new tileset gets the terrain sets (Wang sets) of terrain.tsx, found the same way,\n"
+     "or of the tileset given with --terrain FILE, so that Tiled's terrain brush paints\n"
+     "shores as the editor's shore brush does.\n"
      "  -o -  writes the map to standard output with the tileset inside it, its sheet\n"
      "        as a base64 PNG, and nothing beside it.\n"
      "Several maps, a folder of them or --from LIST go to FOLDER as NAME.tmx, with the\n"
@@ -195,10 +200,10 @@ const std::map<std::string, const char*> CommandHelp = {
      "width and height as numbers, and the first 75 characters of the 30 rows; it drops\n"
      "anything after a Ctrl-Z, after the 30th row and after the 75th character of a row;\n"
      "it writes a control character in a row (a tab, a NUL) as code 255, the empty cell\n"
-     "the editor writes for it, and ends each line with OURS's first line end.\n"
+     "the editor writes for it.\n"
      "The result goes to OURS (git's convention for a merge driver) or to OUT, through\n"
-     "the safe writer, with OURS's line ends. A conflicting cell keeps OURS's character;\n"
-     "every conflict is listed on standard error as\n"
+     "the safe writer, every line ended as OURS's first. A conflicting cell keeps OURS's\n"
+     "character; every conflict is listed on standard error as\n"
      "  X,Y: base B ours O theirs T\n"
      "(description, width and height by name), for resolving in the editor.\n"
      "  -o, --output OUT  write the result here instead of to OURS\n"
@@ -224,6 +229,23 @@ const std::map<std::string, const char*> CommandHelp = {
      "A file that is no lake by the rules of 'tarnmap check' (another program's .map) is\n"
      "printed as it is, byte for byte, so that git shows its change as without tarnmap.\n"
      "Exit codes: 0 done, 2 trouble (a file that cannot be read, or standard output).\n"},
+    {"reshore",
+     "Usage: tarnmap reshore MAP [-o OUT] [--rect X1,Y1,X2,Y2] [--terrain FILE] [--data DIR]\n"
+     "Does what the editor's shore brush does, for a whole lake or a rectangle of it: each\n"
+     "cell is painted, row by row, with the terrain it has (water, sand, grass, ...; a\n"
+     "shore tile is the water cell it is drawn on), and the cells around take the tiles\n"
+     "the terrain sets give for the corners and edges they share. A tile that still fits\n"
+     "is kept, so a lake whose shores agree stays as it is. Cells outside the rectangle\n"
+     "change only where they must to agree with it; a tile of no terrain set (a pier, a\n"
+     "buoy) is kept.\n"
+     "The sets come from terrain.tsx, found as the other data files are, or from the\n"
+     "Tiled tileset given with --terrain (its Wang sets: corner, edge or mixed). The map\n"
+     "is written as the editor saves it, to OUT or back to MAP; the number of cells that\n"
+     "changed goes to standard error.\n"
+     "  -o, --output OUT  write here instead of to MAP (- for standard output)\n"
+     "  --rect X1,Y1,X2,Y2  only the cells from (X1,Y1) to (X2,Y2), counted from 0\n"
+     "  --terrain FILE    the tileset with the terrain sets\n"
+     "  --data DIR        look for map.trn and terrain.tsx in DIR too\n"},
     {"git-setup",
      "Usage: tarnmap git-setup [--global]\n"
      "Run inside a git work tree: adds the line\n"
@@ -249,7 +271,7 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"render", {{"-o", true}, {"--edition", true}, {"--data", true}, {"--scale", true}, {"-j", true}, {"--from", true}}},
     {"sheet", {{"-o", true}, {"--edition", true}}},
     {"pic", {{"-o", true}, {"--edition", true}}},
-    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"-j", true}, {"--from", true}}},
+    {"export", {{"-o", true}, {"--data", true}, {"--edition", true}, {"-j", true}, {"--from", true}, {"--terrain", true}}},
     {"import", {{"-o", true}, {"--data", true}}},
     {"check", {{"--data", true}, {"-j", true}, {"--from", true}}},
     {"thumbnail", {{"-s", true}, {"--edition", true}, {"--data", true}, {"-o", true}, {"-j", true}, {"--from", true}}},
@@ -257,12 +279,13 @@ const std::map<std::string, std::map<std::string, bool>> CommandOptions = {
     {"merge", {{"-o", true}, {"--png", true}, {"--data", true}, {"--edition", true}, {"--name", true}}},
     {"text", {}},
     {"git-setup", {{"--global", false}}},
+    {"reshore", {{"-o", true}, {"--rect", true}, {"--terrain", true}, {"--data", true}}},
 };
 
 // The commands kept in files of their own; they check their own inputs.
 const std::map<std::string, int (*)(const CommandArgs&)> OwnFileCommands = {
     {"thumbnail", RunThumbnail}, {"diff", RunDiff}, {"merge", RunMerge}, {"text", RunText},
-    {"git-setup", RunGitSetup},
+    {"git-setup", RunGitSetup}, {"reshore", RunReshore},
 };
 
 struct CommandLine {
@@ -384,6 +407,15 @@ struct Runner {
     return LoadLakeColours(colours.empty() ? "." : colours, data, error);
   }
 
+  // The terrain sets a new tileset gets: --terrain, else terrain.tsx when it is found.
+  bool LoadExportTerrain(LakeData& data, std::string& error) {
+    auto terrain = std::make_shared<TerrainSets>();
+    bool found = false;
+    if (!LoadLakeTerrain(Line.Value("--terrain"), *terrain, found, error)) return false;
+    if (found) data.Terrain = terrain;
+    return true;
+  }
+
   int Render(const EditionProfile& edition, int scale) {
     const std::string output = Line.Value("-o");
     const bool toFolder = OutputIsFolder(Line.Inputs, output, Line.Batch);
@@ -437,7 +469,8 @@ struct Runner {
     std::string error;
     const std::string output = Line.Value("-o");
     if (OutputIsFolder(Line.Inputs, output, Line.Batch)) return ExportMany(edition, output);
-    if (!LoadData(data, edition, true, error) || !ReadLakeMap(Line.Inputs[0], data, map, error) ||
+    if (!LoadData(data, edition, true, error) || !LoadExportTerrain(data, error) ||
+        !ReadLakeMap(Line.Inputs[0], data, map, error) ||
         !ExportTmx(map, data, output, error)) {
       return Fail(error);
     }
@@ -452,7 +485,7 @@ struct Runner {
       return Usage(Err, Line.Command, *clash);
     LakeData data;
     std::string error;
-    if (!MakeOutputFolder(output, error) || !LoadData(data, edition, true, error) ||
+    if (!MakeOutputFolder(output, error) || !LoadData(data, edition, true, error) || !LoadExportTerrain(data, error) ||
         !ExportTileset(data, output, error))
       return Fail(error);
     const size_t failures = RunBatch(

@@ -79,3 +79,4 @@ int RunMerge(const CommandArgs& args);
 int RunText(const CommandArgs& args);
 int RunGitSetup(const CommandArgs& args);
 int RunThumbnail(const CommandArgs& args);
+int RunReshore(const CommandArgs& args);

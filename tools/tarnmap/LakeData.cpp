@@ -7,6 +7,7 @@
 
 #include "model/KeyTable.h"
 #include "model/PaletteFile.h"
+#include "model/TerrainSets.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "display/Display.h"
@@ -159,4 +160,10 @@ bool Utf8ToDescription(const std::string& utf8, std::string& bytes) {
     bytes += static_cast<char>(found->second);
   }
   return true;
+}
+
+bool LoadLakeTerrain(const std::string& given, TerrainSets& terrain, bool& found, std::string& error) {
+  const std::string path = given.empty() ? FindDataFile("terrain.tsx") : given;
+  found = !path.empty();
+  return !found || LoadTerrainFile(path, terrain, error);
 }

@@ -6,7 +6,15 @@
 
 namespace {
 constexpr int ExitClean = 0, ExitConflicts = 1, ExitTrouble = 2;
+
+// A file name from the repository, which someone else may have chosen: shown without its
+// control characters, so it can neither move the terminal nor add a line to the output.
+std::string ShownName(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return name;
 }
+}  // namespace
 
 int RunMerge(const CommandArgs& args) {
   if (args.Inputs.size() != 3) return args.Usage("give three maps, BASE, OURS and THEIRS");
@@ -16,7 +24,8 @@ int RunMerge(const CommandArgs& args) {
     return ExitTrouble;
   };
   // git's name of the file (%P): its temporaries' names mean nothing to the user.
-  const std::string name = args.Has("--name") ? args.Value("--name") : "";
+  const std::string name = ShownName(args.Has("--name") ? args.Value("--name") : "");
+  const bool nameAsIs = name == args.Value("--name");
   StoredMap maps[3];
   StoredMap &base = maps[0], &ours = maps[1], &theirs = maps[2];
   std::string error;
@@ -61,7 +70,7 @@ int RunMerge(const CommandArgs& args) {
   if (conflicts == 0) return ExitClean;
   args.Err << "tarnmap merge: " << conflicts << (conflicts == 1 ? " conflict" : " conflicts") << " in "
            << (name.empty() ? target : name) << ", which holds OURS's content there\n";
-  if (!name.empty()) {
+  if (!name.empty() && nameAsIs) {
     args.Err << "tarnmap merge: to list them again while git waits: git show " << ShellWord(":1:" + name)
              << " >base.map; git show " << ShellWord(":2:" + name) << " >ours.map; git show "
              << ShellWord(":3:" + name) << " >theirs.map; tarnmap merge base.map ours.map theirs.map -o /dev/null\n";

@@ -1,4 +1,5 @@
 // `tarnmap render`: a lake drawn by the editor's own tile drawing, as one picture.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -9,9 +10,28 @@
 #include "tarnmap/Tarnmap.h"
 
 namespace {
+// Whether the slots hold the file's first records as FillTileSlots puts them there.
+bool SlotsHold(const LakeData& data) {
+  constexpr size_t RecordBytes = 134;
+  const size_t keep = std::min<size_t>(data.Edition->TileImageBytes, RecordBytes);
+  const size_t records = std::min(data.Pictures.size() / RecordBytes, size_t{TileSlots});
+  for (size_t k = 0; k < TileSlots; ++k) {
+    const std::vector<uint8_t>& slot = TileImages[k + 1];
+    if (k >= records ? !slot.empty()
+                     : slot.size() != keep || !std::equal(slot.begin(), slot.end(), data.Pictures.begin() +
+                                                                                     static_cast<std::ptrdiff_t>(k * RecordBytes)))
+      return false;
+  }
+  return true;
+}
+
 // The tile slots filled from the data's picture file, as the editor fills them (complete
-// records only; the fragment of a damaged file is `check`'s business).
-void FillSlots(const LakeData& data) { FillTileSlots(data.Pictures, data.Edition->TileImageBytes); }
+// records only; the fragment of a damaged file is `check`'s business). Slots that hold
+// them already are kept, so that the images the kit prepared from them stay prepared and
+// a run of many lakes unpacks each tile once instead of once a lake.
+void FillSlots(const LakeData& data) {
+  if (!SlotsHold(data)) FillTileSlots(data.Pictures, data.Edition->TileImageBytes);
+}
 
 // `count` pixels from `row`, each `scale` times.
 const uint8_t* Widened(const uint8_t* row, size_t count, int scale, std::vector<uint8_t>& wide) {
@@ -87,31 +107,27 @@ bool WriteLakePng(const std::string& path, int width, int height, const std::vec
 
 bool WriteLakeRender(const std::string& path, const MapFileContent& map, const LakeData& data, int scale,
                      std::string& error, bool dashIsStdout) {
-  // Each screenful the editor's drawing puts on the page is packed at the picture's depth
-  // and scale straight into the rows the PNG stores; a row that a scale repeats is copied.
+  // The kit draws the lake a byte a pixel, the one step that holds it; the rest (packing
+  // at the picture's depth and scale into the rows the PNG stores, compressing, writing)
+  // is this thread's own, so the threads of a batch wait for each other only while they
+  // draw. A row that a scale repeats is copied.
+  std::vector<uint8_t> lake;
+  {
+    KitSession kit(*data.Edition);
+    FillSlots(data);
+    lake = DrawLakePicture(map.Cells);
+  }
   const int bitDepth = LakeBitDepth(data);
   const int width = LakePictureWidth * scale, height = LakePictureHeight * scale;
   const size_t rowBytes = PackedRowBytes(width, bitDepth);
   const auto rows = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * static_cast<size_t>(height));
-  {
-    KitSession kit(*data.Edition);
-    FillSlots(data);
-    std::vector<uint8_t> wide;
-    DrawLakeBands(map.Cells, [&](const LakeBand& band) {
-      // 16 pixels of any depth and scale fill whole bytes, so every band starts on one.
-      const size_t offset = 1 + static_cast<size_t>(16 * band.Left * scale * bitDepth / 8);
-      const size_t pixels = static_cast<size_t>(16 * band.Columns);
-      for (int y = 0; y < 16 * band.Rows; ++y) {
-        uint8_t* first = rows.get() + static_cast<size_t>((16 * band.Top + y) * scale) * rowBytes;
-        PackPixelRow(Widened(band.Pixels + static_cast<size_t>(y) * band.Stride, pixels, scale, wide),
-                     pixels * static_cast<size_t>(scale), bitDepth, first + offset);
-        for (int k = 0; k < scale; ++k) {
-          uint8_t* row = first + static_cast<size_t>(k) * rowBytes;
-          row[0] = 0;  // no filter
-          if (k > 0) std::memcpy(row + offset, first + offset, pixels * static_cast<size_t>(scale * bitDepth) / 8);
-        }
-      }
-    });
+  std::vector<uint8_t> wide;
+  for (int y = 0; y < LakePictureHeight; ++y) {
+    uint8_t* first = rows.get() + static_cast<size_t>(y * scale) * rowBytes;
+    first[0] = 0;  // no filter
+    PackPixelRow(Widened(&lake[static_cast<size_t>(y) * LakePictureWidth], LakePictureWidth, scale, wide),
+                 static_cast<size_t>(width), bitDepth, first + 1);
+    for (int k = 1; k < scale; ++k) std::memcpy(first + static_cast<size_t>(k) * rowBytes, first, rowBytes);
   }
   std::vector<uint8_t> png;
   return EncodePackedPng(width, height, bitDepth, rows.get(), data.Colours, data.ColourCount, png, error) &&

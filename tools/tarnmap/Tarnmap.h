@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
+
+struct TerrainSets;
 
 // What the commands take from a data directory.
 struct LakeData {
@@ -20,6 +23,8 @@ struct LakeData {
   std::vector<uint8_t> Pictures;  // the edition's tile picture file as read
   uint32_t Colours[16] = {};  // 0xRRGGBB shown by each palette index
   int ColourCount = 16;       // 16 (EGA) or 4 (CGA)
+  // The terrain sets a new tileset gets (export), when there are any.
+  std::shared_ptr<const TerrainSets> Terrain;
 };
 
 // map.trn from `dir` into data.Keys / data.Placed.
@@ -58,9 +63,10 @@ bool WriteLakeRender(const std::string& path, const MapFileContent& map, const L
                      std::string& error, bool dashIsStdout = false);
 
 // Tiled interchange. Export writes the TMX and, beside it, the edition's tileset
-// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there; to
-// "-", standard output, the map alone with the tileset and its sheet inside it. Import
-// refuses anything a .map file cannot hold, naming the cell or element in `error`.
+// (map-tiles.tsx and map-tiles.png, or cgamap-tiles.*), shared by every lake there, with
+// the terrain sets of data.Terrain; to "-", standard output, the map alone with the
+// tileset and its sheet inside it. Import refuses anything a .map file cannot hold,
+// naming the cell or element in `error`.
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                std::string& error);
 // The two halves of a TMX with its tileset beside it, for a batch of lakes into one
@@ -68,6 +74,10 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
 bool ExportTileset(const LakeData& data, const std::string& dir, std::string& error);
 bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
                             std::string& error);
+// The terrain sets of the shore brush: the file `given` (--terrain), else terrain.tsx
+// found as the other data files are (the search set up by loading them first). `found`
+// false, and true returned, when none is given and none is found.
+bool LoadLakeTerrain(const std::string& given, TerrainSets& terrain, bool& found, std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
 // Text of a map property (code page 437 bytes) to UTF-8 and back; false for a

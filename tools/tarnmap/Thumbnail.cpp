@@ -109,6 +109,8 @@ int ThumbnailMany(const CommandArgs& args, int size) {
 }  // namespace
 
 int RunThumbnail(const CommandArgs& args) {
+  if (!args.Has("-o") && (args.Has("--from") || args.Has("-j")))
+    return args.Usage("--from and -j are for many lakes: name their folder with -o FOLDER");
   if (!args.Has("-o") && args.Inputs.size() != 2) return args.Usage("give the map and the picture to write: MAP OUT");
   int size = DefaultSize;
   if (args.Has("-s")) {

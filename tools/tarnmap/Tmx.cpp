@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +16,8 @@
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
-#include "tarnmap/Xml.h"
+#include "model/TerrainSets.h"
+#include "platform/io/Xml.h"
 
 namespace {
 constexpr int CellPixels = 16;
@@ -83,10 +85,55 @@ void AddTilesetAttributes(XmlWriter& xml, const std::string& stem) {
   xml.Attribute("columns", tilesheet::SheetColumns);
 }
 
+std::string ProbabilityText(double probability) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", probability);
+  return text;
+}
+
+// The terrain sets as Tiled writes them after the image: the tiles' probabilities, then
+// the Wang sets, so that Tiled's terrain brush works on the exported lake.
+void AddTerrainSets(XmlWriter& xml, const TerrainSets* terrain) {
+  if (!terrain || terrain->Sets.empty()) return;
+  for (int tile = 1; tile <= TileSlots; ++tile) {
+    if (terrain->Probability[static_cast<size_t>(tile)] == 1.0) continue;
+    xml.Open("tile");
+    xml.Attribute("id", tile - 1);
+    xml.Attribute("probability", ProbabilityText(terrain->Probability[static_cast<size_t>(tile)]));
+    xml.Close();
+  }
+  static constexpr const char* TypeNames[] = {"corner", "edge", "mixed"};
+  xml.Open("wangsets");
+  for (const WangSet& set : terrain->Sets) {
+    xml.Open("wangset");
+    xml.Attribute("name", set.Name);
+    xml.Attribute("type", TypeNames[static_cast<int>(set.Type)]);
+    xml.Attribute("tile", set.Tiles.empty() ? -1L : set.Tiles.front().Tile - 1L);
+    for (size_t c = 0; c < set.Terrains.size(); ++c) {
+      xml.Open("wangcolor");
+      xml.Attribute("name", set.Terrains[c]);
+      xml.Attribute("color", set.TerrainColours[c].empty() ? std::string("#808080") : set.TerrainColours[c]);
+      xml.Attribute("tile", -1);
+      xml.Attribute("probability", 1);
+      xml.Close();
+    }
+    for (const WangTile& tile : set.Tiles) {
+      std::string id;
+      for (uint8_t colour : tile.Id) id += (id.empty() ? "" : ",") + std::to_string(colour);
+      xml.Open("wangtile");
+      xml.Attribute("tileid", tile.Tile - 1L);
+      xml.Attribute("wangid", id);
+      xml.Close();
+    }
+    xml.Close();
+  }
+  xml.Close();
+}
+
 // A tileset already there is kept: map makers give it terrains and other settings in
 // Tiled, which a new export must not wipe out. Only the sheet follows the art.
 bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, const std::string& sheetName,
-                           std::string& error) {
+                           const TerrainSets* terrain, std::string& error) {
   struct stat existing;
   if (stat(tsxPath.c_str(), &existing) == 0) return true;
   XmlWriter tsx;
@@ -97,6 +144,7 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
   tsx.Attribute("width", tilesheet::SheetWidth);
   tsx.Attribute("height", tilesheet::SheetHeight);
   tsx.Close();
+  AddTerrainSets(tsx, terrain);
   tsx.Close();
   return SaveXml(tsx, tsxPath, error);
 }
@@ -120,6 +168,7 @@ struct TilesetPlace {
   std::string TsxName;           // the file beside the map
   std::vector<uint8_t> SheetPng;  // else the sheet
   std::string Stem;
+  const TerrainSets* Terrain = nullptr;  // the sets that go with the sheet, when known
 };
 
 void AddTileset(XmlWriter& tmx, const TilesetPlace& place) {
@@ -140,6 +189,7 @@ void AddTileset(XmlWriter& tmx, const TilesetPlace& place) {
   tmx.Text(Base64(place.SheetPng));
   tmx.Close();
   tmx.Close();
+  AddTerrainSets(tmx, place.Terrain);
   tmx.Close();
 }
 
@@ -207,7 +257,7 @@ bool ExportTileset(const LakeData& data, const std::string& dir, std::string& er
   const std::string stem = TilesetStem(data), sheetName = stem + ".png";
   return WriteLakePng(DataFilePath(dir, sheetName), tilesheet::SheetWidth, tilesheet::SheetHeight,
                       TileSheetPixels(data), data, error) &&
-         WriteTilesetIfMissing(DataFilePath(dir, stem + ".tsx"), stem, sheetName, error);
+         WriteTilesetIfMissing(DataFilePath(dir, stem + ".tsx"), stem, sheetName, data.Terrain.get(), error);
 }
 
 bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,
@@ -225,6 +275,7 @@ bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::strin
   if (tmxPath == "-") {
     TilesetPlace tileset;
     tileset.Stem = TilesetStem(data);
+    tileset.Terrain = data.Terrain.get();
     return EncodeLakePng(tilesheet::SheetWidth, tilesheet::SheetHeight, TileSheetPixels(data), data,
                          tileset.SheetPng, error) &&
            WriteTmx(map, tileset, tmxPath, error);

@@ -32,6 +32,7 @@ std::string UsageText(const std::string& programName, const std::string& windowT
          "  --scale N           window only: initial size N times the 4:3 display size\n"
          "  --palette-cycling   attach the palette-cycling routine to the timer tick\n"
          "  --data DIR          also look for the data files in DIR (see below)\n"
+         "  --terrain FILE      the shore brush's terrain sets: a Tiled tileset (.tsx)\n"
          "  --help, --version   print this text or the version and exit\n" +
          details;
 }
@@ -79,6 +80,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
       if (value.empty()) return fail("option --data needs a folder name");
       options.DataDir = value;
+    } else if (arg == "--terrain") {
+      if (!TakeValue(args, i, inlineValue, value)) return fail("option " + arg + " needs an argument");
+      if (value.empty()) return fail("option --terrain needs a file name");
+      options.TerrainFile = value;
     } else if (arg.rfind("-", 0) == 0) {
       return fail("unknown option '" + args[i] + "' (see --help)");
     } else if (options.MapFile.empty()) {

@@ -12,6 +12,7 @@ struct ProgramOptions {
   int Scale = 0;  // 0: backend default
   bool PaletteCycling = false;
   std::string DataDir;  // --data: searched after the current folder
+  std::string TerrainFile;  // --terrain: the shore brush's terrain sets, else terrain.tsx found as data
   std::string MapFile;  // the one argument that is not an option, as given
 };
 

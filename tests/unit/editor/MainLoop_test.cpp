@@ -80,7 +80,7 @@ TEST_P(MainLoopTest, EscThenExtendedKeyBeepsThenActs) {
 TEST_P(MainLoopTest, ControlAndHighCodesDoNothingSilently) {
   KeyTable[200] = Sand;  // codes above 127 never place, whatever the table says
   const std::vector<uint8_t> screen = ScreenPixels();
-  EXPECT_EQ(Run("Enter Tab Backspace Ctrl+A Ctrl+E code:31 code:128 code:200 code:255 Esc q y"), 0);
+  EXPECT_EQ(Run("Enter Tab Backspace Ctrl+A Ctrl+F code:31 code:128 code:200 code:255 Esc q y"), 0);
   EXPECT_EQ(ScreenPixels(), screen);
   EXPECT_EQ(CellsHolding(Sand), 0);
   EXPECT_EQ(EditorState.Cursor.x, 4);

@@ -186,6 +186,7 @@ TEST(TarnmapBatch, AFolderAListOnStandardInputAndArgumentsNameTheSameLakes) {
       {"check lakes -j 0", "", 2, "jobs must be a whole number from 1 to 1024"},
       {"export lakes -o x/ -j many", "", 2, "jobs must be a whole number"},
       {"thumbnail lakes/lake000.map one.png", "", 0, ""},
+      {"thumbnail --from - lakes/lake000.map three.png", "lakes/lake001.map\n", 2, "name their folder with -o"},
       {"thumbnail -o two.png lakes/lake000.map", "", 0, ""},
       {"export lakes/lake000.map -o one.tmx", "", 0, ""},
       {"render lakes/lake000.map -o lake.png", "", 0, ""},
@@ -195,9 +196,9 @@ TEST(TarnmapBatch, AFolderAListOnStandardInputAndArgumentsNameTheSameLakes) {
     SCOPED_TRACE(c.arguments);
     const Outcome run = Tarnmap(archive.Dir, c.arguments, c.input);
     EXPECT_EQ(run.Code, c.code);
-    EXPECT_NE(c.err.empty() ? run.Err == "" : run.Err.find(c.err) != std::string::npos, false) << run.Err;
+    EXPECT_TRUE(c.err.empty() ? run.Err.empty() : run.Err.find(c.err) != std::string::npos) << run.Err;
   }
-  EXPECT_FALSE(fs::exists(archive.Dir + "/e"));
+  EXPECT_FALSE(fs::exists(archive.Dir + "/e") || fs::exists(archive.Dir + "/three.png"));
   EXPECT_TRUE(ReadFileBytes(archive.Dir + "/two.png") == ReadFileBytes(archive.Dir + "/one.png"));
   EXPECT_TRUE(fs::exists(archive.Dir + "/map-tiles.tsx"));
 }

@@ -629,6 +629,13 @@ TEST(VcsProgram, ConflictsAreNamedByTheRealFileAndCanBeListedAgain) {
   EXPECT_TRUE(Contains(run.Err, "1 conflict in lakes/my pond.map,")) << run.Err;
   EXPECT_FALSE(Contains(run.Err, ".merge_file")) << run.Err;
   EXPECT_TRUE(Contains(run.Err, "git show ':2:lakes/my pond.map' >ours.map")) << run.Err;
+  // A name that someone else chose reaches the terminal without its control characters.
+  const ToolResult planted = Tarnmap(dir, "merge --name \"$(printf 'a\\033]0;x\\007\\nfake.map')\" -- .merge_file_a "
+                                          ".merge_file_b .merge_file_c");
+  EXPECT_EQ(planted.Code, 1);
+  EXPECT_TRUE(Contains(planted.Err, "1 conflict in a?]0;x??fake.map,")) << planted.Err;
+  EXPECT_EQ(planted.Err.find('\033'), std::string::npos);
+  EXPECT_EQ(Lines(planted.Err).size(), 2u) << planted.Err;
 }
 
 // What every command refuses or reports, whatever it writes: an output that is one of its

@@ -1,6 +1,6 @@
-// XML for the Tiled interchange: a writer for the TMX and TSX files tarnmap exports and a
-// reader that hands a TMX file's elements and text to the import as expat finds them,
-// without keeping a tree of the whole file.
+// XML for Tiled's files: a writer for the TMX and TSX files tarnmap exports and a reader
+// that hands a file's elements and text to its reader (the TMX import, the terrain sets
+// of a .tsx) as expat finds them, without keeping a tree of the whole file.
 #pragma once
 #include <cstddef>
 #include <string>
