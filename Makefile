@@ -50,8 +50,9 @@ test: deps web web-test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
-	# Every other command the README gives a user, as written, on this clone.
-	MAKE="$(MAKE)" bash tests/install/readme_commands.sh
+	# Every other command the README gives a user, as written, on this clone. The line
+	# names no make variable, or make -n would run it.
+	bash tests/install/readme_commands.sh
 
 # The tile picture files come from the native tilesheet tool. Debian's emscripten runs its
 # JavaScript optimiser with the node on PATH, which finds Debian's acorn only through

@@ -1,6 +1,6 @@
 # What each library of src/ is built from, shared by the native and the browser build so
-# that both name what they build. Needs TARNVIEW_ROOT; FONT_GEN (GeneratedSources.cmake)
-# belongs to the kit.
+# that both name what they build. Needs TARNVIEW_ROOT and CODEPAGE_GEN; FONT_GEN
+# (GeneratedSources.cmake) belongs to the kit.
 set(TV_SRC ${TARNVIEW_ROOT}/src)
 
 # The platform: the graphics kit, the run time, file access. The PNG reader and writer
@@ -11,19 +11,24 @@ file(GLOB TV_RUNTIME_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/runtime/*.cpp)
 set(TV_IO_SRC
   ${TV_SRC}/platform/io/CodePage.cpp
   ${TV_SRC}/platform/io/DataFiles.cpp
-  ${TV_SRC}/platform/io/FileIo.cpp)
+  ${TV_SRC}/platform/io/FileIo.cpp
+  ${CODEPAGE_GEN})
 set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp)
 # The XML reader and writer on expat (Tiled's files: the terrain sets, TMX), likewise
 # replaced in the browser by web/NoXml.cpp.
 set(TV_XML_SRC ${TV_SRC}/platform/io/Xml.cpp)
-set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC})
+# What every backend reports (keystrokes and the PC key table), built with the platform
+# because the run time's key scripts share it.
+set(TV_INPUT_SRC ${TV_SRC}/platform/backends/Input.cpp)
+set(TV_PLATFORM_SRC ${TV_KIT_SRC} ${TV_RUNTIME_SRC} ${TV_IO_SRC} ${TV_INPUT_SRC})
 
 # The backends, each a library of its own: headless (the run time's default), the window
 # geometry the desktop window and the page share, the desktop window (SDL), and the page
 # (its key and wheel translation is plain C++ and tested natively).
 set(TV_HEADLESS_SRC ${TV_SRC}/platform/backends/headless/HeadlessBackend.cpp)
 set(TV_WINDOW_SRC ${TV_SRC}/platform/backends/WindowGeometry.cpp)
-set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp)
+set(TV_SDL_SRC ${TV_SRC}/platform/backends/sdl/SdlBackend.cpp ${TV_SRC}/platform/backends/sdl/SdlX11.cpp
+  ${TV_SRC}/platform/backends/sdl/FileWatch.cpp)
 set(TV_WEB_INPUT_SRC
   ${TV_SRC}/platform/backends/web/WebKeys.cpp
   ${TV_SRC}/platform/backends/web/WebWheel.cpp)

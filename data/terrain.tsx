@@ -37,6 +37,17 @@
    <wangtile tileid="40" wangid="1,1,1,1,1,1,1,1"/>
    <wangtile tileid="9" wangid="2,2,2,2,2,2,2,2"/>
    <wangtile tileid="2" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="6" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="76" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="77" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="51" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="52" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="86" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="36" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="17" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="84" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="90" wangid="2,2,2,2,2,2,2,2"/>
+   <wangtile tileid="56" wangid="2,2,2,2,2,2,2,2"/>
    <wangtile tileid="7" wangid="2,1,2,2,2,2,2,2"/>
    <wangtile tileid="8" wangid="1,1,2,2,2,2,2,1"/>
    <wangtile tileid="11" wangid="1,1,1,1,1,2,2,2"/>

@@ -5,9 +5,9 @@
 
 #include "display/Display.h"
 #include "model/EditionProfile.h"
+#include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 constexpr uint8_t EscKey = 27;
@@ -84,6 +84,19 @@ void OpenPopupInColours(const PopupRect& rect, int frame, int ink) {
   SetColor(frame);
   OpenPopup(rect.x1, rect.y1, rect.x2, rect.y2, rect.fill);
   SetColor(ink);
+}
+
+void OpenLinesPopup(const std::vector<std::string>& lines) {
+  const EditionProfile& p = Profile();
+  const PopupRect& r = p.CommandPopup;
+  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  const int room = (r.x2 - r.x1 - 2 * p.IoErrorAt.x) / 8;
+  int y = p.IoErrorAt.y - 12 * static_cast<int>(lines.size() - 1);
+  for (const std::string& line : lines) {
+    OutTextXY(p.IoErrorAt.x, y, line.substr(0, static_cast<size_t>(room)));
+    y += 12;
+  }
 }
 
 void EditTextField(std::string& text, int limit) {

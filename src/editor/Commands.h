@@ -7,6 +7,7 @@
 #include "model/Direction.h"
 #include "model/EditorState.h"
 #include "editor/ShoreBrush.h"
+#include "model/MapMerge.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 #include "platform/io/FileIo.h"
 
@@ -16,6 +17,9 @@ int RunEditor(int argc, char** argv);
 std::string EditorUsageDetails();
 
 void MainLoop();
+// A move, scroll or jump key (or any extended key) as the main loop runs it.
+struct ExtendedKeyAction;
+void RunExtendedAction(const ExtendedKeyAction& action);
 void QuitConfirmation(uint8_t& key);
 void ExitHandler();
 // The eight lines of the notice written after graphics mode ends (code page 437 bytes).
@@ -73,6 +77,42 @@ void ClearMap();
 void NewMap();
 void EditDescription();
 
+// A save onto the document's file when that file no longer holds what this session last
+// read or saved there (its base): the save merges, cell by cell, the base, this session's
+// map and the file as it is now (SaveMerge.cpp).
+struct SaveBaseRecord {
+  bool Known = false;      // a read or a save has set it
+  bool FileThere = false;  // the file existed then (not so for a map named at start anew)
+  MapFileContent Content;  // the map the file held then, as a read finds it
+  std::string Watched;     // the file the window watches ("" none yet)
+  bool ChangedOnDisk = false;  // the window saw the file no longer hold Content: the title says so
+};
+// True when the document's file no longer holds the base (changed or removed).
+bool FileLeftTheBase();
+// The document as it is now is what its file holds (after a read; `fileThere` false for a
+// map of a name that has no file yet).
+void TakeSaveBase(bool fileThere);
+// After a save: the base is what the save wrote, `written`.
+void TakeSavedBase(const std::vector<uint8_t>& written);
+struct SavePlan {
+  bool Merged = false;      // the file had changed: the document now holds the merge
+  bool Recreated = false;   // the file was removed since it was read
+  bool TookTheirs = false;  // the user chose the file's side of the conflicts
+  int FromFile = 0;         // cells the merge took from the file
+  std::vector<CellPlace> Conflicts;
+  std::vector<std::string> ConflictFields;
+  MapFileContent Mine;  // the document before the merge, put back when the write fails
+};
+// Before the save to `path`, with its popup open: when the file changed, merges it into the
+// document (asking in the window about conflicts; headless keeping this session's cells and
+// listing them on standard error). False when the user cancelled: nothing is to be written.
+bool PlanSaveOnto(const std::string& path, SavePlan& plan);
+// The write failed: the document is this session's map again.
+void UndoSavePlan(const SavePlan& plan);
+// After the write: the viewport shows the cells from the file, and the user is told what
+// the merge did (or that a removed file was written again).
+void TellSavePlan(const std::string& path, const SavePlan& plan, bool backupKept);
+
 // Undo and redo (Ctrl+Z, Ctrl+Y): the document one step back or forward, drawn at the
 // current view; a beep when there is no step.
 void UndoCommand();
@@ -102,6 +142,10 @@ struct KeepingStateRecord {
 void FinishCommand();
 // Counts one change towards the next autosave, and writes it when it is due.
 void CountChange();
+// What the user must know: on standard error and in the trace as `text`; in the window
+// also the command popup with the short `lines`, which waits for a key, with the whole text
+// in the title meanwhile.
+void TellUser(const std::string& text, const std::vector<std::string>& lines);
 // "EGA Tarnview - pond.map *": the file once read or saved ("(new)" after it before its
 // first save), the star while changed.
 std::string WindowTitleFor(const std::string& base, const std::string& file, bool unsaved, bool isNew = false);
@@ -131,12 +175,34 @@ void AnnounceLeftAutosaves(const std::string& mapFile);
 // since the last read or save. A failure is told on standard error and changes nothing
 // else. True when written.
 bool WriteAutosave();
+// The timed autosave: the main loop's wait writes the autosave once there are changes it
+// does not hold and no key has come for this long (vim waits 4 seconds; a kill loses less).
+constexpr uint64_t IdleAutosaveAfterUs = 2'000'000;
+// Called by the main loop's wait for a command (SetCommandWaitHook) with how long no key
+// has come.
+void WhileWaitingForCommand(uint64_t idle_us);
 // Puts the autosave in the exit chain; called before graphics mode, so that it runs
 // after ExitHandler has left graphics mode and its line lands on the text screen.
 void InstallAutosaveOnExit();
 // After a successful save to `path`: this session's autosave is no longer needed, and the
 // document belongs to `path` from now on.
 void ForgetAutosave(const std::string& path);
+// Recovery at open (Recovery.cpp): an autosave of the map just opened, newer than its file
+// and left by a session that has ended.
+struct RecoveredAutosave {
+  std::string Path;  // the autosave this session's map was recovered from, while Lock is held
+  OwnFileId File;    // that file as it was recovered: only it is removed
+  HeldLock Lock;     // its lock, taken over from the session that ended
+  bool Asking = false;  // the question waits for its answer
+};
+// Tells `text` (standard error, trace) and asks, in the command popup, whether to recover
+// `autosave`; the answer is the next key, typed or scripted (Y yes, anything else no). Yes
+// makes the autosave this session's map, unsaved, the file name unchanged. True when taken.
+bool OfferRecovery(const std::string& text, const std::string& autosave);
+// After a save of the recovered map: the autosave and its lock are removed.
+void DropRecoveredAutosave();
+// Another map is read: the recovered autosave stays on disk, no longer held.
+void LetGoOfRecoveredAutosave();
 // A save went ahead without the backup of the map it replaced: says why on standard error.
 void NoteBackupFailed(const std::string& path, const std::string& error);
 
@@ -161,6 +227,8 @@ struct EditorSessionRecord {
   KeepingStateRecord Keeping;  // the window title, the autosave and their exit handler
   DragRecord Drag;             // the mouse drag in progress (window only)
   ShoreBrushRecord Brush;      // the shore brush
+  SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
+  RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
 };
 extern EditorSessionRecord EditorSession;
 void ResetEditorSession();

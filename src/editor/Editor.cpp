@@ -13,6 +13,7 @@
 #include "model/UndoHistory.h"
 #include "display/Display.h"
 #include "platform/kit/ConsoleText.h"
+#include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
@@ -126,6 +127,7 @@ int RunEditor(int argc, char** argv) {
   LoadKeyTable();
   RegisterLinkedDriverAndFonts();
   InstallAutosaveOnExit();
+  SetCommandWaitHook(WhileWaitingForCommand);
   InitGraphics();
 
   EditorState.LastDirection = 1;
@@ -160,6 +162,8 @@ int RunEditor(int argc, char** argv) {
     // The map named on the command line is where the session starts, as a text editor's
     // file is: no undo takes it back to the title screen (and so to a blank autosave).
     ResetMapHistory();
+    // Work recovered from an autosave at start is unsaved until a save puts it in the file.
+    if (EditorSession.Recovered.Lock.Held()) MarkMapUnsaved();
   } else {
     AnnounceLeftAutosaves("");
   }

@@ -36,9 +36,8 @@ const std::string UnnamedMap = "unnamed.map";
 const std::string MapExtension = ".map";
 const std::string LockSuffix = ".tarnview-lock";
 
-// What the user must know: on standard error and in the trace; in the window also as a
-// notice over the map that waits for a key, with the whole text in the title meanwhile.
-// `lines` are the notice's short lines.
+}  // namespace
+
 void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   ReportError(text);
   TraceEvent("notice " + text);
@@ -46,20 +45,15 @@ void TellUser(const std::string& text, const std::vector<std::string>& lines) {
   const EditionProfile& p = Profile();
   EditorSession.Keeping.ShownTitle = std::string(p.WindowTitle) + " - " + Cp437ToUtf8(text);
   SetWindowTitle(EditorSession.Keeping.ShownTitle);
-  const PopupRect& r = p.CommandPopup;
-  OpenPopupInColours(r, p.CommandColour, p.CommandColour);
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  const int room = (r.x2 - r.x1 - 2 * p.IoErrorAt.x) / 8;
-  int y = p.IoErrorAt.y - 12 * static_cast<int>(lines.size() - 1);
-  for (const std::string& line : lines) {
-    OutTextXY(p.IoErrorAt.x, y, line.substr(0, static_cast<size_t>(room)));
-    y += 12;
-  }
+  OpenLinesPopup(lines);
   ReadKey();
+  const PopupRect& r = p.CommandPopup;
   ClosePopup(r.x1, r.y1, r.x2, r.y2);
   SetTextStyle(p.WorkingFont, HorizDir, p.WorkingSize);
   UpdateWindowTitle();
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -226,8 +220,9 @@ std::string WindowTitleFor(const std::string& base, const std::string& file, boo
 
 void UpdateWindowTitle() {
   // File names are code page 437 bytes, as typed; the title is UTF-8.
-  const std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
-                                           MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  std::string title = WindowTitleFor(Profile().WindowTitle, Cp437ToUtf8(MapDocumentFile()),
+                                     MapHasUnsavedChanges(), EditorSession.Keeping.NewFile);
+  if (EditorSession.Base.ChangedOnDisk) title += " - " + Cp437ToUtf8(MapDocumentFile()) + " changed on disk; Ctrl+S merges";
   // The window opens with the plain title; only changes are set (and traced).
   const std::string shown = EditorSession.Keeping.ShownTitle.empty() ? Profile().WindowTitle : EditorSession.Keeping.ShownTitle;
   if (title == shown) return;
@@ -287,9 +282,10 @@ void AnnounceLeftAutosaves(const std::string& mapFile) {
                    found.Path + " to get them back",
                {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
     } else {
-      TellUser("autosave found: " + found.Path + " holds changes to " + mapFile +
-                   " newer than the file, kept by a session that has ended; read " + found.Path + " to get them back",
-               {"Newer autosave of this map:", found.Path, "Esc R reads it. Press a key"});
+      OfferRecovery("autosave found: " + found.Path + " holds changes to " + mapFile +
+                         " newer than the file, kept by a session that has ended; read " + found.Path +
+                         " to get them back",
+                     found.Path);
     }
   }
 }

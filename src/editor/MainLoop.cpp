@@ -68,7 +68,9 @@ void RunEscCommand(uint8_t key) {
   EndSelection();
 }
 
-void RunAction(const ExtendedKeyAction& action) {
+}  // namespace
+
+void RunExtendedAction(const ExtendedKeyAction& action) {
   const EditionProfile& p = Profile();
   switch (action.Command) {
     case KeyCommand::Help:
@@ -95,6 +97,8 @@ void RunAction(const ExtendedKeyAction& action) {
   }
 }
 
+namespace {
+
 // Esc and a digit: the move or scroll that ends the count runs that many times. Any other
 // key is used up with a beep: the main loop never sees it.
 void RunCountedCommand(uint8_t firstDigit) {
@@ -103,7 +107,7 @@ void RunCountedCommand(uint8_t firstDigit) {
   ExtendedKeyAction action;
   if (entry.EndKey == Key::Extended) action = ClassifyExtendedKey(ReadKey());
   if (TakesCount(action))
-    RunAction(action);
+    RunExtendedAction(action);
   else
     Beep();
   if (Profile().CountRewritesReadout) WriteReadout();  // the readout only; the box stays as it is
@@ -205,7 +209,7 @@ void MainLoop() {
     if (key == Key::Extended) {
       EditorState.RepeatCount = 1;
       key = ReadKey();
-      RunAction(ClassifyExtendedKey(key));
+      RunExtendedAction(ClassifyExtendedKey(key));
       key = 0;
     }
 

@@ -76,8 +76,10 @@ void ShowIoError(const PopupRect& rect, int delayMs, const std::string& reason) 
 // step, what is on the screen now is what is on disk, and the map is this session's to
 // keep (an autosave of it left by a session that ended is announced).
 void TakeReadMap(const std::string& path) {
+  LetGoOfRecoveredAutosave();
   SetMapDocumentFile(path);
   MarkMapClean();
+  TakeSaveBase(true);
   CloseCommandPopup(Profile().CommandPopup);
   ShowReadMap();
   KeepMapFile(path);
@@ -138,6 +140,7 @@ void ReadMapNamedAtStart(const std::string& name) {
     EditorState.MapWidth = MapColumns;
     EditorState.MapHeight = MapRows;
     TakeReadMap(path);
+    TakeSaveBase(false);
     EditorSession.Keeping.NewFile = true;
     return;
   }
@@ -148,15 +151,24 @@ namespace {
 // The rest of Esc S once the popup is open and MapFileName holds the entry.
 void SaveToEnteredName(const PopupRect& rect) {
   const std::string path = MapFileNameFor(EditorState.MapFileName);
+  SavePlan plan;
+  if (!PlanSaveOnto(path, plan)) {
+    CloseCommandPopup(rect);
+    ShowNameFieldIfAny();
+    return;
+  }
   int blankCells = 0;
   std::string error, backupError;
   const bool saved = WriteMapFile(path, blankCells, error, true, &backupError);
   if (!backupError.empty()) NoteBackupFailed(path, backupError);
   if (!saved) {
+    UndoSavePlan(plan);
     ShowIoError(rect, SaveErrorDelayMs, error);
     return;
   }
   MarkMapSaved(path);
+  TakeSavedBase(FormatEditedMap(blankCells));
+  DropRecoveredAutosave();
   ForgetAutosave(path);
   // Tiles that no character places cannot be written as themselves: those cells went
   // into the file as blanks. The note stays until a key is pressed, so it is never
@@ -167,6 +179,7 @@ void SaveToEnteredName(const PopupRect& rect) {
   }
   CloseCommandPopup(rect);
   ShowNameFieldIfAny();
+  TellSavePlan(path, plan, backupError.empty());
 }
 }  // namespace
 

@@ -11,8 +11,10 @@
 #include "model/EditorState.h"
 #include "model/TerrainBrush.h"
 #include "platform/io/DataFiles.h"
+#include "platform/runtime/Report.h"
 #include "platform/runtime/RunTime.h"
 #include "platform/runtime/Sound.h"
+#include "platform/runtime/Trace.h"
 
 namespace {
 
@@ -29,7 +31,12 @@ bool HaveTerrain() {
   if (path.empty()) return false;
   std::string error;
   brush.Loaded = LoadTerrainFile(path, brush.Sets, error) && !PaintableTerrains(brush.Sets).empty();
-  if (!brush.Loaded) ShowFailureReason(error.empty() ? path + ": no terrain to paint with" : error);
+  // Told on standard error and in the trace; the key itself only beeps, as without sets.
+  if (!brush.Loaded) {
+    const std::string why = error.empty() ? path + ": no terrain to paint with" : error;
+    ReportError(why);
+    TraceEvent("notice " + why);
+  }
   return brush.Loaded;
 }
 

@@ -62,10 +62,13 @@ uint8_t OwnTerrain(const WangSet& set, const WangId& id) {
 void BuildView(const TileGrid& grid, const WangSet& set, SetView& view) {
   view.Set = &set;
   view.IdOf.fill(nullptr);
-  for (const WangTile& tile : set.Tiles) view.IdOf[tile.Tile] = &tile.Id;
+  std::array<uint8_t, 256> own{};  // each tile's terrain, 0 for a tile of no set
+  for (const WangTile& tile : set.Tiles) {
+    view.IdOf[tile.Tile] = &tile.Id;
+    own[tile.Tile] = OwnTerrain(set, tile.Id);
+  }
   for (int x = 0; x < MapColumns; ++x)
-    for (int y = 0; y < MapRows; ++y)
-      view.Terrain[x][y] = view.IdOf[grid[x][y]] ? OwnTerrain(set, *view.IdOf[grid[x][y]]) : 0;
+    for (int y = 0; y < MapRows; ++y) view.Terrain[x][y] = own[grid[x][y]];
 }
 
 // The tile showing exactly `want`: the cell's own tile `keep` if it does, else the

@@ -12,7 +12,7 @@ namespace {
 bool SameSteps(const std::vector<KeyScriptItem>& a, const std::vector<KeyScriptItem>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Together != b[i].Together || a[i].SnapFile != b[i].SnapFile) return false;
+    if (a[i].Together != b[i].Together || a[i].SnapFile != b[i].SnapFile || a[i].IdleMs != b[i].IdleMs) return false;
     if (ExpandKeystrokes(a[i].Runs) != ExpandKeystrokes(b[i].Runs)) return false;
   }
   return true;
@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!SameSteps(items, steps)) std::abort();
   for (const KeyScriptItem& item : items) {
-    // A step is either keystrokes or a snapshot; a run is never empty or repeated 0 times.
-    if (item.Runs.empty() == item.SnapFile.empty()) std::abort();
+    // A step is keystrokes, a snapshot or a pause, one of them; a run is never empty or
+    // repeated 0 times; a pause lasts 1 to MaxIdleMs.
+    if (int{!item.Runs.empty()} + int{!item.SnapFile.empty()} + int{item.IdleMs > 0} != 1) std::abort();
+    if (item.IdleMs > MaxIdleMs) std::abort();
     for (const KeyRun& run : item.Runs) {
       if (run.Keys.empty() || run.Times < 1 || run.Times > 100000) std::abort();
       for (const Keystroke& key : run.Keys)

@@ -12,7 +12,7 @@
 #     `python3 -m http.server -d build/web` (on a free port rather than 8000).
 # `make run` is left out: it opens a window and waits for its user. `make test` is the
 # command running this, and `make web` ran before the tests.
-# Usage: readme_commands.sh   (MAKE names the make to use; make test passes its own)
+# Usage: readme_commands.sh   (MAKE names the make to use, make by default)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 make=${MAKE:-make}

@@ -2,7 +2,9 @@
 """Fails when a source file includes a header it may not use.
 
 The layers of src/, lowest first: platform < model < display < editor < editions. A file
-may include its own layer and those below it. Beside them, the tools, the benchmarks and
+may include its own layer and those below it. Inside the platform the folders are layers
+too: io < kit < backends < runtime (file access, the graphics kit drawn with its code
+page, the machines the program runs on, and the run time that drives them). Beside them, the tools, the benchmarks and
 the browser build use the layers too, each only as far as the table below allows, and
 only the program that chooses a window (the editions' main, the browser build) names a
 window backend. The table is the one place that says who may use what.
@@ -12,13 +14,17 @@ import re
 import sys
 
 LAYERS = ["platform", "model", "display", "editor", "editions"]
+PLATFORM = ["io", "kit", "backends", "runtime"]
 
 # Where the files are (from the repository's root) and the headers they may include, as
 # prefixes of the include path. Files of a folder follow its longest entry.
 BELOW = {layer: [f"{lower}/" for lower in LAYERS[: i + 1]] for i, layer in enumerate(LAYERS)}
+BELOW.update({f"platform/{part}": [f"platform/{lower}/" for lower in PLATFORM[: i + 1]]
+              for i, part in enumerate(PLATFORM)})
 WINDOWS = ["platform/backends/sdl/", "platform/backends/web/"]
 MAY_USE = {
     "src/platform": BELOW["platform"],
+    **{f"src/platform/{part}": BELOW[f"platform/{part}"] for part in PLATFORM},
     "src/model": BELOW["model"],
     "src/display": BELOW["display"],
     "src/editor": BELOW["editor"],
@@ -35,7 +41,7 @@ MAY_USE = {
 # A window backend is named only in its own folder and by the program that chooses it.
 WINDOW_CHOOSERS = {"src/editions", "web"}
 for window in WINDOWS:
-    MAY_USE[f"src/{window.rstrip('/')}"] = BELOW["platform"]
+    MAY_USE[f"src/{window.rstrip('/')}"] = BELOW["platform/backends"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -89,6 +95,13 @@ def self_test():
         "src/platform/Bad.h": ('  #  include "editor/Commands.h"\n', True),
         "src/platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
         "src/platform/runtime/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
+        "src/platform/io/Bad.cpp": ('#include "platform/kit/Fonts.h"\n', True),
+        "src/platform/kit/Bad.cpp": ('#include "platform/runtime/Dos.h"\n', True),
+        "src/platform/backends/Worse.h": ('#include "platform/runtime/Keyboard.h"\n', True),
+        "src/platform/backends/sdl/Bad.cpp": ('#include "platform/runtime/KeyScript.h"\n', True),
+        "src/platform/runtime/Good.cpp": ('#include "platform/backends/Backend.h"\n#include "platform/kit/Graph.h"\n'
+                                          '#include "platform/io/FileIo.h"\n', False),
+        "src/platform/kit/Good.cpp": ('#include "platform/io/CodePage.h"\n', False),
         "src/editor/Bad.cpp": ('#include "platform/backends/web/WebBackend.h"\n', True),
         "tools/tarnmap/Bad.cpp": ('#include "platform/runtime/Keyboard.h"\n', True),
         "tools/tarnmap/Worse.cpp": ('#include "platform/backends/headless/HeadlessBackend.h"\n', True),

@@ -553,6 +553,12 @@ void Report() {
 // type: the last command has run to its end, and the main loop waits for the next.
 void OnKeyWait() {
   if (Run.Quitting) return;  // the quit confirmation has its answer; nothing more
+  std::string error;
+  if (EditorSession.Recovered.Asking) {
+    // A read found an autosave left newer than its map and offers it: either answer.
+    AppendKeys(Chance(50) ? "y" : "n", error);
+    return;
+  }
   CheckScreen();
   if (!Run.PendingSave.empty()) {
     CheckSavedFile(Run.PendingSave);
@@ -569,7 +575,6 @@ void OnKeyWait() {
            std::to_string(Run.RssMaxAfterWarmUp) + " kB");
     Report();
     Run.Quitting = true;
-    std::string error;
     AppendKeys("Esc q y", error);
     return;
   }
@@ -578,7 +583,6 @@ void OnKeyWait() {
   if (command.TogglesCursor) Run.ReadoutMayHoldCount = false;
   Run.Recent.push_back(command.Name + ": " + command.Keys);
   if (Run.Recent.size() > 12) Run.Recent.pop_front();
-  std::string error;
   if (!AppendKeys(command.Keys, error)) Fail("the soak made a bad key script: " + error);
   Run.Keystrokes += static_cast<uint64_t>(command.Count);
   ++Run.Commands;

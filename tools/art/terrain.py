@@ -9,7 +9,7 @@ mixed Wang sets, so a cell matches its neighbours by edges and corners alike.
 Only water and sand have tiles between them. Deep water, shallows and grass are sets of
 their own (their tiles never border another terrain's in the art), and they count as
 water and sand where shores are drawn, so a shore follows them too; Tiled chooses them
-there rarely.
+there rarely. So do the tiles drawn wholly on land (trees, roads, houses).
 """
 import re
 
@@ -64,6 +64,12 @@ def shore_tiles():
     return [(number, wid, SHORE if first[tuple(wid)] == number else VARIANT) for number, wid in found]
 
 
+# Tiles drawn wholly on land: a shore beside them shows its beach toward them, as beside
+# sand, and painting water next to them leaves them standing.
+LAND_STAND_INS = ["tree", "stumps", "meadow", "footpath", "dirt road", "stony ground", "rip-rap",
+                  "boardwalk on sand", "boat ramp", "house", "weigh-in tent"]
+
+
 def tile_named(name):
     for number, (tile_name, _, _) in TILES.items():
         if tile_name == name:
@@ -99,9 +105,12 @@ def tsx_text():
 
     alone("Deep water", "#000080", deep)
     alone("Shallows", "#55aaff", shallows)
+    land = [tile_named(name) for name in LAND_STAND_INS]
+    probability.update({n: STAND_IN for n in land})
     wang_set("Shore", water, [("Water", "#0000aa", water), ("Sand", "#ffff55", sand)],
              [(water, [WATER] * 8), (deep, [WATER] * 8), (shallows, [WATER] * 8),
-              (sand, [SAND] * 8), (grass, [SAND] * 8)] + [(n, wid) for n, wid, _ in shores])
+              (sand, [SAND] * 8), (grass, [SAND] * 8)] + [(n, [SAND] * 8) for n in land] +
+             [(n, wid) for n, wid, _ in shores])
     alone("Grass", "#00aa00", grass)
     out.append(' </wangsets>')
     out.append('</tileset>')

@@ -13,7 +13,6 @@
 #include "display/Display.h"
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
-#include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"

@@ -16,7 +16,7 @@
 //   size and place; it is never delivered.
 // - Keys: characters come from the system's text input (so keyboard layouts work) and are
 //   converted to code page 437; Ctrl/Alt combinations and the extended keys come from key
-//   events through the one table of PcKeystroke (KeyScript.h). Key repeat is the system's.
+//   events through the one table of PcKeystroke (Input.h). Key repeat is the system's.
 // - The mouse is reported in mode pixels (-1 outside the picture): a button down (left,
 //   middle or right, with the Shift state), moves while the left or right one is held, up,
 //   and wheel notches (Shift turns the vertical wheel sideways). A file dropped on the
@@ -33,8 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Keyboard.h"
-#include "platform/runtime/KeyScript.h"
+#include "platform/backends/Input.h"
 
 struct InputEvent {
   enum class Kind { Key, CloseRequest, PointerDown, PointerMove, PointerUp, Wheel, DroppedFile };
@@ -81,4 +80,9 @@ class Backend {
   // paste call them, so asking may wait for the desktop.
   virtual void SetClipboardText(const std::string&) {}
   virtual bool GetClipboardText(std::string&) { return false; }
+  // The window watches a file on disk for the editor: from now on `path` ("" none), and
+  // whether it was written, replaced or removed since the last call (never waits). A
+  // backend without a window watches nothing.
+  virtual void WatchFile(const std::string&) {}
+  virtual bool WatchedFileChanged() { return false; }
 };

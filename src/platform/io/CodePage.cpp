@@ -1,7 +1,5 @@
-// Code page 437 to UTF-8, by the table the fonts are converted with.
+// Code page 437 to UTF-8 and back, by the one table of the code page.
 #include "platform/io/CodePage.h"
-
-#include "platform/kit/Fonts.h"
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {

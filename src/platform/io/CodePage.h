@@ -1,9 +1,13 @@
 // Code page 437, the editor's character set, and UTF-8, the terminal's and the files'.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+// The Unicode character each code page 437 byte shows, the one table of the code page
+// (generated with the fonts by tools/fontconv.py, which draw each byte by it).
+extern const uint16_t Cp437Unicode[256];
 // Code page 437 bytes as UTF-8; control bytes below 32 pass through unchanged.
 std::string Cp437ToUtf8(const std::string& text);
 // Appends the UTF-8 form of one Unicode code point.

@@ -11,7 +11,6 @@
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphState.h"
-#include "platform/runtime/Dos.h"
 
 namespace {
 
@@ -78,7 +77,9 @@ void WriteStdout(const std::string& text) {
   if (coloured) out += "\x1b[0m";
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
     std::clearerr(stdout);
-    RunError(101, "standard output");
+    // The kit lies below the run time: the failure is reported to it rather than ended
+    // here, so that the exit chain stays the run time's alone.
+    if (Kit.Observer.ConsoleWriteFailed) Kit.Observer.ConsoleWriteFailed();
   }
 }
 

@@ -10,7 +10,8 @@ void TextColor(int colour);
 int TextAttrColour();
 // Strings are code page 437 bytes. Each character repaints its whole cell: glyph pixels
 // in the text colour, the rest colour 0. Outside graphics mode the text is converted to
-// UTF-8, with colour as ANSI escapes when standard output is a terminal.
+// UTF-8, with colour as ANSI escapes when standard output is a terminal; a failed write
+// goes to the graph observer's ConsoleWriteFailed (the run time's error 101).
 void WriteText(const std::string& text);
 // A number right-aligned in at least `width` characters.
 void WriteNumber(long value, int width);

@@ -5,8 +5,6 @@
 // Bitmap fonts indexed by code page 437 byte, one byte a row, bit 7 leftmost.
 extern const uint8_t Font8x8[256][8];
 extern const uint8_t Font8x14[256][14];
-// The Unicode character each code page 437 byte shows (for text sent to a terminal).
-extern const uint16_t Cp437Unicode[256];
 
 // A stroked glyph: its advance runs from `left` to `right` (design units) and its
 // points are points[first .. first+count), a (-128, -128) pair lifting the pen.

@@ -152,6 +152,9 @@ struct GraphObserver {
   void (*Closed)() = nullptr;
   // SetPalette changed a register; value 0..63.
   void (*PaletteSet)(int index, int value) = nullptr;
+  // Console text could not be written to standard output (ConsoleText.h); the run time
+  // ends the program with run-time error 101. Without it the text is lost.
+  void (*ConsoleWriteFailed)() = nullptr;
 };
 void SetGraphObserver(const GraphObserver& observer);
 const GraphObserver& CurrentGraphObserver();

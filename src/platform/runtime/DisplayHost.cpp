@@ -64,3 +64,7 @@ void PresentVisiblePage() {
   for (int i = 0; i < colours && i < 16; ++i) rgb[i] = IndexColourRGB(i);
   ActiveBackend().Present(PagePixels(GetVisualPage()), ScreenWidth(), ScreenHeight(), rgb, colours);
 }
+
+void WatchFileOnDisk(const std::string& path) { ActiveBackend().WatchFile(path); }
+
+bool WatchedFileChanged() { return ActiveBackend().WatchedFileChanged(); }

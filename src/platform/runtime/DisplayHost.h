@@ -28,6 +28,10 @@ void SetWindowTitle(const std::string& title);
 void SetClipboardText(const std::string& text);
 bool GetClipboardText(std::string& text);
 
+// The window's watch on a file (Backend::WatchFile); headless runs watch nothing.
+void WatchFileOnDisk(const std::string& path);
+bool WatchedFileChanged();
+
 // The graphics kit's display: opened and closed with graphics mode.
 bool HostOpenDisplay(int width, int height, std::string& error);
 void HostCloseDisplay();

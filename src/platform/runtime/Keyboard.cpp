@@ -245,6 +245,14 @@ void DeliverClose() {
   }
 }
 
+// A script step that is no keystroke: a snapshot or an idle: pause.
+bool NotAKeystroke(const KeyScriptItem& item) { return !item.SnapFile.empty() || item.IdleMs > 0; }
+
+void TellCommandWait(uint64_t idle_us) {
+  if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command && RunTime.Process.CommandWait)
+    RunTime.Process.CommandWait(idle_us);
+}
+
 void TakeSnapshot(const std::string& file) {
   std::string error;
   if (WriteScreenshot(file, error)) {
@@ -264,7 +272,14 @@ bool WaitForKeystroke(WindowAction* action) {
     std::string snap;
     bool stepped = false;
     while ((stepped = !ScriptEmpty()) && RunTime.Keyboard.Script.Typing.Done() &&
-           !RunTime.Keyboard.Script.Items.front().SnapFile.empty()) {
+           NotAKeystroke(RunTime.Keyboard.Script.Items.front())) {
+      const uint32_t idleMs = RunTime.Keyboard.Script.Items.front().IdleMs;
+      if (idleMs > 0) {
+        RunTime.Keyboard.Script.Items.pop_front();
+        PassTime(uint64_t{idleMs} * 1000);
+        TellCommandWait(uint64_t{idleMs} * 1000);
+        continue;
+      }
       TakeScriptStep(snap);
       TakeSnapshot(snap);
     }
@@ -283,6 +298,7 @@ bool WaitForKeystroke(WindowAction* action) {
     if (ScriptEmpty()) EndScript("key script ended while waiting for a key", 3);
   }
   ActiveBackend().WaitingForKeystroke();
+  const uint64_t waitStart = ActiveBackend().NowUs();
   for (;;) {
     DropPointerEventsOutsideCommandWait();
     if (action && TakeWindowAction(*action)) return true;
@@ -297,6 +313,8 @@ bool WaitForKeystroke(WindowAction* action) {
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
+    if (RunTime.Keyboard.Buffer.Empty() && RunTime.Keyboard.Typed.empty())
+      TellCommandWait(ActiveBackend().NowUs() - waitStart);
   }
 }
 
@@ -308,6 +326,8 @@ void ResetKeyboard() {
 }
 
 void SetKeyWaitHook(KeyWaitHook hook) { RunTime.Process.WaitHook = hook; }
+
+void SetCommandWaitHook(CommandWaitHook hook) { RunTime.Process.CommandWait = hook; }
 
 bool AppendKeys(const std::string& script, std::string& error) {
   std::vector<KeyScriptItem> items;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/Input.h"
 #include "platform/runtime/KeyScript.h"
 
 // Waits for a key: a character code, or 0 and then the scan code of an extended key.
@@ -26,7 +27,6 @@ bool KeyPressed();
 // receives them (and the galleries' presses, WaitForKeyOrClick); a pointer action that
 // reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file waits
 // for the main loop as a close does. Headless runs never see any.
-enum class PointerButton : uint8_t { Left, Middle, Right };
 struct WindowAction {
   enum class Kind { Press, Drag, Release, Wheel, DroppedFile };
   Kind Type = Kind::Press;
@@ -59,6 +59,14 @@ bool KeyScriptUsedUp();
 // headless key source calls it; nullptr removes it. A reset of the run time keeps it.
 using KeyWaitHook = void (*)();
 void SetKeyWaitHook(KeyWaitHook hook);
+
+// While the main loop waits for a command (KeyWaitPlace::Command) and no key has come:
+// called with how long the wait has lasted so far. In the window about once a timer tick;
+// in a run without a person only after an idle: step of the key script, with the step's
+// length, so that such a run does the same thing every time. nullptr removes it; a reset
+// of the run time keeps it. It must not wait for a key.
+using CommandWaitHook = void (*)(uint64_t idle_us);
+void SetCommandWaitHook(CommandWaitHook hook);
 
 // --- For the run time's start (RunTime.cpp) ---
 // The keyboard's one reset: forgets the script, the buffer, typed keys and a pending close.

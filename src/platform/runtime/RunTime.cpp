@@ -72,6 +72,8 @@ void TracePalette(int index, int value) {
   TraceEvent("palette " + std::to_string(index) + " " + std::to_string(value));
 }
 
+void ConsoleWriteFailed() { RunError(101, "standard output"); }
+
 }  // namespace
 
 ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
@@ -149,7 +151,7 @@ void ResetRunTime(const std::string& programName, const ProgramOptions& options,
   RunTime.WindowScale = options.Scale;
   StartTimerTicks();
   ForgetPendingSignal();
-  SetGraphObserver({HostOpenDisplay, WriteExitScreenshot, HostCloseDisplay, TracePalette});
+  SetGraphObserver({HostOpenDisplay, WriteExitScreenshot, HostCloseDisplay, TracePalette, ConsoleWriteFailed});
 }
 
 const ProgramOptions& Options() { return RunTime.Options; }

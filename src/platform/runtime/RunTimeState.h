@@ -61,6 +61,8 @@ struct ProcessSettings {
   WindowBackendFactory WindowFactory = nullptr;
   // Set by the program that drives the editor (the soak) before the editor starts it.
   KeyWaitHook WaitHook = nullptr;
+  // Set by the editor: what it does while the main loop waits for a command.
+  CommandWaitHook CommandWait = nullptr;
   // The signal that arrived and has not been acted on; written by the signal handler,
   // so a fresh run forgets it only through ForgetPendingSignal.
   volatile std::sig_atomic_t PendingSignal = 0;

@@ -145,8 +145,11 @@ TEST_P(ShoreBrushTest, WithoutTerrainSetsTheKeyBeepsAndTypingPlacesTiles) {
 
 TEST_P(ShoreBrushTest, AFileThatIsNoTilesetIsNoTerrain) {
   WriteFileBytes(dir_ + "/terrain.tsx", "<map/>");
-  EXPECT_EQ(Run("Ctrl+E"), 1);
+  EXPECT_EQ(Run("Ctrl+E Ctrl+E"), 2);
   EXPECT_FALSE(ShoreBrushInHand());
+  int notices = 0;
+  for (const std::string& line : TraceLines()) notices += line == "notice terrain.tsx: line 1: <map>: not a tileset (.tsx) file";
+  EXPECT_EQ(notices, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, ShoreBrushTest, ::testing::Values(&CgaProfile, &EgaProfile),

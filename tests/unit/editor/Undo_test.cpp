@@ -255,11 +255,12 @@ TEST_P(UndoTest, TheSecondSessionOfAMapIsToldAndKeepsItsOwnAutosave) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  // Made newer than the map, it is announced with the name to open it by.
+  // Made newer than the map, it is announced with the name to open it by, and offered
+  // (declined here: the next key answers).
   struct timeval later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
   ASSERT_EQ(utimes("pond#.map", later), 0);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Run("Esc r \"pond\" Enter"), 0);
+  EXPECT_EQ(Run("Esc r \"pond\" Enter n"), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("autosave found: pond#.map holds changes to pond.map newer"),
             std::string::npos);
   EXPECT_EQ(ReadFileBytes("pond#.map"), "the other session's work");

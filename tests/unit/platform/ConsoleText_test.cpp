@@ -113,11 +113,31 @@ TEST(ConsoleText, TextScreenGetsUtf8WithoutColourCodesWhenNotATerminal) {
   EXPECT_EQ(Cp437ToUtf8("a\r\n"), "a\r\n");
 }
 
+// The kit only reports the failure; the run time, which it observes, ends the program.
+TEST(ConsoleText, FailedWriteIsReportedToTheObserverOnce) {
+  const GraphObserver saved = CurrentGraphObserver();
+  static int failures;
+  failures = 0;
+  GraphObserver observer;
+  observer.ConsoleWriteFailed = [] { ++failures; };
+  SetGraphObserver(observer);
+  if (GraphActive()) CloseGraph();
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* kept = stdout;
+  stdout = full;
+  WriteLine("Reelrace");
+  stdout = kept;
+  std::fclose(full);
+  SetGraphObserver(saved);
+  EXPECT_EQ(failures, 1);
+}
+
 TEST(ConsoleTextDeathTest, FailedWriteEndsWithRunError101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        if (GraphActive()) CloseGraph();
+        StartHeadlessRuntime("tarnview-ega");
         if (!std::freopen("/dev/full", "w", stdout)) std::_Exit(99);
         WriteLine("Reelrace");
         std::_Exit(0);

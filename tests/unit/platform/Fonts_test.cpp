@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "platform/io/CodePage.h"
 #include "platform/kit/Graph.h"
 
 using namespace platformtest;

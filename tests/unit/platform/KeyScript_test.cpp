@@ -17,6 +17,10 @@ std::string Render(const std::vector<KeyScriptItem>& items) {
       out += "snap:" + item.SnapFile;
       continue;
     }
+    if (item.IdleMs > 0) {
+      out += "idle:" + std::to_string(item.IdleMs);
+      continue;
+    }
     // A group is one step; other keystrokes are a step each.
     std::string keys;
     for (const Keystroke& k : ExpandKeystrokes(item.Runs)) {
@@ -81,6 +85,7 @@ TEST(KeyScript, TokensGiveTheKeystrokesOfTheContract) {
       {"a # b c\n d", "97 | 100"},
       {"\xEF\xBB\xBF" "a\r\nb", "97 | 98"},
       {"a snap:Out/Shot.PNG b", "97 | snap:Out/Shot.PNG | 98"},
+      {"a IDLE:2000 idle:1 b", "97 | idle:2000 | idle:1 | 98"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.Script), c.Expected) << "script: " << c.Script;
 }
@@ -152,6 +157,10 @@ TEST(KeyScript, ErrorsNameTheLine) {
       {"{ " + Repeated("a ", 100001) + "}",
        "error: line 1: a { } group holds at most 100000 tokens"},
       {"snap:", "error: line 1: snap: needs a file name"},
+      {"{ idle:2000 }", "error: line 1: idle: inside a { } group"},
+      {"idle:2000*2", "error: line 1: idle: cannot be repeated"},
+      {"idle:0", "error: line 1: idle: needs milliseconds from 1 to 600000"},
+      {"idle:2s", "error: line 1: idle: needs milliseconds from 1 to 600000"},
       // A byte the message could not show (a NUL would end it) is written as \xHH.
       {std::string("a\0b", 3), "error: line 1: unknown key name 'a\\x00b'"},
       {"\"ab\"x\x01", "error: line 1: unexpected text after closing '\"': x\\x01"},

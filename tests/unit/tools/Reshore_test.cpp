@@ -114,6 +114,16 @@ TEST(TarnmapTerrain, ReshoreGivesATypedLakeItsShoresAndKeepsWhatNoSetHolds) {
   }
 }
 
+TEST(TarnmapTerrain, TheSampleLakesAgreeAlreadyAndKeepEveryTile) {
+  const std::string dir = ProjectDataDir("tarnmap_reshore_samples");
+  for (const char* lake : {"pond", "islands", "resrvoir"}) {
+    const std::string source = std::string(TV_SOURCE_DIR) + "/data/lakes/" + lake + ".map";
+    ASSERT_EQ(RunIn(dir, std::string(TARNMAP_BINARY " reshore '") + source + "' -o again.map"), 0) << lake;
+    EXPECT_NE(ReadFileBytes(dir + "/err.txt").find(" 0 cells changed"), std::string::npos)
+        << lake << ": " << ReadFileBytes(dir + "/err.txt");
+  }
+}
+
 TEST(TarnmapTerrain, ExportedTilesetCarriesTheSetsAndTiledDrawsTheMapWithIt) {
   const std::string dir = ProjectDataDir("tarnmap_terrain_export");
   WriteFileBytes(dir + "/typed.map", TypedLake());
@@ -154,6 +164,9 @@ TEST(TarnmapTerrain, ExportedTilesetCarriesTheSetsAndTiledDrawsTheMapWithIt) {
   size_t differing = 0;
   for (size_t i = 0; i < tiled.size(); ++i) differing += tiled[i] != ours[i];
   EXPECT_EQ(differing, 0u);
+  // Many lakes into one folder share one tileset, with the sets too.
+  ASSERT_EQ(RunIn(dir, TARNMAP_BINARY " export lake.map typed.map -o many/ --data ."), 0) << ReadFileBytes(dir + "/err.txt");
+  EXPECT_EQ(ReadFileBytes(dir + "/many/map-tiles.tsx"), tsx);
   // The map on standard output carries the sets inside its tileset.
   ASSERT_EQ(RunIn(dir, TARNMAP_BINARY " export lake.map -o - --data ."), 0);
   EXPECT_NE(ReadFileBytes(dir + "/out.txt").find("<wangset name=\"Shore\""), std::string::npos);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/backends/sdl/FileWatch.h"
 #include "platform/io/CodePage.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
@@ -117,6 +118,8 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  void WatchFile(const std::string& path) override { fileWatch_.Watch(path); }
+  bool WatchedFileChanged() override { return fileWatch_.Changed(); }
   void SetTitle(const std::string& title) override {
     title_ = title;
     if (window_ && !DisplayGone) SDL_SetWindowTitle(window_, title_.c_str());
@@ -507,6 +510,7 @@ class SdlBackend final : public Backend {
 
   std::string title_;
   int scale_;
+  FileWatch fileWatch_;  // the editor's map file, while it waits for a command
   SDL_Window* window_ = nullptr;
   SDL_Window* hidden_ = nullptr;  // closed, kept until the next Open (see Close)
   int width_ = 0, height_ = 0;               // the mode's pixels

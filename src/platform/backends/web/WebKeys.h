@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/runtime/KeyScript.h"
+#include "platform/backends/Input.h"
 
 // What a keydown event says: its `key` value (the character the layout makes, or a name
 // such as "ArrowUp"), its `code` (the physical key, "KeyA"), and the modifiers; AltGraph
