@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backends/sdl/SdlBackend.h"
@@ -12,7 +13,6 @@
 #include "platform/io/CodePage.h"
 #include "platform/backends/sdl/SdlX11.h"
 #include "platform/backends/WindowGeometry.h"
-#include "platform/runtime/Dos.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ std::atomic<bool> DisplayGone{false};
 // and says where, and the program ends without a word more to the display.
 [[noreturn]] void DisplayWentAway() {
   DisplayGone = true;
-  HangUp("the display went away");
+  if (DisplayLostHandler) DisplayLostHandler("the display went away");
+  std::_Exit(129);
 }
 
 class SdlBackend final : public Backend {
