@@ -25,6 +25,7 @@
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/io/CodePage.h"
+#include "platform/io/FileIo.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/Dos.h"
@@ -55,20 +56,6 @@ void TellUser(const std::string& text, const std::vector<std::string>& lines) {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Who holds a lock, for the message another session gives.
 std::string OwnerText() {
   char host[256] = "";
@@ -92,7 +79,7 @@ std::vector<FoundAutosave> FindAutosaves(const std::string& mapFile) {
   if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
-      if (name.size() > LockSuffix.size() + 1 && name[0] == '.' && EndsWith(name, LockSuffix))
+      if (name.size() > LockSuffix.size() + 1 && name[0] == '.' && name.ends_with(LockSuffix))
         name = name.substr(1, name.size() - 1 - LockSuffix.size());
       if (int slot = AutosaveSlotOf(name, base)) slots.push_back(slot);
     }
@@ -184,19 +171,19 @@ void AutosaveExitProc() {
 std::string AutosaveNameFor(const std::string& mapFile, int slot) {
   const std::string base = mapFile.empty() ? UnnamedMap : BaseOf(mapFile);
   const std::string mark = slot > 1 ? "#" + std::to_string(slot) : "#";
-  if (EndsWith(base, MapExtension) && base.size() > MapExtension.size())
+  if (base.ends_with(MapExtension) && base.size() > MapExtension.size())
     return FolderOf(mapFile) + base.substr(0, base.size() - MapExtension.size()) + mark + MapExtension;
   return FolderOf(mapFile) + base + mark;
 }
 
 int AutosaveSlotOf(const std::string& entry, const std::string& mapBase) {
   std::string stem = mapBase, end;
-  if (EndsWith(mapBase, MapExtension) && mapBase.size() > MapExtension.size()) {
+  if (mapBase.ends_with(MapExtension) && mapBase.size() > MapExtension.size()) {
     stem = mapBase.substr(0, mapBase.size() - MapExtension.size());
     end = MapExtension;
   }
   if (entry.size() < stem.size() + 1 + end.size() || entry.compare(0, stem.size(), stem) != 0 ||
-      entry[stem.size()] != '#' || !EndsWith(entry, end))
+      entry[stem.size()] != '#' || !entry.ends_with(end))
     return 0;
   const std::string digits = entry.substr(stem.size() + 1, entry.size() - stem.size() - 1 - end.size());
   if (digits.empty()) return 1;

@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 
@@ -26,9 +27,7 @@ namespace {
 constexpr unsigned MaxJobs = 1024;
 
 std::string LowerExtension(const fs::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return LowerAscii(path.extension().string());
 }
 
 // What a folder given to `command` stands for.

@@ -9,6 +9,7 @@
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
+#include "platform/io/CodePage.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -27,15 +28,6 @@ struct Report {
     if (notALake && NotALake.empty()) NotALake = std::to_string(line) + ": " + message;
   }
 };
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string Shown(uint8_t c) {
   std::string text = "code " + std::to_string(c);
@@ -268,17 +260,17 @@ std::string NotALakeBecause(const std::vector<uint8_t>& bytes) {
 
 std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys) {
   Report report{path, {}, {}};
-  std::string name = Lower(std::filesystem::path(path).filename().string());
+  std::string name = LowerAscii(std::filesystem::path(path).filename().string());
   enum {
     Map,
     Keys,
     Pictures,
     Palette,
     Unknown
-  } kind = EndsWith(name, ".map")   ? Map
-           : EndsWith(name, ".trn") ? Keys
-           : EndsWith(name, ".pic") ? Pictures
-           : EndsWith(name, ".pal") ? Palette
+  } kind = name.ends_with(".map")   ? Map
+           : name.ends_with(".trn") ? Keys
+           : name.ends_with(".pic") ? Pictures
+           : name.ends_with(".pal") ? Palette
                                     : Unknown;
   if (kind == Unknown) {
     report.Add(1, "not a file tarnmap knows (.map, .trn, .pic or .pal)");

@@ -17,6 +17,7 @@
 #include "model/KeyTable.h"
 #include "model/TerrainSets.h"
 #include "model/TextFile.h"
+#include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Batch.h"
 #include "tarnmap/Internal.h"
@@ -359,9 +360,7 @@ const EditionProfile* EditionNamed(const std::string& name) {
 bool HasExtension(const std::string& path, const std::string& extension) {
   std::string base = std::filesystem::path(path).filename().string();
   if (base.size() <= extension.size()) return false;
-  std::string tail = base.substr(base.size() - extension.size());
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == extension;
+  return LowerAscii(base.substr(base.size() - extension.size())) == extension;
 }
 
 int Usage(std::ostream& err, const std::string& command, const std::string& message);

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <unordered_map>
 
 #include "model/KeyTable.h"
 #include "model/PaletteFile.h"
@@ -142,21 +141,22 @@ std::string DescriptionToUtf8(const std::string& bytes) {
 }
 
 bool Utf8ToDescription(const std::string& utf8, std::string& bytes) {
-  static const std::unordered_map<char32_t, uint8_t> ByteOf = [] {
-    std::unordered_map<char32_t, uint8_t> table;
-    for (int b = 255; b >= 0; --b) table[UnicodeOf(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
-    // Tiled keeps tabs and line breaks of multi-line properties as they are.
-    table[0x09] = 9;
-    table[0x0A] = 10;
-    return table;
-  }();
   std::vector<char32_t> codes;
   if (!DecodeUtf8(utf8, codes)) return false;
   bytes.clear();
   for (char32_t code : codes) {
-    auto found = ByteOf.find(code);
-    if (found == ByteOf.end()) return false;
-    bytes += static_cast<char>(found->second);
+    int byte;
+    if (code == NullPicture) {
+      byte = 0;
+    } else if (code == 0x09 || code == 0x0A) {
+      byte = static_cast<int>(code);  // Tiled keeps tabs and line breaks of multi-line properties
+    } else if (code < 0x20 || code == 0x7F) {
+      byte = -1;  // other control characters stand as the pictures code page 437 shows for them
+    } else {
+      byte = UnicodeToCp437(code);
+    }
+    if (byte < 0) return false;
+    bytes += static_cast<char>(byte);
   }
   return true;
 }

@@ -21,6 +21,8 @@
 
 namespace {
 constexpr int CellPixels = 16;
+// The digits of base64 (RFC 4648), for the sheet written into a map and the layer data read.
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int CellCount = MapColumns * MapRows;
 constexpr uint32_t FlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
 // Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as
@@ -150,14 +152,13 @@ bool WriteTilesetIfMissing(const std::string& tsxPath, const std::string& stem, 
 }
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
-  static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (size_t i = 0; i < bytes.size(); i += 3) {
     const size_t count = std::min<size_t>(bytes.size() - i, 3);
     uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
     if (count > 1) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
     if (count > 2) group |= bytes[i + 2];
-    for (size_t k = 0; k < 4; ++k) out += k <= count ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
+    for (size_t k = 0; k < 4; ++k) out += k <= count ? Base64Digits[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return out;
 }
@@ -337,10 +338,9 @@ bool DecodeBase64(const char* text, std::vector<uint8_t>& out) {
       continue;
     }
     ++digitsSeen;
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* at = std::strchr(digits, c);
+    const char* at = std::strchr(Base64Digits, c);
     if (!at || ended) return false;
-    bits = (bits << 6) | static_cast<uint32_t>(at - digits);
+    bits = (bits << 6) | static_cast<uint32_t>(at - Base64Digits);
     count += 6;
     if (count >= 8) {
       count -= 8;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/io/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "platform/kit/Graph.h"
 #include "platform/io/Png.h"
@@ -26,8 +27,7 @@ const char* EditionName(Edition edition) { return edition == Edition::Ega ? "EGA
 }  // namespace
 
 bool ParseEdition(const std::string& text, Edition& edition) {
-  std::string lower;
-  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = LowerAscii(text);
   if (lower == "ega") {
     edition = Edition::Ega;
     return true;

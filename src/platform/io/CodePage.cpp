@@ -59,6 +59,12 @@ bool DecodeUtf8At(const std::string& text, size_t& pos, char32_t& cp) {
   return true;
 }
 
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 int UnicodeToCp437(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
   // Only the pictures of 1..31, 127 and the upper half lie above ASCII.

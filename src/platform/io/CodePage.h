@@ -19,6 +19,9 @@ constexpr char32_t VisibleBlankSign = 0x2423, VisibleByteFfSign = 0x237D;
 // Code page 437 byte for a Unicode character, or -1 when it has none. ASCII maps to
 // itself; the pictures that code page 437 shows for 1..31 and 127 (U+263A is 1) map there.
 int UnicodeToCp437(char32_t c);
+// `text` with its ASCII capitals made small letters; every other byte (code page 437's
+// upper half included) is kept. For names typed by people: keys, extensions, editions.
+std::string LowerAscii(std::string text);
 // Decodes UTF-8 into code points; false on malformed input.
 bool DecodeUtf8(const std::string& text, std::vector<char32_t>& out);
 // Decodes the code point starting at text[pos] and advances pos past it; false when

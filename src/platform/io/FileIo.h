@@ -151,3 +151,8 @@ void SetSafeWriteProbe(SafeWriteProbe probe);
 // For the tests: called once a temporary has its name, right before the rename that puts
 // it in place, where a kill leaves a named temporary for the next write to sweep.
 void SetNamedTemporaryProbe(SafeWriteProbe probe);
+
+// A path's folder with its slash ("" for a bare name) and its last part: the two halves
+// that make the path again, for names made beside a file (its autosave, its lock).
+std::string FolderOf(const std::string& path);
+std::string BaseOf(const std::string& path);

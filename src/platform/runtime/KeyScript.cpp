@@ -24,11 +24,6 @@ constexpr NamedKey KeyNames[] = {
     {"f12", PcKey::F12},
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool StartsWith(const std::string& s, const char* prefix, size_t& length) {
   length = std::char_traits<char>::length(prefix);
   return s.size() >= length && s.compare(0, length, prefix) == 0;
@@ -263,7 +258,7 @@ bool KeyScriptParser::BareToken(std::vector<KeyScriptItem>& out, std::string& er
   }
   if (InGroup && ++GroupTokens > MaxGroupTokens)
     return Fail(Line, "a { } group holds at most " + std::to_string(MaxGroupTokens) + " tokens", error);
-  std::string lower = Lower(token);
+  std::string lower = LowerAscii(token);
   size_t n;
   if (StartsWith(lower, "snap:", n)) {
     if (InGroup) return Fail(Line, "snap: inside a { } group", error);

@@ -97,13 +97,13 @@ std::atomic<bool> DisplayGone{false};
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(std::string title, int scale) : title_(std::move(title)), scale_(scale) {}
+  SdlBackend(std::string title, int scale) : Title(std::move(title)), Scale(scale) {}
 
   // SDL_Quit is left out on purpose: see Close. The system takes the connection down
   // with the process.
   ~SdlBackend() override {
     Close();
-    if (audio_ != 0 && !DisplayGone) SDL_CloseAudioDevice(audio_);
+    if (Audio != 0 && !DisplayGone) SDL_CloseAudioDevice(Audio);
   }
 
   void SetClipboardText(const std::string& text) override {
@@ -119,11 +119,11 @@ class SdlBackend final : public Backend {
     return true;
   }
 
-  void WatchFile(const std::string& path) override { fileWatch_.Watch(path); }
-  bool WatchedFileChanged() override { return fileWatch_.Changed(); }
+  void WatchFile(const std::string& path) override { MapFileWatch.Watch(path); }
+  bool WatchedFileChanged() override { return MapFileWatch.Changed(); }
   void SetTitle(const std::string& title) override {
-    title_ = title;
-    if (window_ && !DisplayGone) SDL_SetWindowTitle(window_, title_.c_str());
+    Title = title;
+    if (Window && !DisplayGone) SDL_SetWindowTitle(Window, Title.c_str());
   }
 
   bool Open(int width, int height, std::string& error) override {
@@ -132,8 +132,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     Close();
-    if (hidden_) SDL_DestroyWindow(hidden_);
-    hidden_ = nullptr;
+    if (Hidden) SDL_DestroyWindow(Hidden);
+    Hidden = nullptr;
     // Our own SIGINT/SIGTERM handling runs the exit chain; SDL's would only post SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A compositor that is switched off for us would make other windows flicker.
@@ -159,26 +159,26 @@ class SdlBackend final : public Backend {
       error = "no display available; use --headless to run without a window";
       return false;
     }
-    int scale = scale_ > 0 ? scale_ : DefaultScale();
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ShownWidth * scale,
+    int scale = Scale > 0 ? Scale : DefaultScale();
+    Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ShownWidth * scale,
                                ShownHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) {
+    if (!Window) {
       error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a window";
       Close();
       return false;
     }
-    width_ = width, height_ = height;
-    page_.assign(static_cast<size_t>(width) * height, 0);
-    colours_.fill(0);
-    columns_.clear();
-    surfaceW_ = surfaceH_ = 0;
-    stale_ = true;
-    pressed_.reset();
-    heldBefore_.reset();
-    droppingKey_ = false;
+    Width = width, Height = height;
+    Page.assign(static_cast<size_t>(width) * height, 0);
+    Colours.fill(0);
+    Columns.clear();
+    SurfaceW = SurfaceH = 0;
+    Stale = true;
+    Pressed.reset();
+    HeldBefore.reset();
+    DroppingKey = false;
     // Keys held from before the window opened are told apart by the X key codes of the
     // presses, which only the system events carry.
-    if (XKeysDown(window_, heldBefore_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (XKeysDown(Window, HeldBefore)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     // No paint yet: the first picture follows within milliseconds, and painting the
     // window black first would only delay it.
@@ -190,36 +190,36 @@ class SdlBackend final : public Backend {
   // window goes makes the server answer BadWindow, on which Xlib ends the program in the
   // middle of its exit. A hidden window is gone for the user all the same.
   void Close() override {
-    if (!window_ || DisplayGone) return;
+    if (!Window || DisplayGone) return;
     SDL_StopTextInput();
-    SDL_HideWindow(window_);
-    hidden_ = window_;
-    window_ = nullptr;
+    SDL_HideWindow(Window);
+    Hidden = Window;
+    Window = nullptr;
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (!window_ || DisplayGone || width != width_ || height != height_) return;
+    if (!Window || DisplayGone || width != Width || height != Height) return;
     std::array<uint32_t, 256> palette{};
     for (int i = 0; i < colours && i < 256; ++i) palette[i] = rgb[i] & 0xFFFFFFu;
     // Only the rows that changed are painted again: a keystroke touches a few.
-    bool wholeFrame = palette != colours_ || stale_;
+    bool wholeFrame = palette != Colours || Stale;
     int first = -1, last = -1;
     for (int y = 0; y < height; ++y) {
       const size_t row = static_cast<size_t>(y) * width;
-      if (wholeFrame || std::memcmp(&page_[row], pixels + row, width) != 0) {
+      if (wholeFrame || std::memcmp(&Page[row], pixels + row, width) != 0) {
         if (first < 0) first = y;
         last = y;
       }
     }
     if (first < 0) return;
-    std::memcpy(page_.data(), pixels, page_.size());
-    colours_ = palette;
+    std::memcpy(Page.data(), pixels, Page.size());
+    Colours = palette;
     Paint(wholeFrame, first, last);
   }
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
     int ms = static_cast<int>((timeout_us + 999) / 1000);
-    if (!window_ || DisplayGone) {  // no window (text mode): nothing to read, just let the time pass
+    if (!Window || DisplayGone) {  // no window (text mode): nothing to read, just let the time pass
       if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
       return;
     }
@@ -229,22 +229,22 @@ class SdlBackend final : public Backend {
       Handle(event, events);
       got = SDL_PollEvent(&event) != 0;
     }
-    if (stale_) Paint(true);
+    if (Stale) Paint(true);
   }
 
   uint64_t NowUs() override {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start)
             .count());
   }
 
   void SoundOn(int hz) override {
     if (!OpenAudio()) return;
-    frequency_ = hz;
-    soundOn_ = true;
+    Frequency = hz;
+    SpeakerOn = true;
   }
 
-  void SoundOff() override { soundOn_ = false; }
+  void SoundOff() override { SpeakerOn = false; }
 
  private:
   static int DefaultScale() {
@@ -256,17 +256,17 @@ class SdlBackend final : public Backend {
   // Paints the kept page into the window's surface: the whole window (bars included), or
   // only the window rows that show page rows first..last.
   void Paint(bool wholeWindow, int first = 0, int last = -1) {
-    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* surface = Window ? SDL_GetWindowSurface(Window) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4) {
-      stale_ = window_ != nullptr;  // try again when the window has settled
+      Stale = Window != nullptr;  // try again when the window has settled
       return;
     }
-    if (surface->w != surfaceW_ || surface->h != surfaceH_) wholeWindow = true;
-    surfaceW_ = surface->w, surfaceH_ = surface->h;
-    stale_ = false;
+    if (surface->w != SurfaceW || surface->h != SurfaceH) wholeWindow = true;
+    SurfaceW = surface->w, SurfaceH = surface->h;
+    Stale = false;
     const PictureRect rect = LetterboxRect(surface->w, surface->h);
     if (wholeWindow) {
-      first = 0, last = height_ - 1;
+      first = 0, last = Height - 1;
       const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
       const SDL_Rect bars[] = {{0, 0, surface->w, rect.Y},
                                {0, rect.Y + rect.Height, surface->w, surface->h - rect.Y - rect.Height},
@@ -277,71 +277,71 @@ class SdlBackend final : public Backend {
     if (rect.Width <= 0 || rect.Height <= 0 || last < first) return;
     uint32_t mapped[256];
     for (int i = 0; i < 256; ++i)
-      mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(colours_[i] >> 16),
-                             static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
-    if (static_cast<int>(columns_.size()) != rect.Width) {
-      columns_.resize(rect.Width);
-      for (int x = 0; x < rect.Width; ++x) columns_[x] = SourceIndex(x, rect.Width, width_);
+      mapped[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(Colours[i] >> 16),
+                             static_cast<Uint8>(Colours[i] >> 8), static_cast<Uint8>(Colours[i]));
+    if (static_cast<int>(Columns.size()) != rect.Width) {
+      Columns.resize(rect.Width);
+      for (int x = 0; x < rect.Width; ++x) Columns[x] = SourceIndex(x, rect.Width, Width);
     }
     // Window rows top..bottom show page rows first..last.
     int top = 0;
-    while (top < rect.Height && SourceIndex(top, rect.Height, height_) < first) ++top;
+    while (top < rect.Height && SourceIndex(top, rect.Height, Height) < first) ++top;
     int bottom = top;
     SDL_LockSurface(surface);
     auto* base = static_cast<uint8_t*>(surface->pixels);
     int previous = -1;
     for (int y = top; y < rect.Height; ++y) {
-      const int source = SourceIndex(y, rect.Height, height_);
+      const int source = SourceIndex(y, rect.Height, Height);
       if (source > last) break;
       auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(rect.Y + y) * surface->pitch) + rect.X;
       if (source == previous) {
         std::memcpy(out, reinterpret_cast<uint32_t*>(base + static_cast<size_t>(rect.Y + y - 1) * surface->pitch) + rect.X,
                     static_cast<size_t>(rect.Width) * 4);
       } else {
-        const uint8_t* in = &page_[static_cast<size_t>(source) * width_];
-        for (int x = 0; x < rect.Width; ++x) out[x] = mapped[in[columns_[x]]];
+        const uint8_t* in = &Page[static_cast<size_t>(source) * Width];
+        for (int x = 0; x < rect.Width; ++x) out[x] = mapped[in[Columns[x]]];
       }
       previous = source;
       bottom = y + 1;
     }
     SDL_UnlockSurface(surface);
     if (wholeWindow) {
-      SDL_UpdateWindowSurface(window_);
+      SDL_UpdateWindowSurface(Window);
     } else {
       SDL_Rect band{rect.X, rect.Y + top, rect.Width, bottom - top};
-      SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+      SDL_UpdateWindowSurfaceRects(Window, &band, 1);
     }
   }
 
   void ToggleFullScreen() {
-    if (!fullScreen_) {
+    if (!FullScreen) {
       // Kept to come back to: the size and place the user gave the window.
-      SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-      managed_ = HasWindowManager(window_);
+      SDL_GetWindowPosition(Window, &WindowedX, &WindowedY);
+      SDL_GetWindowSize(Window, &WindowedW, &WindowedH);
+      Managed = HasWindowManager(Window);
       SDL_Rect screen;
-      if (managed_) {
-        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-      } else if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+      if (Managed) {
+        FullScreen = SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+      } else if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Window), &screen) == 0) {
         // Nobody to ask: the window simply covers the screen.
-        SDL_SetWindowPosition(window_, screen.x, screen.y);
-        SDL_SetWindowSize(window_, screen.w, screen.h);
-        fullScreen_ = true;
+        SDL_SetWindowPosition(Window, screen.x, screen.y);
+        SDL_SetWindowSize(Window, screen.w, screen.h);
+        FullScreen = true;
       }
     } else {
-      if (managed_) SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, windowedW_, windowedH_);
-      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
-      fullScreen_ = false;
+      if (Managed) SDL_SetWindowFullscreen(Window, 0);
+      SDL_SetWindowSize(Window, WindowedW, WindowedH);
+      SDL_SetWindowPosition(Window, WindowedX, WindowedY);
+      FullScreen = false;
     }
-    stale_ = true;
+    Stale = true;
   }
 
   // The window point's mode pixel, or -1, -1 outside the picture.
   void PointerAt(int x, int y, InputEvent& event) const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (!ModePixelAt(LetterboxRect(w, h), width_, height_, x, y, event.X, event.Y)) event.X = event.Y = -1;
+    SDL_GetWindowSize(Window, &w, &h);
+    if (!ModePixelAt(LetterboxRect(w, h), Width, Height, x, y, event.X, event.Y)) event.X = event.Y = -1;
   }
 
   void Handle(const SDL_Event& event, std::vector<InputEvent>& events) {
@@ -349,7 +349,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          stale_ = true;
+          Stale = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) NoteKeysHeldBefore();
         break;
       case SDL_SYSWMEVENT:
@@ -357,8 +357,8 @@ class SdlBackend final : public Backend {
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
-        if (droppingKey_) {
-          swallowText_ = true;  // its text, too
+        if (DroppingKey) {
+          SwallowText = true;  // its text, too
           break;
         }
         // AltGr (Mode) makes characters of the layout; they come as text.
@@ -368,18 +368,18 @@ class SdlBackend final : public Backend {
         PcKey pc = PcKeyFor(key);
         if (pc == PcKey::Enter && mods.Alt) {
           if (!event.key.repeat) ToggleFullScreen();
-          swallowText_ = true;
+          SwallowText = true;
           break;
         }
         // Plain characters arrive as text; a key handled here must not arrive twice.
-        swallowText_ = pc != PcKey::None && (!IsTextKey(pc) || mods.Ctrl || mods.Alt);
+        SwallowText = pc != PcKey::None && (!IsTextKey(pc) || mods.Ctrl || mods.Alt);
         Keystroke stroke;
-        if (swallowText_ && PcKeystroke(pc, mods, stroke)) events.push_back({InputEvent::Kind::Key, stroke});
+        if (SwallowText && PcKeystroke(pc, mods, stroke)) events.push_back({InputEvent::Kind::Key, stroke});
         break;
       }
       case SDL_TEXTINPUT: {
-        if (swallowText_ || droppingKey_) {
-          swallowText_ = false;
+        if (SwallowText || DroppingKey) {
+          SwallowText = false;
           break;
         }
         std::vector<char32_t> text;
@@ -456,7 +456,7 @@ class SdlBackend final : public Backend {
   // only once it has been let go.
   void NoteKeysHeldBefore() {
     KeyCodeSet down;
-    if (XKeysDown(window_, down)) heldBefore_ |= down & ~pressed_;
+    if (XKeysDown(Window, down)) HeldBefore |= down & ~Pressed;
   }
 
   // A key press or release as the X server sent it, ahead of SDL's own events for it:
@@ -464,22 +464,22 @@ class SdlBackend final : public Backend {
   void SortKeyPress(const SDL_SysWMmsg* message) {
     bool press = false;
     const int code = XKeyOf(message, press);
-    droppingKey_ = code > 0 && press && heldBefore_.test(code);
+    DroppingKey = code > 0 && press && HeldBefore.test(code);
     if (code <= 0) return;
     if (press) {
-      if (!droppingKey_) pressed_.set(code);
+      if (!DroppingKey) Pressed.set(code);
       return;
     }
     // The key repeat's releases come while the key is still down.
     KeyCodeSet down;
-    if (XKeysDown(window_, down) && down.test(code)) return;
-    pressed_.reset(code);
-    heldBefore_.reset(code);
+    if (XKeysDown(Window, down) && down.test(code)) return;
+    Pressed.reset(code);
+    HeldBefore.reset(code);
   }
 
   bool OpenAudio() {
-    if (audioTried_) return audio_ != 0;
-    audioTried_ = true;
+    if (AudioTried) return Audio != 0;
+    AudioTried = true;
     QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
@@ -489,10 +489,10 @@ class SdlBackend final : public Backend {
     want.samples = 512;
     want.callback = FillAudio;
     want.userdata = this;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ == 0) return false;
-    sampleRate_ = have.freq;
-    SDL_PauseAudioDevice(audio_, 0);
+    Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (Audio == 0) return false;
+    SampleRate = have.freq;
+    SDL_PauseAudioDevice(Audio, 0);
     return true;
   }
 
@@ -501,39 +501,39 @@ class SdlBackend final : public Backend {
     auto* backend = static_cast<SdlBackend*>(self);
     auto* samples = reinterpret_cast<int16_t*>(stream);
     int count = length / 2;
-    bool on = backend->soundOn_;
-    double step = on ? static_cast<double>(backend->frequency_) / backend->sampleRate_ : 0.0;
+    bool on = backend->SpeakerOn;
+    double step = on ? static_cast<double>(backend->Frequency) / backend->SampleRate : 0.0;
     for (int i = 0; i < count; ++i) {
-      samples[i] = on ? (backend->phase_ < 0.5 ? 4000 : -4000) : 0;
-      backend->phase_ = std::fmod(backend->phase_ + step, 1.0);
+      samples[i] = on ? (backend->Phase < 0.5 ? 4000 : -4000) : 0;
+      backend->Phase = std::fmod(backend->Phase + step, 1.0);
     }
   }
 
-  std::string title_;
-  int scale_;
-  FileWatch fileWatch_;  // the editor's map file, while it waits for a command
-  SDL_Window* window_ = nullptr;
-  SDL_Window* hidden_ = nullptr;  // closed, kept until the next Open (see Close)
-  int width_ = 0, height_ = 0;               // the mode's pixels
-  std::vector<uint8_t> page_;                // the last frame presented, for repainting
-  std::array<uint32_t, 256> colours_{};      // its palette as 0xRRGGBB
-  std::vector<int> columns_;                 // page column shown in each window column
-  int surfaceW_ = 0, surfaceH_ = 0;          // the window surface last painted
-  bool stale_ = true;                        // the window needs a whole repaint
-  bool fullScreen_ = false;
-  bool managed_ = true;  // full screen was asked of a window manager
-  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
-  bool swallowText_ = false;
-  KeyCodeSet pressed_;        // keys pressed in the window and not let go yet (X key codes)
-  KeyCodeSet heldBefore_;     // keys held from before the window had the keyboard
-  bool droppingKey_ = false;  // SDL's events for the last X event are a held key's
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  bool audioTried_ = false;
-  SDL_AudioDeviceID audio_ = 0;
-  int sampleRate_ = 44100;
-  std::atomic<int> frequency_{440};
-  std::atomic<bool> soundOn_{false};
-  double phase_ = 0;  // audio thread only
+  std::string Title;
+  int Scale;
+  FileWatch MapFileWatch;  // the editor's map file, while it waits for a command
+  SDL_Window* Window = nullptr;
+  SDL_Window* Hidden = nullptr;  // closed, kept until the next Open (see Close)
+  int Width = 0, Height = 0;               // the mode's pixels
+  std::vector<uint8_t> Page;                // the last frame presented, for repainting
+  std::array<uint32_t, 256> Colours{};      // its palette as 0xRRGGBB
+  std::vector<int> Columns;                 // page column shown in each window column
+  int SurfaceW = 0, SurfaceH = 0;          // the window surface last painted
+  bool Stale = true;                        // the window needs a whole repaint
+  bool FullScreen = false;
+  bool Managed = true;  // full screen was asked of a window manager
+  int WindowedX = 0, WindowedY = 0, WindowedW = 0, WindowedH = 0;  // before full screen
+  bool SwallowText = false;
+  KeyCodeSet Pressed;        // keys pressed in the window and not let go yet (X key codes)
+  KeyCodeSet HeldBefore;     // keys held from before the window had the keyboard
+  bool DroppingKey = false;  // SDL's events for the last X event are a held key's
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  bool AudioTried = false;
+  SDL_AudioDeviceID Audio = 0;
+  int SampleRate = 44100;
+  std::atomic<int> Frequency{440};
+  std::atomic<bool> SpeakerOn{false};
+  double Phase = 0;  // audio thread only
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The browser backend: the page's canvas, keyboard, mouse and Web Audio, reached through
-// emscripten. The editor"s blocking waits stay blocking: WaitInput suspends the program
+// emscripten. The editor's blocking waits stay blocking: WaitInput suspends the program
 // with ASYNCIFY until a key arrives or the time is up, and the browser runs meanwhile.
 // The page (web/page.js) owns the canvas element, the layout around it and the files.
 #ifdef __EMSCRIPTEN__
@@ -20,7 +20,7 @@ std::deque<InputEvent> Pending;     // what the page reported, not yet collected
 WebWheelState Wheel;                // a touchpad's scrolling that has not made a notch yet
 int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
 
-// Layout: the canvas holds the mode"s own pixels; CSS shows it at the 4:3 shape of a PC
+// Layout: the canvas holds the mode's own pixels; CSS shows it at the 4:3 shape of a PC
 // monitor, as large as its box allows, letterboxed. Where a whole number of device
 // pixels per mode pixel comes close to filling the box, that is taken, so every pixel has
 // the same size; else the box is filled and the browser scales by nearest neighbour.
@@ -97,7 +97,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       if (_WebWheel(event.deltaX, event.deltaY, event.deltaMode, event.shiftKey ? 1 : 0) && Module.tvWake)
         Module.tvWake();
     }, {passive: false});
-    // A map the page has put in the program"s folder from a drop on the canvas: read as
+    // A map the page has put in the program's folder from a drop on the canvas: read as
     // the window reads a dropped file.
     Module.tvDropped = name => {
       const bytes = lengthBytesUTF8(name) + 1;
@@ -202,30 +202,30 @@ class WebBackend final : public Backend {
   void SetTitle(const std::string& title) override { WebTitle(title.c_str()); }
 
   bool Open(int width, int height, std::string&) override {
-    width_ = width, height_ = height;
+    Width = width, Height = height;
     ModeWidth = width, ModeHeight = height;
-    frame_.assign(static_cast<size_t>(width) * height * 4, 0);
+    Frame.assign(static_cast<size_t>(width) * height * 4, 0);
     WebOpen(width, height);
     return true;
   }
 
   void Close() override {
-    if (width_ == 0) return;
-    width_ = height_ = 0;
+    if (Width == 0) return;
+    Width = Height = 0;
     ModeWidth = ModeHeight = 0;
     WebClose();
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (width != width_ || height != height_) return;
+    if (width != Width || height != Height) return;
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
       uint32_t colour = pixels[i] < colours ? rgb[pixels[i]] : 0;
-      frame_[i * 4] = static_cast<uint8_t>(colour >> 16);
-      frame_[i * 4 + 1] = static_cast<uint8_t>(colour >> 8);
-      frame_[i * 4 + 2] = static_cast<uint8_t>(colour);
-      frame_[i * 4 + 3] = 255;
+      Frame[i * 4] = static_cast<uint8_t>(colour >> 16);
+      Frame[i * 4 + 1] = static_cast<uint8_t>(colour >> 8);
+      Frame[i * 4 + 2] = static_cast<uint8_t>(colour);
+      Frame[i * 4 + 3] = 255;
     }
-    WebPresent(frame_.data(), static_cast<int>(frame_.size()));
+    WebPresent(Frame.data(), static_cast<int>(Frame.size()));
   }
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
@@ -248,8 +248,8 @@ class WebBackend final : public Backend {
   }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint8_t> frame_;  // RGBA, as the canvas takes it
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Frame;  // RGBA, as the canvas takes it
   double start_ms_ = emscripten_get_now();
 };
 
@@ -302,7 +302,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int d
   return 1;
 }
 
-// Called by the page once a file dropped on the canvas is in the program"s folder.
+// Called by the page once a file dropped on the canvas is in the program's folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebDroppedFile(const char* path) {
   if (ModeWidth == 0) return;
   InputEvent event(InputEvent::Kind::DroppedFile);
