@@ -2,6 +2,11 @@
 // (preloaded to /data, the sample lakes to /lakes); the user's maps live in /maps, kept in
 // IndexedDB, and the program runs in /maps so that Esc R and Esc S see them by name.
 // Every file written there is made lasting as soon as it is closed.
+//
+// Other tabs of the page share that IndexedDB, each with a folder of its own in memory. So
+// a tab writes to IndexedDB only the files it changed itself (a mirror of its whole folder
+// would remove every map another tab saved since this one opened), and tells the other
+// tabs which, so that they read them from IndexedDB into their folders at once.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   keepStorageHonest();
@@ -18,7 +23,7 @@ const pageStart = Module.onRuntimeInitialized;
 Module.onRuntimeInitialized = () => {
   fillMapsFolder();
   watchWrites();
-  persistMaps();
+  listenToOtherTabs();
   FS.chdir('/maps');
   if (pageStart) pageStart();
 };
@@ -108,39 +113,188 @@ function keepStorageHonest() {
       delete db.transaction;
     }
   };
-  const getLocalSet = IDBFS.getLocalSet;
-  IDBFS.getLocalSet = (mount, callback) => getLocalSet(mount, (error, set) => {
-    if (set) for (const path of unstored) delete set.entries[path];
-    callback(error, set);
-  });
+  // The whole folder is read at the start; after that, only this tab's changes are
+  // written (the fsync of a save comes here too).
   const syncfs = IDBFS.syncfs;
-  IDBFS.syncfs = (mount, populate, callback) => syncfs(mount, populate, error => {
-    if (error && !populate) storageFailed('saving in this browser failed', error);
+  IDBFS.syncfs = (mount, populate, callback) => {
+    if (populate) return syncfs(mount, populate, callback);
+    writeChanges(mount, error => {
+      if (error) storageFailed('saving in this browser failed', error);
+      callback(error);
+    });
+  };
+}
+
+// --- This tab's changes, written to IndexedDB one file at a time ---
+
+const changedHere = new Set();  // whole paths in /maps this tab changed and has not written
+let takingOthers = false;  // another tab's files are being copied in: not changes of ours
+
+function noteChange(path) {
+  if (!takingOthers && inMaps(path)) changedHere.add(whole(path));
+}
+
+// One write after the other, so that a save's fsync returns only when every change
+// before it is in IndexedDB; a failed write keeps its paths for the next one.
+let writing = Promise.resolve();
+function writeChanges(mount, callback) {
+  writing = writing.then(() => new Promise(done => writeNow(mount, error => {
+    done();
     callback(error);
+  })));
+}
+
+function writeNow(mount, callback) {
+  const paths = [...changedHere].filter(path => path.startsWith(mount.mountpoint + '/') && !unstored.has(path));
+  if (!paths.length) return callback(null);
+  for (const path of paths) changedHere.delete(path);
+  let answered = false;
+  const answer = error => {
+    if (answered) return;
+    answered = true;
+    if (error) for (const path of paths) changedHere.add(path);
+    callback(error);
+    if (!error) tellOtherTabs(paths);
+  };
+  IDBFS.getDB(mount.mountpoint, (error, db) => {
+    if (error) return answer(error);
+    try {
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      transaction.oncomplete = () => answer(null);
+      transaction.onerror = event => {
+        event.preventDefault();
+        answer(transaction.error || (event.target && event.target.error) || new Error('the write failed'));
+      };
+      transaction.addEventListener('abort', () => answer(transaction.error || new Error('the write was aborted')));
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const path of paths) {
+        const found = FS.analyzePath(path);
+        if (!found.exists) {
+          store.delete(path);
+        } else if (FS.isFile(found.object.mode)) {
+          IDBFS.loadLocalEntry(path, (error, entry) => {
+            if (error) throw error;
+            store.put(entry, path);
+          });
+        }
+      }
+    } catch (error) {
+      answer(error);
+    }
   });
+}
+
+// --- The other tabs ---
+
+const OtherTabs = 'tarnview-maps';
+const tabsChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(OtherTabs) : null;
+
+function tellOtherTabs(paths) {
+  if (tabsChannel) {
+    tabsChannel.postMessage({paths});
+    return;
+  }
+  // Without a channel, a storage event carries the news; the value must change each time.
+  try {
+    localStorage.setItem(OtherTabs, JSON.stringify({paths, at: Date.now() + Math.random()}));
+  } catch (error) {
+    // No local storage either: the other tabs see the change when they are opened again.
+  }
+}
+
+function listenToOtherTabs() {
+  if (tabsChannel) {
+    tabsChannel.onmessage = event => takeOthersChanges(event.data && event.data.paths);
+  } else {
+    addEventListener('storage', event => {
+      if (event.key === OtherTabs && event.newValue) takeOthersChanges(JSON.parse(event.newValue).paths);
+    });
+  }
+}
+
+// Files another tab wrote or removed, read from IndexedDB (never from the message, which
+// anyone could have sent) into this tab's folder. The editor's map in memory stays as
+// it is: the file changed under it, as a file on disk can.
+function takeOthersChanges(paths) {
+  if (!Array.isArray(paths)) return;
+  paths = paths.filter(path => typeof path === 'string' && inMaps(path) && whole(path) === path);
+  if (!paths.length) return;
+  IDBFS.getDB('/maps', (error, db) => {
+    if (error) return;
+    const entries = new Map();
+    try {
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const path of paths) store.get(path).onsuccess = event => entries.set(path, event.target.result);
+      transaction.oncomplete = () => copyIn(paths, entries);
+    } catch (error) {
+      err('maps saved in another tab could not be read: ' + error);
+    }
+  });
+}
+
+function copyIn(paths, entries) {
+  const changed = [];
+  takingOthers = true;
+  try {
+    for (const path of paths) {
+      const entry = entries.get(path);
+      const found = FS.analyzePath(path);
+      if (entry && FS.isFile(entry.mode)) {
+        if (found.exists && !FS.isFile(found.object.mode)) continue;
+        FS.writeFile(path, entry.contents);
+        FS.utime(path, entry.timestamp, entry.timestamp);
+        unstored.delete(path);
+        changed.push(path);
+      } else if (!entry && found.exists && FS.isFile(found.object.mode) && !unstored.has(path)) {
+        FS.unlink(path);
+        changed.push(path);
+      }
+    }
+  } catch (error) {
+    err('maps saved in another tab could not be taken: ' + error);
+  } finally {
+    takingOthers = false;
+  }
+  if (!changed.length) return;
+  Module.tvTakenFromOtherTabs = (Module.tvTakenFromOtherTabs || 0) + 1;
+  if (Module.tvMapsChanged) Module.tvMapsChanged();
+  if (Module.tvChangedInOtherTab) Module.tvChangedInOtherTab(changed.map(path => path.slice('/maps/'.length)));
 }
 
 // The save path writes a temporary file, closes it and renames it over the map: the
 // close, the rename and a removal are the moments the folder changes.
+// A file opened for writing is a change from then on, so that a save's fsync writes it.
 function watchWrites() {
-  const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+  const open = FS.open, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+  FS.open = function(path, flags) {
+    const stream = open.apply(this, arguments);
+    if ((stream.flags & 3) !== 0) noteChange(stream.path);
+    return stream;
+  };
   FS.close = function(stream) {
     const written = inMaps(stream.path) && (stream.flags & 3) !== 0;
     const result = close.apply(this, arguments);
-    if (written) persistMaps();
+    if (written && !takingOthers) {
+      noteChange(stream.path);
+      persistMaps();
+    }
     return result;
   };
   FS.rename = function(from, to) {
     const result = rename.apply(this, arguments);
     // A save under an unstored lake's name makes it one the user keeps.
     unstored.delete(whole(to));
+    noteChange(from);
+    noteChange(to);
     if (inMaps(from) || inMaps(to)) persistMaps();
     return result;
   };
   FS.unlink = function(path) {
     const result = unlink.apply(this, arguments);
-    unstored.delete(whole(path));
-    if (inMaps(path)) persistMaps();
+    if (!takingOthers) unstored.delete(whole(path));
+    noteChange(path);
+    if (inMaps(path) && !takingOthers) persistMaps();
     return result;
   };
 }

@@ -133,6 +133,15 @@ var Module = {
   },
   tvToggleFullScreen: toggleFullScreen,
   tvMapsChanged: listMaps,
+  // Maps another tab saved or removed are in this tab's folder now. The map open here is
+  // left as it is; its file is what a save here meets.
+  tvChangedInOtherTab(names) {
+    const open = Module.tvMapFileName().split('/').pop();
+    if (!running || !open || !names.includes(open)) return;
+    const removed = !Module.tvListMaps().some(map => map.name === open);
+    showNotice(`${open} was ${removed ? 'removed' : 'saved'} in another tab. The map here is as you left it; ` +
+      (removed ? 'a save here writes it again.' : 'a save here meets the other tab\'s version.'), {problem: false});
+  },
   tvKeyTaken() {
     keyTaken = true;
     hint.hidden = true;

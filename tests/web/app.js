@@ -522,11 +522,90 @@ async function storageRefused(t, browser, url) {
   t.rm(reference.dir);
 }
 
+// --- Tabs that share the browser's storage ---
+
+// The bytes of a map as a page's folder holds it, or null.
+const folderBytes = (page, name) => page.evaluate(n => {
+  const map = Module.tvListMaps().find(m => m.name === n);
+  return map ? Array.from(Module.tvReadMap(n)) : null;
+}, name).then(bytes => bytes && Buffer.from(bytes));
+
+// Until `page` lists map `name` with `bytes` (or, null, without the map), without a reload.
+async function learns(t, page, name, bytes, label) {
+  try {
+    await page.waitForFunction((n, want) => {
+      const map = Module.tvListMaps().find(m => m.name === n);
+      if (!want) return !map;
+      if (!map) return false;
+      const held = Module.tvReadMap(n);
+      return held.length === want.length && held.every((byte, i) => byte === want[i]);
+    }, {timeout: 10000, polling: 100}, name, bytes && Array.from(bytes));
+    const listed = await page.$$eval('#maps button', buttons => buttons.map(button => button.dataset.map));
+    t.check(listed.includes(name) === Boolean(bytes), `${label}: the page's list holds ${listed}`);
+  } catch (error) {
+    const held = await folderBytes(page, name);
+    t.check(false, `${label}: the other tab ${held ? `holds ${held.length} ${bytes ? 'other ' : ''}bytes` : 'does not have it'}`);
+  }
+}
+
+async function typeIn(page, keys) {
+  await page.bringToFront();
+  await page.focus('#canvas');
+  await b.typeKeys(page, keys);
+}
+
+// Tabs A and B (and one opened from a link) save maps of their own: none removes another's
+// from the storage, and each open tab has the others' maps at once, in its list and in its
+// folder, where the editor reads them; a removal reaches them too.
+async function twoTabs(t, browser, url) {
+  console.log('two tabs');
+  const a = await b.openEditor(browser, url, 'ega');
+  const other = await b.openEditor(browser, url, 'ega');
+  await t.addLake(a, 'tabs.map');
+  await learns(t, other, 'tabs.map', t.pond, 'a lake added in tab A');
+
+  await typeIn(a, 'Esc r "tabs" Enter "~" Esc s "alpha" Enter');
+  const alpha = await folderBytes(a, 'alpha.map');
+  t.check(alpha && !alpha.equals(t.pond), 'tabs: tab A did not save alpha.map');
+  await learns(t, other, 'alpha.map', alpha, 'alpha.map saved in tab A');
+  await typeIn(other, 'Esc r "tabs" Enter "x" Esc s "beta" Enter');
+  const beta = await folderBytes(other, 'beta.map');
+  t.check(beta && !beta.equals(alpha), 'tabs: tab B did not save beta.map');
+  await learns(t, a, 'beta.map', beta, 'beta.map saved in tab B');
+
+  // A lake from a link, saved in its tab.
+  await a.bringToFront();
+  await a.click('#share');
+  await a.waitForFunction(() => document.getElementById('share-link').value);
+  const link = await a.$eval('#share-link', field => field.value);
+  const linked = await openLink(browser, link);
+  await typeIn(linked, 'Esc s "linked" Enter');
+  const fromLink = await folderBytes(linked, 'linked.map');
+  t.check(fromLink && fromLink.equals(alpha), 'tabs: the tab opened from a link did not save linked.map');
+  await learns(t, a, 'linked.map', fromLink, 'linked.map saved in the tab of a link');
+  await learns(t, other, 'linked.map', fromLink, 'linked.map saved in the tab of a link');
+
+  // What the storage holds: a tab opened now reads it.
+  const fresh = await b.openEditor(browser, url, 'ega');
+  for (const [name, bytes] of [['alpha.map', alpha], ['beta.map', beta], ['linked.map', fromLink]]) {
+    const stored = await folderBytes(fresh, name);
+    t.check(stored && stored.equals(bytes), `tabs: ${name} ${stored ? 'changed' : 'is gone'} in the storage`);
+  }
+  // A removal (what a session does to its autosave) reaches the others as well.
+  await fresh.evaluate(() => FS.unlink('/maps/linked.map'));
+  for (const page of [a, other]) await learns(t, page, 'linked.map', null, 'linked.map removed in another tab');
+  for (const page of [a, other, linked, fresh]) {
+    t.check(page.problems.length === 0, `tabs: page errors ${page.problems}`);
+    await page.close();
+  }
+}
+
 // Every test of this file, or those named in `only` (the names of their functions).
 async function runAppTests(check, {browser, url, pageDir, bin, source, only}) {
   const t = context(check, bin, source);
   t.pageDir = pageDir;
-  const tests = {installable, fileHandler, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused};
+  const tests = {installable, fileHandler, screens, phoneEditing, sharedLake, damagedLinks, offline, newVersion, storageRefused,
+    twoTabs};
   for (const [name, test] of Object.entries(tests)) {
     if (!only || only.split(',').includes(name)) await test(t, browser, url);
   }

@@ -1,5 +1,6 @@
 // The PC keyboard's keystrokes: one table for the window backends and the key scripts.
 #include "platform/backends/Input.h"
+#include "platform/backends/Backend.h"
 
 namespace {
 
@@ -99,3 +100,5 @@ bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out) {
   }
   return false;
 }
+
+void (*DisplayLostHandler)(const std::string& reason) = nullptr;

@@ -4,10 +4,14 @@
 
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/kit/Graph.h"
+#include "platform/runtime/Dos.h"
 #include "platform/runtime/RunTimeState.h"
 #include "platform/runtime/Trace.h"
 
-void SetWindowBackendFactory(WindowBackendFactory factory) { RunTime.Process.WindowFactory = factory; }
+void SetWindowBackendFactory(WindowBackendFactory factory) {
+  RunTime.Process.WindowFactory = factory;
+  DisplayLostHandler = [](const std::string& reason) { HangUp(reason); };
+}
 
 Backend& ActiveBackend() {
   RunTimeState& r = RunTime;

@@ -86,6 +86,13 @@ void CheckPendingSignal() {
   std::_Exit(128 + signal);
 }
 
+void HangUp(const std::string& reason) {
+  ReportError(reason);
+  RunTime.Process.PendingSignal = SIGHUP;
+  CheckPendingSignal();
+  std::_Exit(128 + SIGHUP);
+}
+
 void FinishProgram() {
   RunExitChain();
   CloseGraph();

@@ -34,6 +34,10 @@ std::string RunErrorMeaning(int code);
 void FinishProgram();
 // Ends the program now if SIGINT, SIGTERM or SIGHUP arrived (running the exit chain first).
 void CheckPendingSignal();
+// Ends the program as SIGHUP does (exit chain, then the signal), now, after one line on
+// standard error with `reason`: for a display that went away, which is a hang-up too.
+// Nothing may touch that display again (the backend's own affair).
+[[noreturn]] void HangUp(const std::string& reason);
 // A fresh run does not act on a signal of the one before (tests and the soak).
 void ForgetPendingSignal();
 void InstallSignalHandlers();

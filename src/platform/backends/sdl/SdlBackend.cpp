@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backends/sdl/SdlBackend.h"
@@ -81,6 +82,19 @@ void QuietenAlsa() {
     set(SilentAlsaError);
 }
 
+// Set once the X server has gone (killed, or the session ended). From then on nothing may
+// ask the display anything: SDL would wait for an answer on the dead connection for good,
+// with the unsaved map still to be kept.
+std::atomic<bool> DisplayGone{false};
+
+// Losing the display is a hang-up, whatever is on screen: the exit chain keeps the changes
+// and says where, and the program ends without a word more to the display.
+[[noreturn]] void DisplayWentAway() {
+  DisplayGone = true;
+  if (DisplayLostHandler) DisplayLostHandler("the display went away");
+  std::_Exit(129);
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::string title, int scale) : Title(std::move(title)), Scale(scale) {}
@@ -89,13 +103,15 @@ class SdlBackend final : public Backend {
   // with the process.
   ~SdlBackend() override {
     Close();
-    if (Audio != 0) SDL_CloseAudioDevice(Audio);
+    if (Audio != 0 && !DisplayGone) SDL_CloseAudioDevice(Audio);
   }
 
-  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetClipboardText(const std::string& text) override {
+    if (!DisplayGone) SDL_SetClipboardText(text.c_str());
+  }
 
   bool GetClipboardText(std::string& text) override {
-    if (!SDL_HasClipboardText()) return false;
+    if (DisplayGone || !SDL_HasClipboardText()) return false;
     char* held = SDL_GetClipboardText();
     if (!held) return false;
     text = held;
@@ -107,10 +123,14 @@ class SdlBackend final : public Backend {
   bool WatchedFileChanged() override { return MapFileWatch.Changed(); }
   void SetTitle(const std::string& title) override {
     Title = title;
-    if (Window) SDL_SetWindowTitle(Window, Title.c_str());
+    if (Window && !DisplayGone) SDL_SetWindowTitle(Window, Title.c_str());
   }
 
   bool Open(int width, int height, std::string& error) override {
+    if (DisplayGone) {
+      error = "the display went away";
+      return false;
+    }
     Close();
     if (Hidden) SDL_DestroyWindow(Hidden);
     Hidden = nullptr;
@@ -133,6 +153,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "x11") OnDisplayLost(DisplayWentAway);
     if (!chosen && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       error = "no display available; use --headless to run without a window";
@@ -152,6 +173,12 @@ class SdlBackend final : public Backend {
     Columns.clear();
     SurfaceW = SurfaceH = 0;
     Stale = true;
+    Pressed.reset();
+    HeldBefore.reset();
+    DroppingKey = false;
+    // Keys held from before the window opened are told apart by the X key codes of the
+    // presses, which only the system events carry.
+    if (XKeysDown(Window, HeldBefore)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StartTextInput();
     // No paint yet: the first picture follows within milliseconds, and painting the
     // window black first would only delay it.
@@ -163,7 +190,7 @@ class SdlBackend final : public Backend {
   // window goes makes the server answer BadWindow, on which Xlib ends the program in the
   // middle of its exit. A hidden window is gone for the user all the same.
   void Close() override {
-    if (!Window) return;
+    if (!Window || DisplayGone) return;
     SDL_StopTextInput();
     SDL_HideWindow(Window);
     Hidden = Window;
@@ -171,7 +198,7 @@ class SdlBackend final : public Backend {
   }
 
   void Present(const uint8_t* pixels, int width, int height, const uint32_t* rgb, int colours) override {
-    if (!Window || width != Width || height != Height) return;
+    if (!Window || DisplayGone || width != Width || height != Height) return;
     std::array<uint32_t, 256> palette{};
     for (int i = 0; i < colours && i < 256; ++i) palette[i] = rgb[i] & 0xFFFFFFu;
     // Only the rows that changed are painted again: a keystroke touches a few.
@@ -192,7 +219,7 @@ class SdlBackend final : public Backend {
 
   void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
     int ms = static_cast<int>((timeout_us + 999) / 1000);
-    if (!Window) {  // no window (text mode): nothing to read, just let the time pass
+    if (!Window || DisplayGone) {  // no window (text mode): nothing to read, just let the time pass
       if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
       return;
     }
@@ -323,9 +350,17 @@ class SdlBackend final : public Backend {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.push_back({InputEvent::Kind::CloseRequest, {}});
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Stale = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) NoteKeysHeldBefore();
+        break;
+      case SDL_SYSWMEVENT:
+        SortKeyPress(event.syswm.msg);
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
+        if (DroppingKey) {
+          SwallowText = true;  // its text, too
+          break;
+        }
         // AltGr (Mode) makes characters of the layout; they come as text.
         bool altGr = (key.mod & KMOD_MODE) != 0;
         PcModifiers mods{(key.mod & KMOD_SHIFT) != 0, !altGr && (key.mod & KMOD_CTRL) != 0,
@@ -343,7 +378,7 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        if (SwallowText) {
+        if (SwallowText || DroppingKey) {
           SwallowText = false;
           break;
         }
@@ -415,6 +450,33 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // A key held down while the window opened (or came back to the front) was pressed for
+  // another window. The system's key repeat goes on sending it, and its first repeat
+  // reaches SDL as a new press, which would type it into the map. Such a key counts again
+  // only once it has been let go.
+  void NoteKeysHeldBefore() {
+    KeyCodeSet down;
+    if (XKeysDown(Window, down)) HeldBefore |= down & ~Pressed;
+  }
+
+  // A key press or release as the X server sent it, ahead of SDL's own events for it:
+  // SDL's key and text events that follow are dropped when it is a key held from before.
+  void SortKeyPress(const SDL_SysWMmsg* message) {
+    bool press = false;
+    const int code = XKeyOf(message, press);
+    DroppingKey = code > 0 && press && HeldBefore.test(code);
+    if (code <= 0) return;
+    if (press) {
+      if (!DroppingKey) Pressed.set(code);
+      return;
+    }
+    // The key repeat's releases come while the key is still down.
+    KeyCodeSet down;
+    if (XKeysDown(Window, down) && down.test(code)) return;
+    Pressed.reset(code);
+    HeldBefore.reset(code);
+  }
+
   bool OpenAudio() {
     if (AudioTried) return Audio != 0;
     AudioTried = true;
@@ -462,6 +524,9 @@ class SdlBackend final : public Backend {
   bool Managed = true;  // full screen was asked of a window manager
   int WindowedX = 0, WindowedY = 0, WindowedW = 0, WindowedH = 0;  // before full screen
   bool SwallowText = false;
+  KeyCodeSet Pressed;        // keys pressed in the window and not let go yet (X key codes)
+  KeyCodeSet HeldBefore;     // keys held from before the window had the keyboard
+  bool DroppingKey = false;  // SDL's events for the last X event are a held key's
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   bool AudioTried = false;
   SDL_AudioDeviceID Audio = 0;
