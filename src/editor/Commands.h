@@ -168,11 +168,13 @@ std::string AutosaveLockFor(const std::string& autosavePath);
 // keeps the same map, and of every autosave of it newer than the file that no running
 // session owns (in the window a notice that waits for a key; always on standard error
 // and in the trace). An autosave this session wrote for the map it leaves stays on disk.
-void KeepMapFile(const std::string& mapFile);
-// Tells of every autosave of `mapFile` newer than the file (any, when it has no file) that
-// no running session owns; with "" of those of maps that had no file yet, in the current
-// folder (said at a start without a map, so that such work is never forgotten).
-void AnnounceLeftAutosaves(const std::string& mapFile);
+// Returns those autosaves, for the caller to offer (OfferRecoveries).
+[[nodiscard]] std::vector<std::string> KeepMapFile(const std::string& mapFile);
+// Finds every autosave of `mapFile` newer than the file (any, when it has no file) that no
+// running session owns, and returns them for the caller to offer; with "" tells of those
+// of maps that had no file yet, in the current folder (said at a start without a map, so
+// that such work is never forgotten), and returns none.
+[[nodiscard]] std::vector<std::string> AnnounceLeftAutosaves(const std::string& mapFile);
 // Writes the map to this session's autosave; nothing when there is no map or no change
 // since the last read or save. A failure is told on standard error and changes nothing
 // else. True when written.
@@ -187,8 +189,8 @@ void WhileWaitingForCommand(uint64_t idle_us);
 // after ExitHandler has left graphics mode and its line lands on the text screen.
 void InstallAutosaveOnExit();
 // After a successful save to `path`: this session's autosave is no longer needed, and the
-// document belongs to `path` from now on.
-void ForgetAutosave(const std::string& path);
+// document belongs to `path` from now on. Returns, as KeepMapFile does, the autosaves to offer.
+[[nodiscard]] std::vector<std::string> ForgetAutosave(const std::string& path);
 // Recovery at open (Recovery.cpp): an autosave of the map just opened, newer than its file
 // and left by a session that has ended.
 struct RecoveredAutosave {
@@ -201,6 +203,9 @@ struct RecoveredAutosave {
 // `autosave`; the answer is the next key, typed or scripted (Y yes, anything else no). Yes
 // makes the autosave this session's map, unsaved, the file name unchanged. True when taken.
 bool OfferRecovery(const std::string& text, const std::string& autosave);
+// Offers, one by one, the autosaves of `mapFile` that KeepMapFile, ForgetAutosave or
+// AnnounceLeftAutosaves returned.
+void OfferRecoveries(const std::string& mapFile, const std::vector<std::string>& autosaves);
 // After a save of the recovered map: the autosave and its lock are removed.
 void DropRecoveredAutosave();
 // Another map is read: the recovered autosave stays on disk, no longer held.

@@ -165,7 +165,7 @@ int RunEditor(int argc, char** argv) {
     // Work recovered from an autosave at start is unsaved until a save puts it in the file.
     if (EditorSession.Recovered.Lock.Held()) MarkMapUnsaved();
   } else {
-    AnnounceLeftAutosaves("");
+    OfferRecoveries("", AnnounceLeftAutosaves(""));
   }
   UpdateWindowTitle();
 

@@ -245,7 +245,7 @@ void FinishCommand() {
   UpdateWindowTitle();
 }
 
-void KeepMapFile(const std::string& mapFile) {
+std::vector<std::string> KeepMapFile(const std::string& mapFile) {
   EditorSession.Keeping.NewFile = false;
   std::string other, error;
   // Unsaved work of the map being left stays in its autosave, under a name no longer held.
@@ -262,10 +262,11 @@ void KeepMapFile(const std::string& mapFile) {
                  (EditorSession.Keeping.Claimed ? EditorSession.Keeping.AutosavePath : std::string("no autosave")),
              {"Open in another session too:", other, "Press a key"});
   }
-  AnnounceLeftAutosaves(mapFile);
+  return AnnounceLeftAutosaves(mapFile);
 }
 
-void AnnounceLeftAutosaves(const std::string& mapFile) {
+std::vector<std::string> AnnounceLeftAutosaves(const std::string& mapFile) {
+  std::vector<std::string> toOffer;
   struct stat map;
   const bool mapThere = !mapFile.empty() && stat(mapFile.c_str(), &map) == 0;
   for (const FoundAutosave& found : FindAutosaves(mapFile)) {
@@ -276,12 +277,10 @@ void AnnounceLeftAutosaves(const std::string& mapFile) {
                    found.Path + " to get them back",
                {"Autosave of a map left unsaved:", found.Path, "Esc R reads it. Press a key"});
     } else {
-      OfferRecovery("autosave found: " + found.Path + " holds changes to " + mapFile +
-                         " newer than the file, kept by a session that has ended; read " + found.Path +
-                         " to get them back",
-                     found.Path);
+      toOffer.push_back(found.Path);
     }
   }
+  return toOffer;
 }
 
 bool WriteAutosave() {
@@ -325,14 +324,12 @@ void InstallAutosaveOnExit() {
   SetExitProc(AutosaveExitProc);
 }
 
-void ForgetAutosave(const std::string& path) {
+std::vector<std::string> ForgetAutosave(const std::string& path) {
   if (EditorSession.Keeping.AutosaveMade.Made()) RemoveOwnFile(EditorSession.Keeping.AutosavePath, EditorSession.Keeping.AutosaveMade);
   EditorSession.Keeping.ChangesSinceAutosave = 0;
-  if (!EditorSession.Keeping.Claimed || EditorSession.Keeping.ClaimedFor != path) {
-    KeepMapFile(path);
-  } else {
-    EditorSession.Keeping.NewFile = false;
-  }
+  if (!EditorSession.Keeping.Claimed || EditorSession.Keeping.ClaimedFor != path) return KeepMapFile(path);
+  EditorSession.Keeping.NewFile = false;
+  return {};
 }
 
 void NoteBackupFailed(const std::string& path, const std::string& error) {

@@ -82,7 +82,7 @@ void TakeReadMap(const std::string& path) {
   TakeSaveBase(true);
   CloseCommandPopup(Profile().CommandPopup);
   ShowReadMap();
-  KeepMapFile(path);
+  OfferRecoveries(path, KeepMapFile(path));
 }
 
 // The second half of Esc R: the popup is open and MapFileName holds the name.
@@ -169,7 +169,7 @@ void SaveToEnteredName(const PopupRect& rect) {
   MarkMapSaved(path);
   TakeSavedBase(FormatEditedMap(blankCells));
   DropRecoveredAutosave();
-  ForgetAutosave(path);
+  OfferRecoveries(path, ForgetAutosave(path));
   // Tiles that no character places cannot be written as themselves: those cells went
   // into the file as blanks. The note stays until a key is pressed, so it is never
   // missed; the key does nothing else.

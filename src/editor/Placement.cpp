@@ -40,7 +40,6 @@ void PlaceAltTile(TileNumber tile) {
 }
 
 void PaintCell(int16_t x, int16_t y, TileNumber tile) {
-  if (ShoreBrushInHand()) return PaintShoreAt(x, y);
   ToggleCursor();
   EditorState.Cursor = {x, y};
   StoreAtCursor(tile);

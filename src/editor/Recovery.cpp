@@ -104,6 +104,14 @@ bool OfferRecovery(const std::string& text, const std::string& autosave) {
   return true;
 }
 
+void OfferRecoveries(const std::string& mapFile, const std::vector<std::string>& autosaves) {
+  for (const std::string& autosave : autosaves)
+    OfferRecovery("autosave found: " + autosave + " holds changes to " + mapFile +
+                      " newer than the file, kept by a session that has ended; read " + autosave +
+                      " to get them back",
+                  autosave);
+}
+
 void LetGoOfRecoveredAutosave() {
   EditorSession.Recovered.Lock.Release();
   EditorSession.Recovered.Path.clear();

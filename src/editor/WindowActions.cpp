@@ -7,6 +7,7 @@
 #include "display/Display.h"
 #include "editor/Commands.h"
 #include "editor/Selection.h"
+#include "editor/ShoreBrush.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/Keyboard.h"
@@ -25,6 +26,14 @@ bool CellAt(int x, int y, int16_t& cellX, int16_t& cellY) {
   return true;
 }
 
+// One cell of a left drag: the shore brush's terrain while it is in hand, else `tile`.
+void PaintDragCell(int16_t x, int16_t y, TileNumber tile) {
+  if (ShoreBrushInHand())
+    PaintShoreAt(x, y);
+  else
+    PaintCell(x, y, tile);
+}
+
 // Paints every cell on the line to (x, y) after the drag's current cell: a quick drag
 // skips cells between two pointer reports, and the user meant them too.
 void PaintTo(int16_t x, int16_t y) {
@@ -37,7 +46,7 @@ void PaintTo(int16_t x, int16_t y) {
     const int twice = 2 * error;
     if (twice >= dy) error += dy, cx += sx;
     if (twice <= dx) error += dx, cy += sy;
-    PaintCell(static_cast<int16_t>(cx), static_cast<int16_t>(cy), tile);
+    PaintDragCell(static_cast<int16_t>(cx), static_cast<int16_t>(cy), tile);
   }
   EditorSession.Drag.X = x, EditorSession.Drag.Y = y;
 }
@@ -86,7 +95,7 @@ void DragTo(int x, int y) {
   if (!EditorSession.Drag.Painting) {
     // The drag has begun: the cell it started from is painted as well.
     EditorSession.Drag.Painting = true;
-    PaintCell(EditorSession.Drag.X, EditorSession.Drag.Y, EditorState.LastPlacedTile);
+    PaintDragCell(EditorSession.Drag.X, EditorSession.Drag.Y, EditorState.LastPlacedTile);
   }
   PaintTo(cellX, cellY);
 }

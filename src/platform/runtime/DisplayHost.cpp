@@ -4,14 +4,10 @@
 
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/kit/Graph.h"
-#include "platform/runtime/Dos.h"
 #include "platform/runtime/RunTimeState.h"
 #include "platform/runtime/Trace.h"
 
-void SetWindowBackendFactory(WindowBackendFactory factory) {
-  RunTime.Process.WindowFactory = factory;
-  DisplayLostHandler = [](const std::string& reason) { HangUp(reason); };
-}
+void SetWindowBackendFactory(WindowBackendFactory factory) { RunTime.Process.WindowFactory = factory; }
 
 Backend& ActiveBackend() {
   RunTimeState& r = RunTime;

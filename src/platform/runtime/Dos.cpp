@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/backends/Backend.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/RunTimeState.h"
@@ -67,6 +68,8 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
   // A closed terminal or a logged-out session asks the program to end just as politely.
   sigaction(SIGHUP, &action, nullptr);
+  // So does a window whose display went away.
+  DisplayLostHandler = [](const std::string& reason) { HangUp(reason); };
   // A console write to a closed pipe must fail like any other failed write (run-time
   // error 101 with its report), not kill the program silently before its exit chain.
   std::signal(SIGPIPE, SIG_IGN);
