@@ -3,6 +3,7 @@
 // screen of the editor owns, so saying it there changes no picture.
 #include "editor/InHand.h"
 
+#include "editor/Commands.h"  // EditorSession: the shore brush
 #include "editor/Selection.h"
 #include "model/TileNames.h"
 #include "platform/io/CodePage.h"
@@ -47,6 +48,8 @@ InHandRecord CurrentInHand() {
   InHandRecord hand;
   if (SelectionState.Picked != 0 && SelectionState.Picked == EditorState.LastPlacedTile)
     hand.Painting = TileInWords(SelectionState.Picked);
+  // The brush in hand paints in place of any tile: typing and the drag both take it.
+  if (EditorSession.Brush.InHand) hand.Painting = EditorSession.Brush.Name + " (shore brush)";
   hand.StampWidth = SelectionState.Clip.Width, hand.StampHeight = SelectionState.Clip.Height;
   return hand;
 }

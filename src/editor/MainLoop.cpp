@@ -203,6 +203,7 @@ void MainLoop() {
         break;
       case Key::CtrlE:
         ShoreBrushKey();
+        UpdateWindowTitle();
         break;
       default:
         break;
@@ -211,6 +212,7 @@ void MainLoop() {
     if (key == Key::Esc) {
       // Esc puts the shore brush away, and still leads a command (Esc S saves).
       PutShoreBrushAway();
+      UpdateWindowTitle();
       key = ReadKey();
       if (IsDigit(key)) {
         RunCountedCommand(key);

@@ -91,3 +91,9 @@ RepeatCountEntry ReadRepeatCount(uint8_t digit) {
   }
   return {count, key};
 }
+
+void MoveCursorTo(int16_t x, int16_t y) {
+  ToggleCursor();
+  EditorState.Cursor = {x, y};
+  ToggleCursor();
+}

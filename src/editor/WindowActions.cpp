@@ -123,12 +123,6 @@ bool IsMapFile(const std::string& path) {
 
 }  // namespace
 
-void MoveCursorTo(int16_t x, int16_t y) {
-  ToggleCursor();
-  EditorState.Cursor = {x, y};
-  ToggleCursor();
-}
-
 void RunWindowAction(const WindowAction& action) {
   switch (action.Type) {
     case WindowAction::Kind::Press:

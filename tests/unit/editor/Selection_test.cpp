@@ -297,7 +297,13 @@ TEST_P(SelectionTest, TheTitleSaysWhatIsInHandInTheWindowOnly) {
     PlaceTypedTile('o');
     UpdateWindowTitle();
     const std::string typed = titles.empty() ? "" : titles.back();
+    // The shore brush in hand paints in place of any tile.
+    EditorSession.Brush.InHand = true, EditorSession.Brush.Name = "sand";
+    UpdateWindowTitle();
+    const std::string brush = titles.empty() ? "" : titles.back();
+    EditorSession.Brush.InHand = false;
     if (window) {
+      EXPECT_TRUE(EndsWith(brush, " - painting: sand (shore brush); stamp 3x2")) << brush;
       EXPECT_EQ(plain, 0u) << "a tile placed by a key is no pick: " << titles.front();
       EXPECT_EQ(picked.rfind(base, 0), 0u) << picked;
       EXPECT_TRUE(EndsWith(picked, " - painting: reeds (r)")) << picked;
