@@ -693,12 +693,43 @@ async function twoTabs(t, browser, url) {
   }
 }
 
+// Two tabs on one lake: each paints a cell of its own and saves; the second save merges
+// with what the first wrote instead of putting its cell back.
+async function twoTabsOneLake(t, browser, url) {
+  console.log('two tabs, one lake');
+  const a = await b.openEditor(browser, url, 'ega');
+  const other = await b.openEditor(browser, url, 'ega');
+  await t.addLake(a, 'shared-tabs.map');
+  await learns(t, other, 'shared-tabs.map', t.pond, 'a lake added in tab A');
+  await typeIn(a, 'Esc r "shared-tabs" Enter');
+  await typeIn(other, 'Esc r "shared-tabs" Enter');
+  await typeIn(a, '"~" Ctrl+S');
+  const saved = await folderBytes(a, 'shared-tabs.map');
+  t.check(saved && !saved.equals(t.pond), 'one lake: tab A did not save');
+  await learns(t, other, 'shared-tabs.map', saved, 'the lake saved in tab A');
+  // The merge's notice waits for a key in a window.
+  await typeIn(other, 'Down Down "x" Ctrl+S Enter');
+  const fresh = await b.openEditor(browser, url, 'ega');
+  const stored = await folderBytes(fresh, 'shared-tabs.map');
+  const differ = (x, y) => x.reduce((n, byte, i) => n + (byte !== y[i] ? 1 : 0), 0);
+  t.check(stored && stored.length === t.pond.length, 'one lake: the merged lake is not whole in the storage');
+  if (stored && stored.length === t.pond.length) {
+    t.check(differ(stored, saved) === 1 && stored.includes('x'.charCodeAt(0)),
+      `one lake: tab B's cell is not beside tab A's (${differ(stored, saved)} cells differ from A's save)`);
+    t.check(differ(stored, t.pond) === 2, `one lake: ${differ(stored, t.pond)} cells differ from the lake, not A's and B's`);
+  }
+  for (const page of [a, other, fresh]) {
+    t.check(page.problems.length === 0, `one lake: page errors ${page.problems}`);
+    await page.close();
+  }
+}
+
 // Every test of this file, or those named in `only` (the names of their functions).
 async function runAppTests(check, {browser, url, pageDir, bin, source, only}) {
   const t = context(check, bin, source);
   t.pageDir = pageDir;
   const tests = {installable, fileHandler, screens, phoneEditing, phoneCorners, sharedLake, damagedLinks, offline, newVersion,
-    storageRefused, twoTabs};
+    storageRefused, twoTabs, twoTabsOneLake};
   for (const [name, test] of Object.entries(tests)) {
     if (!only || only.split(',').includes(name)) await test(t, browser, url);
   }
