@@ -227,8 +227,8 @@ function codeOf(key) {
 function showKeyBar() {
   if (!keyBar.hidden) return;
   keyBar.hidden = false;
-  hint.textContent = 'Tap the picture to move the cursor, swipe it to scroll; the on-screen keys type as a keyboard ' +
-    'does (Del, Ins and Ctrl with the arrows scroll, Ctrl+Home, PgUp, End and PgDn jump to the corners); F1 is the help.';
+  // One line beside the keys of a phone on its side: more would take the picture's height.
+  hint.textContent = 'Tap the picture to move the cursor, swipe to scroll; the keys type as a keyboard does; F1 is the help.';
 }
 
 for (const button of keyBar.querySelectorAll('button')) {

@@ -107,12 +107,13 @@ EM_JS(void, WebOpen, (int width, int height), {
         pointer(1, event, 0);
       } else if (event.buttons & 2) {
         pointer(1, event, 2);
-      } else if (event.buttons === 0) {
+      } else if (event.buttons === 0 && event.pointerType === "mouse") {
+        // Only a mouse rests over the picture; a lifted finger is nowhere.
         pointer(3, event, 0);
       }
     });
     canvas.addEventListener("pointerleave", event => {
-      if (!finger && event.buttons === 0) _WebPointer(3, -1, -1, 1, 1, 0, 0);
+      if (!finger && event.buttons === 0 && event.pointerType === "mouse") _WebPointer(3, -1, -1, 1, 1, 0, 0);
     });
     canvas.addEventListener("pointerup", event => {
       if (finger) {
