@@ -10,7 +10,7 @@
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 #include "display/Display.h"
 #include "platform/runtime/Keyboard.h"
 

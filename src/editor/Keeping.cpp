@@ -20,7 +20,7 @@
 #include "editor/InHand.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "model/EditedMap.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"

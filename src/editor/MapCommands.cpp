@@ -7,7 +7,7 @@
 
 #include "editor/Commands.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "model/EditedMap.h"
 #include "model/UndoHistory.h"
 #include "display/Popup.h"
 #include "display/Display.h"

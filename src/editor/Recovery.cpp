@@ -16,7 +16,7 @@
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/io/CodePage.h"
 #include "platform/kit/Graph.h"
@@ -24,6 +24,7 @@
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Report.h"
 #include "platform/runtime/Trace.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "editor/Keys.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/DisplayHost.h"
@@ -33,6 +33,7 @@
 #include "platform/runtime/RunTime.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/Trace.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/TilePictures.h"
+#include "formats/TilePictures.h"
 #include "display/Display.h"
 #include "platform/kit/Graph.h"
 

@@ -6,10 +6,11 @@
 #include <limits>
 #include <optional>
 
-#include "model/KeyTable.h"
-#include "model/TextFile.h"
-#include "model/TilePictures.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
+#include "formats/TilePictures.h"
 #include "platform/io/CodePage.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

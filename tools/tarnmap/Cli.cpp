@@ -14,11 +14,12 @@
 #include <optional>
 #include <set>
 
-#include "model/KeyTable.h"
-#include "model/TerrainSets.h"
-#include "model/TextFile.h"
+#include "formats/KeyTable.h"
+#include "formats/TerrainSets.h"
+#include "formats/TextFile.h"
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/Batch.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"

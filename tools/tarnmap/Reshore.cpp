@@ -4,9 +4,10 @@
 #include <ostream>
 
 #include "model/TerrainBrush.h"
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int ExitDone = 0, ExitFailed = 1;

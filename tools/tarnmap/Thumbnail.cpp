@@ -7,6 +7,7 @@
 
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int ExitDone = 0, ExitFailed = 1;

@@ -12,7 +12,7 @@
 #include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/TilePictures.h"
+#include "formats/TilePictures.h"
 #include "display/Display.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"

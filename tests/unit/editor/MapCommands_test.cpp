@@ -13,7 +13,7 @@
 #include "platform/runtime/Keyboard.h"
 #include "editor/Commands.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "platform/kit/Graph.h"
 
 namespace fs = std::filesystem;

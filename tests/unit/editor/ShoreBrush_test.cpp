@@ -11,7 +11,7 @@
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
 #include "model/TerrainBrush.h"
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 #include "model/UndoHistory.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "EditingTestSupport.h"
 #include "editor/Commands.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/ConsoleText.h"
 
