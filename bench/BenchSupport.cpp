@@ -9,9 +9,8 @@
 #include "model/EditorState.h"
 #include "formats/KeyTable.h"
 #include "formats/TextFile.h"
+#include "display/Viewport.h"
 #include "formats/TilePictures.h"
-#include "display/Display.h"
-#include "platform/kit/Graph.h"
 #include "platform/io/FileIo.h"
 
 namespace {
