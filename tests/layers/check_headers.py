@@ -10,6 +10,8 @@ import os
 import re
 import sys
 
+from check_layers import check_main, failed_cases
+
 # Files of src/ that offer nothing to other files, so have no header.
 NO_HEADER = {
     # Each edition's program: main() and nothing else.
@@ -174,7 +176,6 @@ def problems(root):
 
 def self_test():
     """Each kind of misplaced routine must be caught and each allowed one let pass."""
-    import tempfile
     header = "#pragma once\n#include <string>\nint Area(int w, int h);\nextern int Count;\n" \
              "inline int Twice(int x) { return 2 * x; }\nstruct Box {\n  int Width() const;\n};\n" \
              "extern void (*OnLost)(const std::string& why);\n"
@@ -215,31 +216,9 @@ def self_test():
                                     "src/platform/io/Png.cpp": "bool ReadPng() { return true; }\n",
                                     "web/NoPng.cpp": "bool ReadPng() { return false; }\n"}, False),
     ]
-    failed = 0
-    for what, files, bad in cases:
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                    f.write(text)
-            found = problems(root)
-            if bool(found) != bad:
-                print(f"self-test: {what}: {'not caught' if bad else 'wrongly refused: ' + '; '.join(found)}")
-                failed += 1
-    return failed
-
-
-def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return 1 if self_test() else 0
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-    found = problems(root)
-    for line in found:
-        print(line)
-    if not found:
-        print("headers: every file of src/ has its header, and every header's routines are in its file")
-    return 1 if found else 0
+    return failed_cases(problems, cases)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check_main(problems, self_test, "headers: every file of src/ has its header, and every header's "
+                                             "routines are in its file"))
