@@ -49,7 +49,7 @@ struct KeyboardState {
   // they wait behind it.
   std::deque<InputEvent> Typed;
   std::deque<std::string> Drops;                 // files dropped on the window, waiting for the main loop
-  bool ClosePending = false;                     // the window was closed and the editor has not answered yet
+  bool ClosePending = false;                     // the window was closed and no wait has taken it yet
   KeyWaitPlace WaitPlace = KeyWaitPlace::Other;  // where the program waits now
   bool Hovered = false;                          // the last window action taken was the pointer resting somewhere
 };
