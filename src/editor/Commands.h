@@ -6,6 +6,7 @@
 
 #include "model/Direction.h"
 #include "model/EditorState.h"
+#include "editor/Options.h"
 #include "editor/ShoreBrush.h"
 #include "model/MapMerge.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
@@ -13,8 +14,6 @@
 
 // Program body shared by both editions: start-up sequence, MainLoop, shutdown.
 int RunEditor(int argc, char** argv);
-// What --help tells after the options: data files and their search, keys, exit codes.
-std::string EditorUsageDetails();
 
 void MainLoop();
 // A move, scroll or jump key (or any extended key) as the main loop runs it.
@@ -236,6 +235,7 @@ struct EditorSessionRecord {
   ShoreBrushRecord Brush;      // the shore brush
   SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
   RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
+  EditorOptions Options;       // the editor's own options on the command line
 };
 extern EditorSessionRecord EditorSession;
 void ResetEditorSession();

@@ -76,7 +76,7 @@ struct ProcessSettings {
 // Everything the run time remembers; ResetRunTime puts all of it back but Process.
 struct RunTimeState {
   std::string ProgramName = "tarnview";  // name used in messages ("<program>: ...")
-  ProgramOptions Options;                // the command line as parsed (defaults when started without one)
+  PlatformOptions Options;               // the command line as parsed (defaults when started without one)
   // --trace: one line per platform event, line-buffered; null without the option.
   std::FILE* Trace = nullptr;
   // The backend, made on first use from the three fields after it.
