@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "display/Display.h"
+#include "editor/Editor.h"
+#include "editor/Placement.h"
+#include "display/Viewport.h"
 #include "display/TerrainPage.h"
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TerrainBrush.h"
 #include "platform/io/DataFiles.h"
 #include "platform/runtime/Report.h"
-#include "platform/runtime/RunTime.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/Trace.h"
 

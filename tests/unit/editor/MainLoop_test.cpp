@@ -7,7 +7,8 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/MainLoop.h"
 #include "platform/runtime/DisplayHost.h"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include "EditingTestSupport.h"
 #include "display/Popup.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
+#include "editor/WindowActions.h"
 #include "platform/runtime/Keyboard.h"
 
 namespace {
