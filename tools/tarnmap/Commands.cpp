@@ -173,7 +173,9 @@ const std::vector<TarnmapCommand> Commands = {
      "              with a magenta frame, the rest dimmed (needs the tile pictures)\n"
      "Exit codes: 0 the maps are the same, 1 they differ, 2 trouble (a file that cannot be\n"
      "read or is not a map, named with its line as 'tarnmap check' does).\n",
-     RunDiff},
+     RunDiff,
+     false,
+     ExitUsage},
     {"merge",
      "a three-way merge, cell by cell (git's merge driver)",
      {Output, Png, Data, Edition, {"--name", nullptr, true}},
@@ -210,7 +212,8 @@ const std::vector<TarnmapCommand> Commands = {
      "  tarnmap merge base.map ours.map theirs.map -o /dev/null\n"
      "(a lake added on both sides has no :1:; an empty base.map stands for it).\n",
      RunMerge,
-     true},
+     true,
+     ExitUsage},
     {"text",
      "a map as UTF-8 text (git's textconv)",
      {},
@@ -223,7 +226,9 @@ const std::vector<TarnmapCommand> Commands = {
      "A file that is no lake by the rules of 'tarnmap check' (another program's .map) is\n"
      "printed as it is, byte for byte, so that git shows its change as without tarnmap.\n"
      "Exit codes: 0 done, 2 trouble (a file that cannot be read, or standard output).\n",
-     RunText},
+     RunText,
+     false,
+     ExitUsage},
     {"git-setup",
      "make git diff and merge .map files with tarnmap",
      {{"--global", nullptr, false}},
