@@ -12,7 +12,7 @@
 #include "formats/TilePictures.h"
 #include "platform/io/CodePage.h"
 #include "platform/io/FileIo.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

@@ -16,7 +16,7 @@
 
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 
 extern char** environ;

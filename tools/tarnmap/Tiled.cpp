@@ -4,7 +4,7 @@
 
 #include "formats/TerrainSets.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 
 namespace {
