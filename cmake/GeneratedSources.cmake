@@ -18,7 +18,7 @@ function(tv_generate comment)
     COMMENT ${comment})
 endfunction()
 
-# The code page's table (CODEPAGE_GEN) comes from the same conversion; it belongs to io.
+# The code page's table (CODEPAGE_GEN) comes from the same conversion; it belongs to the formats.
 set(FONT_GEN ${GENERATED_DIR}/FontData.cpp)
 set(CODEPAGE_GEN ${GENERATED_DIR}/CodePageData.cpp)
 tv_generate("Converting console and Hershey fonts" TOOL tools/fontconv.py

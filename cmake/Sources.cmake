@@ -9,6 +9,7 @@ set(TV_SRC ${TARNVIEW_ROOT}/src)
 # neither they nor their libraries reach the download.
 file(GLOB TV_FORMATS_SRC CONFIGURE_DEPENDS ${TV_SRC}/formats/*.cpp)
 list(FILTER TV_FORMATS_SRC EXCLUDE REGEX "/(Png|Xml)\\.cpp$")
+list(APPEND TV_FORMATS_SRC ${CODEPAGE_GEN})
 set(TV_PNG_SRC ${TV_SRC}/formats/Png.cpp)
 set(TV_XML_SRC ${TV_SRC}/formats/Xml.cpp)
 
@@ -17,10 +18,8 @@ set(TV_XML_SRC ${TV_SRC}/formats/Xml.cpp)
 file(GLOB TV_KIT_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/kit/*.cpp)
 file(GLOB TV_RUNTIME_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/runtime/*.cpp)
 set(TV_IO_SRC
-  ${TV_SRC}/platform/io/CodePage.cpp
   ${TV_SRC}/platform/io/DataFiles.cpp
-  ${TV_SRC}/platform/io/FileIo.cpp
-  ${CODEPAGE_GEN})
+  ${TV_SRC}/platform/io/FileIo.cpp)
 set(TV_PNG_FILE_SRC ${TV_SRC}/platform/io/PngFile.cpp)
 # What every backend reports (keystrokes and the PC key table), built with the platform
 # because the run time's key scripts share it.

@@ -193,7 +193,7 @@ def main():
     # The code page's table belongs to file access (io), which the kit's fonts build on;
     # the fonts are drawn by the same table, so one generator writes both.
     table = Cp437Unicode()
-    codepage = header + ["#include \"platform/io/CodePage.h\"", "",
+    codepage = header + ["#include \"formats/CodePage.h\"", "",
                          "extern const uint16_t Cp437Unicode[256] = {"]
     for i in range(0, 256, 8):
         codepage.append("    " + " ".join("0x%04X," % c for c in table[i:i + 8]))

@@ -6,7 +6,7 @@
 #include "editor/Editor.h"
 #include "editor/Selection.h"
 #include "model/TileNames.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "model/UndoHistory.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Trace.h"

@@ -24,7 +24,7 @@
 #include "model/EditorState.h"
 #include "formats/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Report.h"

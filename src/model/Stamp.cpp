@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "formats/KeyTable.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/runtime/KeyScript.h"
 
 namespace {

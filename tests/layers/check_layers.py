@@ -106,7 +106,7 @@ def self_test():
         "src/platform/backends/sdl/Bad.cpp": ('#include "platform/runtime/KeyScript.h"\n', True),
         "src/platform/runtime/Good.cpp": ('#include "platform/backends/Backend.h"\n#include "platform/kit/Graph.h"\n'
                                           '#include "platform/io/FileIo.h"\n', False),
-        "src/platform/kit/Good.cpp": ('#include "platform/io/CodePage.h"\n', False),
+        "src/platform/kit/Good.cpp": ('#include "formats/CodePage.h"\n', False),
         "src/editor/Bad.cpp": ('#include "platform/backends/web/WebBackend.h"\n', True),
         "tools/tarnmap/Bad.cpp": ('#include "platform/runtime/Keyboard.h"\n', True),
         "tools/tarnmap/Worse.cpp": ('#include "platform/backends/headless/HeadlessBackend.h"\n', True),

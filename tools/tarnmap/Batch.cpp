@@ -17,7 +17,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/Internal.h"
 

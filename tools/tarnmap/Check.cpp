@@ -10,7 +10,7 @@
 #include "formats/KeyTable.h"
 #include "formats/TextFile.h"
 #include "formats/TilePictures.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"

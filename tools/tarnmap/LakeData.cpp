@@ -11,7 +11,7 @@
 #include "model/TerrainFile.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
 #include "tarnmap/Internal.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
 #include "tarnmap/Internal.h"

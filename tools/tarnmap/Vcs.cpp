@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/PngFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "platform/kit/Graph.h"
 #include "platform/io/PngFile.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphState.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "editor/Startup.h"
 #include "model/EditorState.h"
 #include "platform/runtime/Keyboard.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/runtime/Dos.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/kit/Fonts.h"
 #include "platform/kit/Graph.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphText.h"
 

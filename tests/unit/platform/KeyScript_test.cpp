@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 
 namespace {
 

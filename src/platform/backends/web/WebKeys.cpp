@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 437 to UTF-8 and back, by the one table of the code page.
-#include "platform/io/CodePage.h"
+#include "formats/CodePage.h"
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
