@@ -5,26 +5,23 @@
 
 #include "formats/Tiles.h"
 
-namespace {
-constexpr size_t TileRecordBytes = 134;
-}
-
 int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
                      std::vector<std::vector<uint8_t>>& images, bool& partial) {
   images.clear();
-  size_t records = bytes.size() / TileRecordBytes;
-  size_t keep = std::min<size_t>(imageBytes, TileRecordBytes);
+  constexpr size_t RecordBytes = TileRecordBytes;
+  size_t records = bytes.size() / RecordBytes;
+  size_t keep = std::min<size_t>(imageBytes, RecordBytes);
   for (size_t k = 0; k < records; ++k) {
-    auto start = bytes.begin() + static_cast<std::ptrdiff_t>(k * TileRecordBytes);
+    auto start = bytes.begin() + static_cast<std::ptrdiff_t>(k * RecordBytes);
     images.emplace_back(start, start + static_cast<std::ptrdiff_t>(keep));
   }
-  partial = bytes.size() % TileRecordBytes != 0;
+  partial = bytes.size() % RecordBytes != 0;
   return static_cast<int>(records);
 }
 
 ReadResult ReadTilePictures(std::vector<uint8_t> bytes, unsigned imageBytes,
                             std::vector<std::vector<uint8_t>>& images) {
-  bytes.resize(std::min(bytes.size(), TileRecordBytes * TileSlots));
+  bytes.resize(std::min(bytes.size(), size_t{TileRecordBytes} * TileSlots));
   bool partial = false;
   const int records = SplitTileRecords(bytes, imageBytes, images, partial);
   // The first record is read before the end of the file is tested, so an empty file

@@ -7,3 +7,5 @@ constexpr int MapColumns = 75;
 constexpr int MapRows = 30;
 constexpr TileNumber NoMapMarker = 255;
 constexpr int TileSlots = 120;
+// A record of the tile picture file, in both editions.
+constexpr int TileRecordBytes = 134;
