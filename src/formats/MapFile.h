@@ -25,3 +25,11 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 // it contains ".map" anywhere (case counts), else the entry followed by ".map"; an entry
 // holding code 0 counts only up to it.
 std::string MapFileNameFor(const std::string& entry);
+
+// The description as UTF-8, for the files that carry Unicode (TMX, the text forms of
+// tarnmap): each byte as the character code page 437 shows for it, byte 0 as U+2400
+// (XML cannot carry U+0000).
+std::string DescriptionToUtf8(const std::string& bytes);
+// Back: false when a character has no code page 437 byte. Tabs and line feeds stay
+// themselves; other control characters have none.
+bool Utf8ToDescription(const std::string& utf8, std::string& bytes);

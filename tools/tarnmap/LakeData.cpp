@@ -127,40 +127,6 @@ bool ReadLakeMap(const std::string& path, const LakeData& data, MapFileContent& 
   return true;
 }
 
-namespace {
-// Code page 437 has a picture for byte 0 too, but XML cannot carry U+0000.
-constexpr char32_t NullPicture = 0x2400;
-
-char32_t UnicodeOf(uint8_t byte) { return byte == 0 ? NullPicture : Cp437Unicode[byte]; }
-}  // namespace
-
-std::string DescriptionToUtf8(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) AppendUtf8(out, UnicodeOf(static_cast<uint8_t>(c)));
-  return out;
-}
-
-bool Utf8ToDescription(const std::string& utf8, std::string& bytes) {
-  std::vector<char32_t> codes;
-  if (!DecodeUtf8(utf8, codes)) return false;
-  bytes.clear();
-  for (char32_t code : codes) {
-    int byte;
-    if (code == NullPicture) {
-      byte = 0;
-    } else if (code == 0x09 || code == 0x0A) {
-      byte = static_cast<int>(code);  // Tiled keeps tabs and line breaks of multi-line properties
-    } else if (code < 0x20 || code == 0x7F) {
-      byte = -1;  // other control characters stand as the pictures code page 437 shows for them
-    } else {
-      byte = UnicodeToCp437(code);
-    }
-    if (byte < 0) return false;
-    bytes += static_cast<char>(byte);
-  }
-  return true;
-}
-
 bool LoadLakeTerrain(const std::string& given, TerrainSets& terrain, bool& found, std::string& error) {
   const std::string path = given.empty() ? FindDataFile("terrain.tsx") : given;
   found = !path.empty();

@@ -83,11 +83,6 @@ bool ExportTmxBesideTileset(const MapFileContent& map, const LakeData& data, con
 bool LoadLakeTerrain(const std::string& given, TerrainSets& terrain, bool& found, std::string& error);
 bool ImportTmx(const std::string& tmxPath, const LakeData& data, MapFileContent& map, std::string& error);
 
-// Text of a map property (code page 437 bytes) to UTF-8 and back; false for a
-// character that code page 437 has not got.
-std::string DescriptionToUtf8(const std::string& bytes);
-bool Utf8ToDescription(const std::string& utf8, std::string& bytes);
-
 // Problems of one data file (kind by extension: .map, .trn, .pic, .pal), each as
 // "file:line: message"; for a tile picture file the line is the tile's record number.
 // `keys` (may be null) is the key table the characters of .map files are checked against.

@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
+#include "formats/Base64.h"
 #include "formats/KeyTable.h"
 #include "formats/TextFile.h"
 #include "platform/io/PngFile.h"
@@ -101,19 +102,6 @@ std::string MapText(const std::string& description, const std::function<char(int
 // Every cell tile 1 (space), cell (3,1) tile 63 ('9'): the one place a test changes.
 std::string MarkedMapText() {
   return MapText("Marked", [](int x, int y) { return x == 3 && y == 1 ? '9' : ' '; });
-}
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= bytes[i + 2];
-    for (int k = 0; k < 4; ++k)
-      out += k <= static_cast<int>(std::min<size_t>(bytes.size() - i, 3)) ? Digits[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
 }
 
 // The TMX `tmx` with its layer data replaced by `data` (a whole <data> element).
@@ -311,11 +299,11 @@ TEST(TarnmapTiled, RefusesWhatAMapFileCannotHoldNamingTheCellOrElement) {
        WithLayerData(good, "<data encoding=\"base64\" compression=\"zlib\">" + [] {
          std::vector<uint8_t> stream = Zlib(MarkedLayerBytes());
          stream.insert(stream.end(), {'j', 'u', 'n', 'k', '!', '!'});
-         return Base64(stream);
+         return EncodeBase64(stream);
        }() + "</data>"),
        {"<data>", "followed by other bytes"}},
       {"stray base64 character",
-       WithLayerData(good, "<data encoding=\"base64\">" + Base64(MarkedLayerBytes()) + "A</data>"),
+       WithLayerData(good, "<data encoding=\"base64\">" + EncodeBase64(MarkedLayerBytes()) + "A</data>"),
        {"<data>", "stray"}},
       // Each entity ten times the one before: a billion characters from a few lines.
       {"entity declarations", Replace(good, "?>\n", "?>\n<!DOCTYPE map [\n" + [] {
@@ -753,7 +741,7 @@ TEST(TarnmapProgram, ExportToStandardOutputCarriesItsTileset) {
   const LakeData data = LoadData(dir);
   std::string error;
   ASSERT_TRUE(ExportTmx(MapFileContent{}, data, alone + "/file.tmx", error)) << error;
-  EXPECT_EQ(run.out.substr(start, run.out.find('<', start) - start), Base64([&] {
+  EXPECT_EQ(run.out.substr(start, run.out.find('<', start) - start), EncodeBase64([&] {
     const std::string png = ReadFileBytes(alone + "/map-tiles.png");
     return std::vector<uint8_t>(png.begin(), png.end());
   }()));
