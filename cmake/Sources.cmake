@@ -8,10 +8,13 @@ set(TV_SRC ${TARNVIEW_ROOT}/src)
 # browser build puts its stand-ins (web/NoPng.cpp, web/NoXml.cpp) in their place, so that
 # neither they nor their libraries reach the download.
 file(GLOB TV_FORMATS_SRC CONFIGURE_DEPENDS ${TV_SRC}/formats/*.cpp)
-list(FILTER TV_FORMATS_SRC EXCLUDE REGEX "/(Png|Xml)\\.cpp$")
+list(FILTER TV_FORMATS_SRC EXCLUDE REGEX "/(Png|Xml|Tmx)\\.cpp$")
 list(APPEND TV_FORMATS_SRC ${CODEPAGE_GEN})
 set(TV_PNG_SRC ${TV_SRC}/formats/Png.cpp)
 set(TV_XML_SRC ${TV_SRC}/formats/Xml.cpp)
+# TMX (its layers may be zlib streams) serves tarnmap only: the page neither builds it nor
+# needs a stand-in.
+set(TV_TMX_SRC ${TV_SRC}/formats/Tmx.cpp)
 
 # The platform: the graphics kit, the run time, file access. PNG files on disk are a list
 # of their own, replaced in the browser by web/NoPng.cpp with the PNG format itself.
