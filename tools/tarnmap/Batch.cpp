@@ -19,7 +19,7 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/Outputs.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,7 @@
 // `tarnmap check`: every data file walked with the editor's own text reader, so a line
 // number here is the line the editor is at when it meets the same bytes.
+#include "tarnmap/Check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -12,8 +14,7 @@
 #include "model/TilePictures.h"
 #include "platform/io/CodePage.h"
 #include "tarnmap/Commands.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 namespace {
 constexpr size_t WholeLine = std::numeric_limits<size_t>::max();

@@ -7,7 +7,8 @@
 #include <iostream>
 
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
 
 // Each command's own file defines its run.
 int RunRender(CommandArgs& args);

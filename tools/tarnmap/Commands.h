@@ -10,7 +10,7 @@
 
 #include "model/EditionProfile.h"
 #include "tarnmap/Batch.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 struct CommandArgs;
 

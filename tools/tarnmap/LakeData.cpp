@@ -1,4 +1,6 @@
 // A lake's data files as tarnmap reads them: the key table, tile pictures and colours.
+#include "tarnmap/LakeData.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,8 +15,6 @@
 #include "platform/kit/Graph.h"
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
 
 tilesheet::Edition SheetEdition(const EditionProfile& profile) {

@@ -2,7 +2,8 @@
 #include <ostream>
 
 #include "tarnmap/Commands.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/GitSetup.h"
 #include "tarnmap/Vcs.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "model/TerrainBrush.h"
 #include "model/TerrainSets.h"
 #include "tarnmap/Commands.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
 
 namespace {
 // "X1,Y1,X2,Y2", cells counted from 0 as the editor's status row counts them.

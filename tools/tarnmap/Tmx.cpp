@@ -1,6 +1,8 @@
 // Tiled interchange: a lake as a TMX map with one CSV tile layer and an external tileset
 // (TSX and PNG sheet) whose tile id is the tile number minus 1, so that a gid equals the
 // tile number and gid 0 (an empty cell in Tiled) is tile 0.
+#include "tarnmap/Tmx.h"
+
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -14,8 +16,8 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
 #include "model/TerrainSets.h"
 #include "platform/io/Xml.h"
 

@@ -13,7 +13,7 @@
 #include "model/KeyTable.h"
 #include "model/TerrainBrush.h"
 #include "model/TerrainSets.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 namespace {
 
