@@ -355,8 +355,8 @@ int CommandArgs::RunEach(const BatchWords& words,
 }
 
 std::string CommandArgs::DataFolderOf(const std::string& name, std::string& error) {
-  if (!searchSet_) SetDataSearch(Value("--data"), ProgramFolder(nullptr));
-  searchSet_ = true;
+  if (!SearchSet) SetDataSearch(Value("--data"), ProgramFolder(nullptr));
+  SearchSet = true;
   const std::string path = FindDataFile(name);
   if (path.empty()) {
     error =

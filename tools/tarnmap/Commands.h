@@ -90,5 +90,5 @@ struct CommandArgs {
   bool LoadData(LakeData& data, const EditionProfile& edition, bool pictures, std::string& error);
 
  private:
-  bool searchSet_ = false;  // the data search is set up (once a run: it asks the system)
+  bool SearchSet = false;  // the data search is set up (once a run: it asks the system)
 };

@@ -63,7 +63,7 @@ const EditionProfile* SessionEdition = nullptr;  // of the outermost session or 
 std::recursive_mutex KitTurn;                    // held by the session that draws
 }  // namespace
 
-KitSession::KitSession(const EditionProfile& edition) : turn_(KitTurn), mode_(edition) {}
+KitSession::KitSession(const EditionProfile& edition) : Turn(KitTurn), Mode(edition) {}
 
 KitMode::KitMode(const EditionProfile& edition) {
   std::lock_guard hold(KitTurn);
@@ -71,11 +71,11 @@ KitMode::KitMode(const EditionProfile& edition) {
   int driver = edition.GraphDriver, mode = edition.GraphMode;
   InitGraph(driver, mode, "");
   SessionEdition = &edition;
-  owner_ = true;
+  Owner = true;
 }
 
 KitMode::~KitMode() {
-  if (!owner_) return;
+  if (!Owner) return;
   std::lock_guard hold(KitTurn);
   CloseGraph();
   SessionEdition = nullptr;

@@ -63,7 +63,7 @@ class KitMode {
   KitMode& operator=(const KitMode&) = delete;
 
  private:
-  bool owner_ = false;  // this entered graphics mode and leaves it
+  bool Owner = false;  // this entered graphics mode and leaves it
 };
 
 // The graphics kit in the edition's mode with no display behind it, for as long as it
@@ -77,6 +77,6 @@ class KitSession {
   explicit KitSession(const EditionProfile& edition);
 
  private:
-  std::unique_lock<std::recursive_mutex> turn_;  // the kit, while this session draws
-  KitMode mode_;                                 // taken after the turn, left before it
+  std::unique_lock<std::recursive_mutex> Turn;  // the kit, while this session draws
+  KitMode Mode;                                 // taken after the turn, left before it
 };
