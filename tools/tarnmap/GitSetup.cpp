@@ -17,7 +17,7 @@
 #include <ostream>
 
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include "display/LakePicture.h"
 #include "model/TilePictures.h"
 #include "platform/io/Png.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/LakeData.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/LakeData.h"
 #include "tarnmap/Render.h"
 #include "tarnmap/Check.h"
