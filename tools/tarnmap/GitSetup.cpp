@@ -17,6 +17,7 @@
 #include <ostream>
 
 #include "platform/io/DataFiles.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
 
 extern char** environ;

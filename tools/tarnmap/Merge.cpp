@@ -5,6 +5,7 @@
 #include "tarnmap/LakeData.h"
 #include "tarnmap/GitSetup.h"
 #include "tarnmap/Vcs.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int ExitClean = 0, ExitConflicts = 1, ExitTrouble = 2;

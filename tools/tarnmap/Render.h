@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "tarnmap/LakeData.h"
 
 // The whole map as palette indices, (1200 x scale) by (480 x scale), row by row, drawn by

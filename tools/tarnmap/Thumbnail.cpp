@@ -11,6 +11,7 @@
 #include "tarnmap/LakeData.h"
 #include "tarnmap/Render.h"
 #include "tarnmap/Check.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int Cell = 16, LakeWidth = MapColumns * Cell, LakeHeight = MapRows * Cell;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "tarnmap/LakeData.h"
 
 // The whole lake as `width` x `height` palette indices whose longer side is `size`: each

@@ -18,8 +18,9 @@
 #include "platform/io/DataFiles.h"
 #include "tarnmap/LakeData.h"
 #include "tarnmap/Render.h"
-#include "model/TerrainSets.h"
-#include "platform/io/Xml.h"
+#include "platform/io/FileIo.h"
+#include "formats/TerrainSets.h"
+#include "formats/Xml.h"
 
 namespace {
 constexpr int CellPixels = 16;

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "tarnmap/LakeData.h"
 
 bool ExportTmx(const MapFileContent& map, const LakeData& data, const std::string& tmxPath,

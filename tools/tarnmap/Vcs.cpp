@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/io/CodePage.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "tarnmap/Check.h"
 #include "tarnmap/Render.h"
 
