@@ -10,8 +10,7 @@
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
-#include "display/Display.h"
-#include "platform/kit/Graph.h"
+#include "display/Viewport.h"
 
 namespace {
 void FillSyntheticImages(const EditionProfile& profile, std::mt19937& random) {

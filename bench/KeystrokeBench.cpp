@@ -7,11 +7,11 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
+#include "display/Viewport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
-#include "display/Display.h"
 #include "platform/runtime/Keyboard.h"
 
 namespace {

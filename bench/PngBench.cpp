@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "display/Display.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/kit/Graph.h"
 #include "platform/io/Png.h"
 #include "tarnmap/Tarnmap.h"
 

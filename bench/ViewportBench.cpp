@@ -9,8 +9,8 @@
 #include "BenchSupport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "display/Display.h"
-#include "editor/Commands.h"
+#include "editor/Movement.h"
+#include "display/Viewport.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Commands.h"
+#include "editor/Keeping.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"

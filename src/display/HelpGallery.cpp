@@ -1,4 +1,6 @@
 // The command summary (F1) and the gallery of tile images with their keys (Esc V).
+#include "display/HelpGallery.h"
+
 #include <string>
 #include <vector>
 
@@ -6,9 +8,11 @@
 #include "model/EditorState.h"
 #include "display/Popup.h"
 #include "display/Display.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 constexpr int GalleryEntries = 96;  // character codes 32 to 127

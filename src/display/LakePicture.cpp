@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/Display.h"
+#include "display/Viewport.h"
 #include "platform/kit/Graph.h"
 
 void DrawLakeBands(const TileNumber (&cells)[MapColumns][MapRows], const std::function<void(const LakeBand&)>& take) {

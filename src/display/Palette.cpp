@@ -1,5 +1,7 @@
 // The EGA palette: power-on colours, waves.pal and the alternate colours that the timer
 // tick can swap in.
+#include "display/Palette.h"
+
 #include <vector>
 
 #include "display/Display.h"

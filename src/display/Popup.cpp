@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "display/Display.h"
-#include "model/EditionProfile.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
+#include "model/EditionProfile.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
 

@@ -1,12 +1,14 @@
 // The fixed parts of the screen: title screen, status row and the EGA name field.
+#include "display/Screen.h"
+
 #include <algorithm>
 #include <string>
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "display/Display.h"
-#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
+#include "platform/kit/ConsoleText.h"
 
 namespace {
 const char* const Title = "Lake Pad";

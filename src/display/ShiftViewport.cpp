@@ -1,9 +1,10 @@
 // The EGA one-step scroll: the viewport's picture moves by one cell inside the page and
 // only the newly exposed edge is drawn, and of it only the cells that really change.
-#include "display/Display.h"
+#include "display/ShiftViewport.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/kit/Graph.h"
 
 void ShiftViewport(int dx, int dy) {
   const EditionProfile& p = Profile();

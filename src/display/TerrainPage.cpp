@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "display/Display.h"
-#include "model/EditionProfile.h"
+#include "display/Viewport.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
+#include "model/EditionProfile.h"
 #include "platform/runtime/Keyboard.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // The map viewport: tiles, the exclusive-or cursor box and the coordinate readout.
+#include "display/Viewport.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/kit/ConsoleText.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/ConsoleText.h"
 
 namespace {
 // An all-colour-0 image of one cell. Putting it gives a tile without a picture the same

@@ -1,4 +1,6 @@
 // The whole-map and printable-map views: the map at a few pixels a cell.
+#include "display/Views.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -7,9 +9,10 @@
 #include "model/EditorState.h"
 #include "display/Popup.h"
 #include "display/Display.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 // Generated at build time from OverviewTables.txt, which the art tools read too, so the

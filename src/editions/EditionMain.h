@@ -1,7 +1,7 @@
 // What each edition's main() does once it names its profile: the window backend of the
 // build (desktop or browser), then the editor.
 #pragma once
-#include "editor/Commands.h"
+#include "editor/Editor.h"
 #include "model/EditionProfile.h"
 #include "platform/runtime/DisplayHost.h"
 #ifdef __EMSCRIPTEN__

@@ -1,22 +1,33 @@
 // The editor's spine: start-up from the text screen to the first editing screen, the
 // hand-over to MainLoop, the shutdown with the exit notice, and the exit handler that puts
 // the machine back in order on every way out once graphics mode has been asked for.
+#include "editor/Editor.h"
+
 #include <string>
 #include <vector>
 
 #include "BuildDate.h"
-#include "editor/Commands.h"
+#include "editor/Usage.h"
+#include "editor/MainLoop.h"
+#include "editor/MapCommands.h"
+#include "editor/Keeping.h"
+#include "editor/Waiting.h"
+#include "editor/Recovery.h"
+#include "display/Viewport.h"
+#include "display/Screen.h"
+#include "display/HelpGallery.h"
+#include "display/Palette.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "editor/Selection.h"
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
-#include "display/Display.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"
 #include "platform/runtime/Dos.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 

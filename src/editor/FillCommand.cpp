@@ -1,12 +1,13 @@
 // Esc F: asks for the tile, fills from the cursor upwards and draws what the fill reached.
-#include "display/Display.h"
+#include "editor/FillCommand.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "display/Popup.h"
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/Fill.h"
 #include "platform/runtime/Keyboard.h"
-#include "platform/kit/Graph.h"
 
 void FillAndDraw(int sx, int sy, TileNumber fill) {
   // Every cell the fill reached is drawn, also one that held the tile already; a cell

@@ -3,6 +3,8 @@
 // every way out, and a .bak of the map a save replaces. The editor's own screen shows
 // none of it, except a notice when there is something the user must know at once: an
 // autosave left by a session that ended, or another session keeping the same map.
+#include "editor/Keeping.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "display/Display.h"
+#include "editor/Editor.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "display/Popup.h"
-#include "editor/Commands.h"
 #include "editor/InHand.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/io/CodePage.h"

@@ -1,17 +1,29 @@
 // The one keyboard loop: every key is read here and handed to the command that owns it.
+#include "editor/MainLoop.h"
+
 #include <cstdint>
 
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/WindowActions.h"
+#include "editor/FillCommand.h"
+#include "editor/MapCommands.h"
+#include "editor/UndoCommands.h"
+#include "editor/Keeping.h"
+#include "display/Viewport.h"
+#include "display/Views.h"
+#include "display/HelpGallery.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "editor/Keys.h"
 #include "editor/Selection.h"
-#include "display/Display.h"
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 

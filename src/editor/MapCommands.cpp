@@ -1,19 +1,26 @@
 // Esc R, S, C, N and D: the commands that act on the map as a whole.
+#include "editor/MapCommands.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/SaveMerge.h"
+#include "editor/Keeping.h"
+#include "editor/Recovery.h"
+#include "display/Viewport.h"
+#include "display/Screen.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
 #include "display/Popup.h"
-#include "display/Display.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Sound.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 constexpr int ReadErrorDelayMs = 2000;

@@ -1,9 +1,11 @@
 // Cursor moves, scrolls, view jumps and the repeat count typed after Esc.
+#include "editor/Movement.h"
+
 #include <cstdint>
 #include <string>
 
-#include "editor/Commands.h"
-#include "display/Display.h"
+#include "display/Viewport.h"
+#include "display/ShiftViewport.h"
 #include "model/Direction.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"

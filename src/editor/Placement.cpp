@@ -1,8 +1,9 @@
 // Placing one tile at the cursor: by a typed character or by Alt with a letter.
+#include "editor/Placement.h"
+
 #include <cstdint>
 
-#include "editor/Commands.h"
-#include "display/Display.h"
+#include "display/Viewport.h"
 #include "model/Direction.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"

@@ -3,6 +3,8 @@
 // unsaved and still belonging to the map's file, so Ctrl+S puts the work back where it
 // belongs; the autosave and its lock go once that save has been made. No leaves it where
 // it is, named in the question, for Esc R later.
+#include "editor/Recovery.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,15 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "display/Display.h"
+#include "editor/Editor.h"
+#include "editor/Keeping.h"
+#include "display/Viewport.h"
+#include "display/Screen.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "display/Popup.h"
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/io/CodePage.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Report.h"

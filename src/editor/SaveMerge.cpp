@@ -10,6 +10,8 @@
 // the ones its script meant to save, and lists every conflicting cell on standard error,
 // while the file it replaces stays whole in its .bak. Either way nothing the other side
 // did outside the conflicts is lost, and nothing of the file is lost at all.
+#include "editor/SaveMerge.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,16 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "display/Display.h"
+#include "editor/Editor.h"
+#include "editor/MainLoop.h"
+#include "editor/Keeping.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "display/Popup.h"
 #include "display/SelectionOutline.h"
-#include "editor/Commands.h"
 #include "editor/Keys.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"

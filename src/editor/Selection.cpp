@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/Display.h"
+#include "editor/Movement.h"
+#include "display/Viewport.h"
 #include "display/SelectionOutline.h"
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/DisplayHost.h"

@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "display/Display.h"
+#include "editor/Editor.h"
+#include "editor/Placement.h"
+#include "display/Viewport.h"
 #include "display/TerrainPage.h"
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TerrainBrush.h"

@@ -6,7 +6,9 @@
 
 #include <optional>
 
-#include "display/Display.h"
+#include "display/Palette.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
@@ -16,7 +18,6 @@
 #include "platform/kit/ConsoleText.h"
 #include "platform/io/DataFiles.h"
 #include "platform/runtime/Dos.h"
-#include "platform/kit/Graph.h"
 
 std::vector<std::string> StartupDataFiles(const EditionProfile& profile) {
   std::vector<std::string> files{"map.trn", std::string(profile.TileBaseName) + ".pic"};

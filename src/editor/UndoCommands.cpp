@@ -1,13 +1,15 @@
 // Ctrl+Z and Ctrl+Y: the document one step back or forward. The view and the cursor stay
 // where the user has them; the whole viewport, the readout and the name field are drawn
 // again, since a step may have changed any cell, the description or the whole map.
-#include "display/Display.h"
-#include "editor/Commands.h"
+#include "editor/UndoCommands.h"
+#include "editor/Keeping.h"
+#include "display/Viewport.h"
+#include "display/Screen.h"
+#include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/Sound.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The part of --help that only the editor knows: its data files and where they are
 // looked for on this machine, the main keys and the exit codes.
+#include "editor/Usage.h"
+
 #include <string>
 
-#include "editor/Commands.h"
 #include "model/EditionProfile.h"
 #include "platform/io/DataFiles.h"
 

@@ -3,9 +3,13 @@
 // every AutosaveEvery steps, which alone lets a kill or a power cut take up to 99 of them; a pause of
 // IdleAutosaveAfterUs writes them too, so a kill loses at most what was typed since the
 // last such pause.
+#include "editor/Waiting.h"
+
 #include <cstdint>
 
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/SaveMerge.h"
+#include "editor/Keeping.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"

@@ -2,10 +2,15 @@
 // They reach the editor only while the main loop waits for a command, and they do only
 // what keys could do: move the cursor, scroll, place the tile last placed, read a map,
 // select, paste; the middle button picks the tile that a left drag paints.
+#include "editor/WindowActions.h"
+
 #include <cstdlib>
 
-#include "display/Display.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/MapCommands.h"
+#include "editor/Keeping.h"
 #include "editor/Selection.h"
 #include "editor/ShoreBrush.h"
 #include "model/EditionProfile.h"

@@ -18,6 +18,7 @@
 #include "model/EditionProfile.h"
 #include "model/TextFile.h"
 #include "display/Display.h"
+#include "display/Palette.h"
 #include "platform/kit/Graph.h"
 
 namespace {

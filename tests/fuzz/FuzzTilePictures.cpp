@@ -10,7 +10,8 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
-#include "display/Display.h"
+#include "display/Viewport.h"
+#include "display/HelpGallery.h"
 #include "platform/kit/Graph.h"
 
 namespace {

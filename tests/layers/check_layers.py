@@ -92,7 +92,7 @@ def self_test():
     import tempfile
     cases = {
         "src/model/Bad.cpp": ('#include "display/Display.h"\n', True),
-        "src/platform/Bad.h": ('  #  include "editor/Commands.h"\n', True),
+        "src/platform/Bad.h": ('  #  include "editor/Editor.h"\n', True),
         "src/platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
         "src/platform/runtime/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
         "src/platform/io/Bad.cpp": ('#include "platform/kit/Fonts.h"\n', True),
@@ -105,15 +105,15 @@ def self_test():
         "src/editor/Bad.cpp": ('#include "platform/backends/web/WebBackend.h"\n', True),
         "tools/tarnmap/Bad.cpp": ('#include "platform/runtime/Keyboard.h"\n', True),
         "tools/tarnmap/Worse.cpp": ('#include "platform/backends/headless/HeadlessBackend.h"\n', True),
-        "tools/tilesheet/Bad.cpp": ('#include "editor/Commands.h"\n', True),
+        "tools/tilesheet/Bad.cpp": ('#include "editor/Editor.h"\n', True),
         "bench/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
         "src/editor/Good.cpp": ('#include "platform/kit/Graph.h"\n#include "model/Fill.h"\n#include <vector>\n', False),
-        "src/editions/x/Main.cpp": ('#include "editor/Commands.h"\n#include "platform/backends/sdl/SdlBackend.h"\n', False),
+        "src/editions/x/Main.cpp": ('#include "editor/Editor.h"\n#include "platform/backends/sdl/SdlBackend.h"\n', False),
         "src/display/Good.cpp": ('#include "display/Popup.h"\n', False),
         "src/platform/backends/sdl/Good.cpp": ('#include "platform/backends/sdl/SdlX11.h"\n', False),
         "tools/tarnmap/Good.cpp": ('#include "tarnmap/Tarnmap.h"\n#include "display/Display.h"\n'
                                    '#include "platform/io/Png.h"\n', False),
-        "bench/Good.cpp": ('#include "editor/Commands.h"\n#include "BenchSupport.h"\n', False),
+        "bench/Good.cpp": ('#include "editor/Editor.h"\n#include "BenchSupport.h"\n', False),
         "web/Good.cpp": ('#include "model/UndoHistory.h"\n', False),
     }
     failed = 0

@@ -24,15 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "display/Display.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "display/Viewport.h"
+#include "display/Palette.h"
+#include "platform/kit/Graph.h"
 #include "editor/Selection.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/KeyTable.h"
 #include "model/MapFile.h"
 #include "model/TextFile.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Screenshot.h"
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "editor/Editor.h"
 #include "display/Display.h"
-#include "editor/Commands.h"
+#include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/RunTime.h"
 
 void ResetAllState() {

@@ -1,6 +1,7 @@
 // The CGA edition's constants: 320x200 in four colours, its screens' texts and places.
 #include "model/EditionProfile.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 namespace {
 // Title shadow first, then the face drawn over a 2x2 block of offsets.

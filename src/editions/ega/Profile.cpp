@@ -2,6 +2,7 @@
 // texts and places.
 #include "model/EditionProfile.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 namespace {
 // Two-step shadow first, then the face drawn over a 3x3 block of offsets.

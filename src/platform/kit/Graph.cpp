@@ -1,6 +1,7 @@
 // The graphics kit's state and pixel operations: pages, viewport, colours, images,
 // lines and bars. Text drawing lives in GraphText.cpp.
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 #include <algorithm>
 #include <cstdlib>

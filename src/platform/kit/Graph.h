@@ -24,14 +24,7 @@ constexpr int grInvalidMode = -10;
 constexpr int grInvalidFont = -13;
 constexpr int grInvalidFontNum = -14;
 
-// Fonts for SetTextStyle.
-constexpr int DefaultFont = 0;
-constexpr int TriplexFont = 1;
-constexpr int SmallFont = 2;
-constexpr int HorizDir = 0;
-// Justification.
-constexpr int LeftText = 0, CenterText = 1, RightText = 2;
-constexpr int BottomText = 0, TopText = 2;
+// Fill pattern for SetFillStyle, and the two ways PutImage puts.
 constexpr int SolidFill = 1;
 constexpr int CopyPut = 0, XorPut = 1;
 
@@ -100,14 +93,6 @@ void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
 int GetX();
 int GetY();
-// Text in the current style and justification; OutText advances the current position
-// past the text when it is left-justified and horizontal.
-void OutText(const std::string& text);
-void OutTextXY(int x, int y, const std::string& text);
-void SetTextStyle(int font, int direction, int size);
-void SetTextJustify(int horizontal, int vertical);
-int TextWidth(const std::string& text);
-int TextHeight(const std::string& text);
 
 // Clears the active page to colour 0 and resets the viewport to the whole screen.
 void ClearDevice();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 // An image that PutImage copies by rows instead of unpacking (see PrepareImage), kept
 // under the caller's buffer it was made from.

@@ -1,12 +1,13 @@
 // Graphics text: the 8x8 bitmap font and the two stroked fonts, placed by the current
 // justification and clipped like every other drawing.
+#include "platform/kit/GraphText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/kit/Fonts.h"
-#include "platform/kit/Graph.h"
 #include "platform/kit/GraphState.h"
 
 namespace {

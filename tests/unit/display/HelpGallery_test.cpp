@@ -6,8 +6,12 @@
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
-#include "platform/kit/ConsoleText.h"
+#include "display/Viewport.h"
+#include "display/Views.h"
+#include "display/HelpGallery.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
+#include "platform/kit/ConsoleText.h"
 
 using namespace displaytest;
 

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 namespace {
 struct PopupTest : testing::TestWithParam<const EditionProfile*> {

@@ -5,9 +5,10 @@
 
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
-#include "display/Display.h"
-#include "platform/kit/ConsoleText.h"
+#include "display/Screen.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
+#include "platform/kit/ConsoleText.h"
 
 using namespace displaytest;
 

@@ -3,10 +3,10 @@
 
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
-#include "display/Display.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
 #include "display/LakePicture.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/kit/Graph.h"
 
 using namespace displaytest;
 

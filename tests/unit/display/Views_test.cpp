@@ -8,9 +8,13 @@
 #include "DisplayTestSupport.h"
 #include "model/EditorState.h"
 #include "display/Display.h"
+#include "display/Viewport.h"
+#include "display/Views.h"
+#include "display/HelpGallery.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
-#include "platform/kit/Graph.h"
 
 using namespace displaytest;
 

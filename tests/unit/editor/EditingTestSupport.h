@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "editor/Commands.h"
+#include "display/Viewport.h"
+#include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TilePictures.h"
-#include "display/Display.h"
-#include "platform/kit/Graph.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"
 

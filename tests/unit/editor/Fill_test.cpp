@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
+#include "editor/FillCommand.h"
 #include "model/Fill.h"
 
 namespace {

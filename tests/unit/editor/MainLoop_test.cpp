@@ -5,7 +5,7 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
 
 namespace {
 

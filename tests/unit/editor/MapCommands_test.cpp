@@ -11,10 +11,11 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "platform/runtime/Keyboard.h"
-#include "editor/Commands.h"
+#include "editor/MapCommands.h"
+#include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 #include "model/EditorState.h"
 #include "model/MapFile.h"
-#include "platform/kit/Graph.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/kit/Fonts.h"

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "../display/DisplayTestSupport.h"
-#include "editor/Commands.h"
-#include "model/EditorState.h"
-#include "display/Display.h"
-#include "platform/kit/ConsoleText.h"
+#include "editor/Movement.h"
+#include "display/Viewport.h"
 #include "platform/kit/Graph.h"
+#include "model/EditorState.h"
+#include "platform/kit/ConsoleText.h"
 
 using namespace displaytest;
 

@@ -9,6 +9,7 @@
 
 #include "../display/DisplayTestSupport.h"
 #include "display/Display.h"
+#include "display/Palette.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
+#include "editor/Placement.h"
 
 namespace {
 

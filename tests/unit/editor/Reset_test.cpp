@@ -6,8 +6,9 @@
 
 #include "EditingTestSupport.h"
 #include "display/Popup.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
 #include "editor/Selection.h"
+#include "editor/WindowActions.h"
 #include "platform/runtime/Keyboard.h"
 
 namespace {

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/Movement.h"
+#include "editor/Placement.h"
+#include "editor/WindowActions.h"
+#include "editor/Keeping.h"
 #include "editor/InHand.h"
 #include "display/SelectionOutline.h"
 #include "model/UndoHistory.h"

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/MainLoop.h"
+#include "editor/WindowActions.h"
+#include "editor/Keeping.h"
+#include "editor/ShoreBrush.h"
 #include "model/TerrainBrush.h"
 #include "model/TerrainSets.h"
 #include "model/UndoHistory.h"

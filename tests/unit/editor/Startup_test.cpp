@@ -15,14 +15,14 @@
 #include "BuildDate.h"
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "display/Palette.h"
+#include "platform/kit/Graph.h"
 #include "editor/Startup.h"
 #include "model/EditorState.h"
-#include "display/Display.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/io/CodePage.h"
 #include "platform/runtime/Dos.h"
-#include "platform/kit/Graph.h"
 
 namespace {
 

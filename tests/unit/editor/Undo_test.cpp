@@ -12,7 +12,11 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Commands.h"
+#include "editor/Editor.h"
+#include "editor/MainLoop.h"
+#include "editor/WindowActions.h"
+#include "editor/Keeping.h"
+#include "display/Screen.h"
 #include "model/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/ConsoleText.h"

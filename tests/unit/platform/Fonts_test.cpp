@@ -14,6 +14,7 @@
 #include "PlatformTestSupport.h"
 #include "platform/io/CodePage.h"
 #include "platform/kit/Graph.h"
+#include "platform/kit/GraphText.h"
 
 using namespace platformtest;
 

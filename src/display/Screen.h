@@ -1,0 +1,6 @@
+// Title screen, status row, name field.
+#pragma once
+
+void DrawTitleScreen();
+void WriteStatusRow();
+void ShowNameField();
