@@ -46,7 +46,7 @@ void SayClickPicks() {
 
 // A tile clicked in a gallery is what a left drag paints from now on.
 void TakePickedTile() {
-  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = SelectionState.Picked = tile;
+  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = EditorSession.Selection.Picked = tile;
 }
 
 void RunEscCommand(uint8_t key) {

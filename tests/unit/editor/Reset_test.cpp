@@ -21,7 +21,7 @@ WindowAction Pointer(WindowAction::Kind kind, int cellX, int cellY) {
   return action;
 }
 
-class ResetAllStateTest : public ::testing::TestWithParam<const EditionProfile*> {
+class ResetEditorSessionTest : public ::testing::TestWithParam<const EditionProfile*> {
  protected:
   void TearDown() override { StopEditing(); }
   // A new session with a tile typed, so that a drag would have something to paint with.
@@ -35,7 +35,7 @@ class ResetAllStateTest : public ::testing::TestWithParam<const EditionProfile*>
   }
 };
 
-TEST_P(ResetAllStateTest, ADragLeftOpenPaintsNothingInTheNextSession) {
+TEST_P(ResetEditorSessionTest, ADragLeftOpenPaintsNothingInTheNextSession) {
   StartSessionWithATilePlaced();
   RunWindowAction(Pointer(WindowAction::Kind::Press, 3, 3));  // the button never comes up
   StopEditing();
@@ -46,7 +46,7 @@ TEST_P(ResetAllStateTest, ADragLeftOpenPaintsNothingInTheNextSession) {
   EXPECT_EQ(MapGrid[6][4], 1);
 }
 
-TEST_P(ResetAllStateTest, APopupLeftOpenPutsNothingBackInTheNextSession) {
+TEST_P(ResetEditorSessionTest, APopupLeftOpenPutsNothingBackInTheNextSession) {
   StartEditing(*GetParam(), 1);
   RedrawViewport(0, 0);
   OpenPopup(10, 10, 60, 40, 1);  // saves the screen of this session under it
@@ -61,7 +61,7 @@ TEST_P(ResetAllStateTest, APopupLeftOpenPutsNothingBackInTheNextSession) {
 
 // A selection, a copy or an outline that one session leaves behind: the next session,
 // with a map of tile 2, must act as if none had ever been made.
-TEST_P(ResetAllStateTest, ASelectionLeftBehindActsOnNothingInTheNextSession) {
+TEST_P(ResetEditorSessionTest, ASelectionLeftBehindActsOnNothingInTheNextSession) {
   struct Case {
     const char* Name;
     void (*Leave)();  // in the first session, over a map of tile 1
@@ -115,7 +115,7 @@ TEST_P(ResetAllStateTest, ASelectionLeftBehindActsOnNothingInTheNextSession) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, ResetAllStateTest, ::testing::Values(&CgaProfile, &EgaProfile),
+INSTANTIATE_TEST_SUITE_P(BothEditions, ResetEditorSessionTest, ::testing::Values(&CgaProfile, &EgaProfile),
                          [](const auto& info) { return std::string(info.param->IsEga ? "Ega" : "Cga"); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "model/EditorState.h"
 
 namespace fs = std::filesystem;
 
@@ -188,7 +189,7 @@ TEST(MapFileNameFor, EntryRules) {
 struct MapFileGlobalsTest : testing::Test {
   std::string Dir;
   void SetUp() override {
-    ResetAllState();
+    ResetModelState();
     KeyTable['.'] = 1;
     KeyTable['w'] = 2;
     Dir = MakeScratchDir("mapfile");
