@@ -89,7 +89,6 @@ def violations(root):
 
 def self_test():
     """The check itself must catch each kind of refused include and let allowed ones pass."""
-    import tempfile
     cases = {
         "src/model/Bad.cpp": ('#include "display/Display.h"\n', True),
         "src/platform/Bad.h": ('  #  include "editor/Editor.h"\n', True),
@@ -116,29 +115,40 @@ def self_test():
         "bench/Good.cpp": ('#include "editor/Editor.h"\n#include "BenchSupport.h"\n', False),
         "web/Good.cpp": ('#include "model/UndoHistory.h"\n', False),
     }
+    return failed_cases(violations, [(path, {path: text}, bad) for path, (text, bad) in cases.items()])
+
+
+def failed_cases(check, cases):
+    """Runs `check` on each case, a tree of (what, {path: text}, whether it must find
+    something), written to a scratch folder; prints and counts the cases it got wrong."""
+    import tempfile
     failed = 0
-    for path, (text, bad) in cases.items():
+    for what, files, bad in cases:
         with tempfile.TemporaryDirectory() as root:
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                f.write(text)
-            if bool(violations(root)) != bad:
-                print(f"self-test: {path} {'not caught' if bad else 'wrongly refused'}")
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            found = check(root)
+            if bool(found) != bad:
+                print(f"self-test: {what}: {'not caught' if bad else 'wrongly refused: ' + '; '.join(found)}")
                 failed += 1
     return failed
 
 
-def main():
+def check_main(check, self_test, all_clear):
+    """A check's command line: --self-test, or the tree to check (this repository's by
+    default); prints what it found, or `all_clear`. The exit code says whether all is well."""
     if sys.argv[1:] == ["--self-test"]:
         return 1 if self_test() else 0
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-    found = violations(root)
+    found = check(root)
     for line in found:
         print(line)
     if not found:
-        print("layers: no file includes a header its folder may not use")
+        print(all_clear)
     return 1 if found else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check_main(violations, self_test, "layers: no file includes a header its folder may not use"))

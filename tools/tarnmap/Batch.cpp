@@ -139,12 +139,6 @@ class Teller {
 };
 }  // namespace
 
-bool TakesManyInputs(const std::string& command, const std::map<std::string, std::string>& values) {
-  // thumbnail's own form, MAP OUT, is what file managers run; its batch names a folder.
-  return command == "render" || command == "export" || command == "check" ||
-         (command == "thumbnail" && values.count("-o"));
-}
-
 bool PrepareBatch(const std::string& command, const std::map<std::string, std::string>& values,
                   std::vector<std::string>& inputs, std::istream& list, bool errIsTerminal, BatchSettings& settings,
                   std::string& error, bool& usage) {

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-// The commands that take many inputs: render, thumbnail (with -o), export and check.
-bool TakesManyInputs(const std::string& command, const std::map<std::string, std::string>& values);
-
 // What the command line asks of a batch: -j N and whether a progress line is shown.
 struct BatchSettings {
   unsigned Jobs = 1;

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "model/KeyTable.h"
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "platform/io/CodePage.h"
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
@@ -301,4 +303,46 @@ std::vector<std::string> CheckFile(const std::string& path, const LakeData* keys
       break;
   }
   return report.Problems;
+}
+
+namespace {
+bool HasExtension(const std::string& path, const std::string& extension) {
+  std::string base = std::filesystem::path(path).filename().string();
+  if (base.size() <= extension.size()) return false;
+  return LowerAscii(base.substr(base.size() - extension.size())) == extension;
+}
+}  // namespace
+
+int RunCheck(CommandArgs& args) {
+  if (int code; !args.GatherInputs(code)) return code;
+  if (int code = args.RequireFiles(false, false)) return code;
+  // The key table for the characters of .map files: one given among the files wins.
+  LakeData keys;
+  bool haveKeys = false;
+  std::string error;
+  for (const std::string& input : args.Inputs) {
+    if (std::filesystem::path(input).filename() == "map.trn") {
+      const std::string dir = std::filesystem::path(input).parent_path().string();
+      haveKeys = LoadLakeKeys(dir, keys, error);
+    }
+  }
+  bool anyMap = false;
+  for (const std::string& input : args.Inputs) anyMap = anyMap || HasExtension(input, ".map");
+  if (!haveKeys && anyMap) {
+    const std::string dir = args.DataFolderOf("map.trn", error);
+    haveKeys = !dir.empty() && LoadLakeKeys(dir, keys, error);
+    if (!haveKeys)
+      args.Err << "tarnmap check: " << error << "; the characters of .map files are not checked\n";
+  }
+  const size_t failures = RunBatch(
+      args.Inputs, args.Batch, {"check", "checking", "found no problem in", "files", "have problems"},
+      [&](size_t i) {
+        BatchItem item;
+        for (const std::string& problem : CheckFile(args.Inputs[i], haveKeys ? &keys : nullptr))
+          item.Out += problem + "\n";
+        item.Failed = !item.Out.empty();
+        return item;
+      },
+      args.Out, args.Err);
+  return failures ? ExitProblems : ExitDone;
 }

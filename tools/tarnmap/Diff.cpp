@@ -1,6 +1,7 @@
 // `tarnmap diff`: two maps compared cell by cell, with the exit codes of diff(1).
 #include <ostream>
 
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 
@@ -15,7 +16,9 @@ std::string CellWithTile(uint8_t cell, const LakeData* keys) {
 }
 }  // namespace
 
-int RunDiff(const CommandArgs& args) {
+int RunDiff(CommandArgs& args) {
+  const EditionProfile* edition = args.Edition();
+  if (!edition) return ExitUsage;
   if (args.Inputs.size() != 2) return args.Usage("give two maps, OLD and NEW");
   StoredMap older, newer;
   std::string error;
@@ -27,7 +30,7 @@ int RunDiff(const CommandArgs& args) {
   // out; the picture cannot be drawn without the tiles.
   LakeData data;
   const bool picture = args.Has("--png");
-  const bool haveKeys = args.LoadData(data, picture, error);
+  const bool haveKeys = args.LoadData(data, *edition, picture, error);
   if (picture && !haveKeys) {
     args.Err << "tarnmap diff: " << error << "\n";
     return ExitTrouble;

@@ -15,12 +15,13 @@
 #include <ostream>
 
 #include "platform/io/DataFiles.h"
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 
 extern char** environ;
 
 namespace {
-constexpr int ExitDone = 0, ExitTrouble = 2;
+constexpr int ExitTrouble = 2;
 const std::string AttributesLine = "*.map diff=tarnmap merge=tarnmap";
 
 // Runs git with `arguments`; its exit status (-1 when it cannot be started), what it
@@ -201,7 +202,7 @@ std::string ShellWord(const std::string& text) {
   return quoted + "'";
 }
 
-int RunGitSetup(const CommandArgs& args) {
+int RunGitSetup(CommandArgs& args) {
   if (!args.Inputs.empty()) return args.Usage("takes no files");
   auto trouble = [&args](const std::string& message) {
     args.Err << "tarnmap git-setup: " << message << "\n";

@@ -63,19 +63,7 @@ const EditionProfile* SessionEdition = nullptr;  // of the outermost session or 
 std::recursive_mutex KitTurn;                    // held by the session that draws
 }  // namespace
 
-KitSession::KitSession(const EditionProfile& edition) : turn_(KitTurn) {
-  if (GraphActive() && SessionEdition == &edition) return;
-  int driver = edition.GraphDriver, mode = edition.GraphMode;
-  InitGraph(driver, mode, "");
-  SessionEdition = &edition;
-  owner_ = true;
-}
-
-KitSession::~KitSession() {
-  if (!owner_) return;
-  CloseGraph();
-  SessionEdition = nullptr;
-}
+KitSession::KitSession(const EditionProfile& edition) : turn_(KitTurn), mode_(edition) {}
 
 KitMode::KitMode(const EditionProfile& edition) {
   std::lock_guard hold(KitTurn);

@@ -1,6 +1,7 @@
 // `tarnmap merge`: the three-way merge that git runs as the merge driver of .map files.
 #include <ostream>
 
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 
@@ -16,7 +17,17 @@ std::string ShownName(std::string name) {
 }
 }  // namespace
 
-int RunMerge(const CommandArgs& args) {
+int RunMerge(CommandArgs& args) {
+  // merge writes to OURS by design, so -o may be it.
+  if (args.Inputs.size() == 3) {
+    std::vector<std::string> outputs = {args.Has("-o") ? args.Value("-o") : args.Inputs[1]};
+    if (args.Has("--png")) outputs.push_back(args.Value("--png"));
+    if (int code = args.RefuseOverwrite(outputs, {args.Inputs[0], args.Inputs[2]})) return code;
+  } else if (int code = args.RefuseOverwrite()) {
+    return code;
+  }
+  const EditionProfile* edition = args.Edition();
+  if (!edition) return ExitUsage;
   if (args.Inputs.size() != 3) return args.Usage("give three maps, BASE, OURS and THEIRS");
   if (args.Has("-o") && args.Value("-o").empty()) return args.Usage("empty output name");
   auto trouble = [&args](const std::string& message) {
@@ -45,7 +56,7 @@ int RunMerge(const CommandArgs& args) {
   // Everything that can fail comes before the one write of the result.
   if (args.Has("--png")) {
     LakeData data;
-    if (!args.LoadData(data, true, error) ||
+    if (!args.LoadData(data, *edition, true, error) ||
         !WriteMarkedPair(args.Value("--png"), StoredTiles(ours, data.Keys), StoredTiles(theirs, data.Keys),
                          merge.Cells, data, error)) {
       return trouble(error);

@@ -6,10 +6,13 @@
 #include "display/LakePicture.h"
 #include "model/TilePictures.h"
 #include "platform/io/Png.h"
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {
+constexpr int MaxScale = 8;
+
 // Whether the slots hold the file's first records as FillTileSlots puts them there.
 bool SlotsHold(const LakeData& data) {
   constexpr size_t RecordBytes = 134;
@@ -132,4 +135,37 @@ bool WriteLakeRender(const std::string& path, const MapFileContent& map, const L
   std::vector<uint8_t> png;
   return EncodePackedPng(width, height, bitDepth, rows.get(), data.Colours, data.ColourCount, png, error) &&
          SaveFileAtomically(path, png, error, LakePictureOutput(dashIsStdout));
+}
+
+int RunRender(CommandArgs& args) {
+  if (int code; !args.GatherInputs(code)) return code;
+  if (int code = args.RequireFiles(true, false)) return code;
+  const EditionProfile* edition = args.Edition();
+  if (!edition) return ExitUsage;
+  int scale = 1;
+  if (args.Has("--scale")) {
+    const std::string text = args.Value("--scale");
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + MaxScale)
+      return args.Usage("scale must be a whole number from 1 to " + std::to_string(MaxScale));
+    scale = text[0] - '0';
+  }
+  // Each picture is compared with the inputs as its target is named (BatchTargets).
+  const std::string output = args.Value("-o");
+  const bool toFolder = OutputIsFolder(args.Inputs, output, args.Batch);
+  std::vector<std::string> targets;
+  if (auto clash = BatchTargets(args.Inputs, output, toFolder, ".png", "drawn",
+                                "render them to different folders", targets))
+    return args.Usage(*clash);
+  std::string error;
+  if (toFolder && !MakeOutputFolder(output, error)) return args.Fail(error);
+  // One graphics mode for the colours and every lake.
+  KitMode kit(*edition);
+  LakeData data;
+  if (!args.LoadData(data, *edition, true, error)) return args.Fail(error);
+  return args.RunEach({"render", "rendering", "rendered", "maps", "failed"},
+                      [&](size_t i, std::string& problem) {
+                        MapFileContent map;
+                        return ReadLakeMap(args.Inputs[i], data, map, problem) &&
+                               WriteLakeRender(targets[i], map, data, scale, problem, !toFolder);
+                      });
 }

@@ -5,12 +5,11 @@
 
 #include "model/TerrainBrush.h"
 #include "model/TerrainSets.h"
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {
-constexpr int ExitDone = 0, ExitFailed = 1;
-
 // "X1,Y1,X2,Y2", cells counted from 0 as the editor's status row counts them.
 bool ParseRect(const std::string& text, int (&rect)[4]) {
   size_t at = 0;
@@ -29,7 +28,7 @@ bool ParseRect(const std::string& text, int (&rect)[4]) {
 }
 }  // namespace
 
-int RunReshore(const CommandArgs& args) {
+int RunReshore(CommandArgs& args) {
   if (args.Inputs.size() != 1) return args.Usage(args.Inputs.empty() ? "no input file given" : "one map at a time");
   int rect[4] = {0, 0, MapColumns - 1, MapRows - 1};
   if (args.Has("--rect") && !ParseRect(args.Value("--rect"), rect))
@@ -42,20 +41,17 @@ int RunReshore(const CommandArgs& args) {
   TerrainSets terrain;
   bool found = false;
   std::string error;
-  auto fail = [&](const std::string& message) {
-    args.Err << "tarnmap reshore: " << message << "\n";
-    return ExitFailed;
-  };
-  if (!args.LoadData(data, false, error) || !LoadLakeTerrain(args.Value("--terrain"), terrain, found, error))
-    return fail(error);
-  if (!found) return fail("cannot find terrain.tsx; name a tileset with terrain sets with --terrain FILE");
-  if (PaintableTerrains(terrain).empty()) return fail("the terrain sets have no terrain to paint with");
-  if (!ReadLakeMap(input, data, map, error)) return fail(error);
+  if (!args.LoadData(data, EgaProfile, false, error) ||
+      !LoadLakeTerrain(args.Value("--terrain"), terrain, found, error))
+    return args.Fail(error);
+  if (!found)
+    return args.Fail("cannot find terrain.tsx; name a tileset with terrain sets with --terrain FILE");
+  if (PaintableTerrains(terrain).empty()) return args.Fail("the terrain sets have no terrain to paint with");
+  if (!ReadLakeMap(input, data, map, error)) return args.Fail(error);
   const int changed = Reshore(map.Cells, terrain, rect[0], rect[1], rect[2], rect[3]);
   int blankCells = 0;
   const std::vector<uint8_t> bytes = FormatMapFile(map, data.Keys, blankCells);
-  const SafeWriteOptions options{.DashIsStdout = true, .KeepBackup = false};
-  if (!SaveFileAtomically(output, bytes, error, options)) return fail(error);
+  if (!SaveFileAtomically(output, bytes, error, ToolOutput)) return args.Fail(error);
   // On standard error, so that "-o -" gives the map alone.
   args.Err << "tarnmap reshore: " << changed << (changed == 1 ? " cell" : " cells") << " changed\n";
   return ExitDone;

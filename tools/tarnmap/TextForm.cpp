@@ -2,10 +2,11 @@
 #include <fstream>
 #include <ostream>
 
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 
-int RunText(const CommandArgs& args) {
+int RunText(CommandArgs& args) {
   if (args.Inputs.size() != 1) return args.Usage("give one map");
   const std::string& path = args.Inputs[0];
   StoredMap map;

@@ -5,11 +5,11 @@
 #include <optional>
 #include <ostream>
 
+#include "tarnmap/Commands.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {
-constexpr int ExitDone = 0, ExitFailed = 1;
 constexpr int Cell = 16, LakeWidth = MapColumns * Cell, LakeHeight = MapRows * Cell;
 constexpr int MinSize = 16, MaxSize = 4096, DefaultSize = 256;
 
@@ -75,7 +75,7 @@ bool ReadThumbnailLake(const std::string& path, const LakeData& data, MapFileCon
 
 // thumbnail -o OUT MAP...: a club's archive of lakes in one run, each NAME.map to
 // OUT/NAME.png (OUT itself for one map that is not in a folder or a list).
-int ThumbnailMany(const CommandArgs& args, int size) {
+int ThumbnailMany(CommandArgs& args, const EditionProfile& edition, int size) {
   if (args.Inputs.empty()) return args.Usage("no input file given");
   const std::string output = args.Value("-o");
   if (output.empty()) return args.Usage("empty output name");
@@ -86,29 +86,29 @@ int ThumbnailMany(const CommandArgs& args, int size) {
   LakeData data;
   std::string error;
   // One graphics mode for the colours and every lake.
-  KitMode kit(args.Edition);
-  if ((toFolder && !MakeOutputFolder(output, error)) || !args.LoadData(data, true, error)) {
-    args.Err << "tarnmap thumbnail: " << error << "\n";
-    return ExitFailed;
-  }
-  const size_t failures = RunBatch(
-      args.Inputs, args.Batch, {"thumbnail", "drawing", "drew", "maps", "failed"},
-      [&](size_t i) {
-        MapFileContent map;
-        std::string problem;
-        if (ReadThumbnailLake(args.Inputs[i], data, map, problem)) {
-          int width = 0, height = 0;
-          const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
-          if (WriteLakePng(targets[i], width, height, pixels, data, problem, !toFolder)) return BatchItem{};
-        }
-        return BatchItem{"", "tarnmap thumbnail: " + problem + "\n", true};
-      },
-      args.Out, args.Err);
-  return failures ? ExitFailed : ExitDone;
+  KitMode kit(edition);
+  if ((toFolder && !MakeOutputFolder(output, error)) || !args.LoadData(data, edition, true, error))
+    return args.Fail(error);
+  return args.RunEach({"thumbnail", "drawing", "drew", "maps", "failed"},
+                      [&](size_t i, std::string& problem) {
+                        MapFileContent map;
+                        if (!ReadThumbnailLake(args.Inputs[i], data, map, problem)) return false;
+                        int width = 0, height = 0;
+                        const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
+                        return WriteLakePng(targets[i], width, height, pixels, data, problem, !toFolder);
+                      });
 }
 }  // namespace
 
-int RunThumbnail(const CommandArgs& args) {
+int RunThumbnail(CommandArgs& args) {
+  // The many-lake form compares each picture it writes (BatchTargets).
+  if (int code = args.Inputs.size() == 2 ? args.RefuseOverwrite({args.Inputs[1]}, {args.Inputs[0]})
+                                         : args.RefuseOverwrite())
+    return code;
+  // MAP OUT is what file managers run; the many-lake form names a folder.
+  if (int code; args.Has("-o") && !args.GatherInputs(code)) return code;
+  const EditionProfile* edition = args.Edition();
+  if (!edition) return ExitUsage;
   if (!args.Has("-o") && (args.Has("--from") || args.Has("-j")))
     return args.Usage("--from and -j are for many lakes: name their folder with -o FOLDER");
   if (!args.Has("-o") && args.Inputs.size() != 2) return args.Usage("give the map and the picture to write: MAP OUT");
@@ -122,17 +122,14 @@ int RunThumbnail(const CommandArgs& args) {
       return args.Usage("size must be a whole number from " + std::to_string(MinSize) + " to " +
                         std::to_string(MaxSize));
   }
-  if (args.Has("-o")) return ThumbnailMany(args, size);
+  if (args.Has("-o")) return ThumbnailMany(args, *edition, size);
   LakeData data;
   MapFileContent map;
   std::string error;
-  auto failed = [&args, &error] {
-    args.Err << "tarnmap thumbnail: " << error << "\n";
-    return ExitFailed;
-  };
-  if (!args.LoadData(data, true, error) || !ReadThumbnailLake(args.Inputs[0], data, map, error)) return failed();
+  if (!args.LoadData(data, *edition, true, error) || !ReadThumbnailLake(args.Inputs[0], data, map, error))
+    return args.Fail(error);
   int width = 0, height = 0;
   const std::vector<uint8_t> pixels = ThumbnailLake(map, data, size, width, height);
-  if (!WriteLakePng(args.Inputs[1], width, height, pixels, data, error, true)) return failed();
+  if (!WriteLakePng(args.Inputs[1], width, height, pixels, data, error, true)) return args.Fail(error);
   return ExitDone;
 }

@@ -52,10 +52,6 @@ struct InputEvent {
   std::string File;  // DroppedFile: its path
 };
 
-// Called by a backend, never to return, when its display went away (the run time makes
-// it a hang-up); nullptr until the run time sets it.
-extern void (*DisplayLostHandler)(const std::string& reason);
-
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -1,8 +1,10 @@
 // What a backend reports as input, in the PC's own terms: keystrokes as the PC keyboard
 // buffer holds them, the one table that turns a PC key with its modifiers into a
-// keystroke, and the mouse's buttons. The run time's keyboard and key scripts build on it.
+// keystroke, the mouse's buttons, and the display going away. The run time's keyboard and
+// key scripts build on it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // One keystroke: a character code, or (Extended) code 0 followed by a scan code.
 struct Keystroke {
@@ -34,3 +36,7 @@ bool PcKeystroke(PcKey key, PcModifiers mods, Keystroke& out);
 
 // The mouse buttons a window reports.
 enum class PointerButton : uint8_t { Left, Middle, Right };
+
+// Called by a backend, never to return, when its display went away (the run time makes
+// it a hang-up); nullptr until the run time sets it.
+extern void (*DisplayLostHandler)(const std::string& reason);

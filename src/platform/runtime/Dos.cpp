@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "platform/backends/Backend.h"
+#include "platform/backends/Input.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/RunTimeState.h"

@@ -9,13 +9,13 @@ class HeadlessBackend : public Backend {
   bool Open(int, int, std::string&) override { return true; }
   void Close() override {}
   void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
-  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>&) override { clock_us_ += timeout_us; }
-  uint64_t NowUs() override { return clock_us_; }
+  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>&) override { ClockUs += timeout_us; }
+  uint64_t NowUs() override { return ClockUs; }
   void SoundOn(int) override {}
   void SoundOff() override {}
 
  private:
-  uint64_t clock_us_ = 0;
+  uint64_t ClockUs = 0;
 };
 
 // What a program without a window backend has when a window is asked for: graphics mode

@@ -8,9 +8,9 @@
 FileWatch::~FileWatch() { Stop(); }
 
 void FileWatch::Stop() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  name_.clear();
+  if (Inotify >= 0) close(Inotify);
+  Inotify = -1;
+  Name.clear();
 }
 
 bool FileWatch::Watch(const std::string& path) {
@@ -18,27 +18,27 @@ bool FileWatch::Watch(const std::string& path) {
   if (path.empty()) return true;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return false;
-  if (inotify_add_watch(fd_, folder.c_str(),
+  Inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (Inotify < 0) return false;
+  if (inotify_add_watch(Inotify, folder.c_str(),
                         IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE) < 0) {
     Stop();
     return false;
   }
-  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  Name = slash == std::string::npos ? path : path.substr(slash + 1);
   return true;
 }
 
 bool FileWatch::Changed() {
-  if (fd_ < 0) return false;
+  if (Inotify < 0) return false;
   bool changed = false;
   alignas(inotify_event) char buffer[4096];
   for (;;) {
-    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    const ssize_t got = read(Inotify, buffer, sizeof buffer);
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && name_ == event->name) changed = true;
+      if (event->len > 0 && Name == event->name) changed = true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }

@@ -19,6 +19,6 @@ class FileWatch {
 
  private:
   void Stop();
-  int fd_ = -1;
-  std::string name_;  // the file's name within the watched folder
+  int Inotify = -1;  // the inotify instance that watches the folder; -1 while none
+  std::string Name;  // the file's name within the watched folder
 };

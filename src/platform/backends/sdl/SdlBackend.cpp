@@ -12,6 +12,7 @@
 #include "platform/backends/sdl/FileWatch.h"
 #include "platform/io/CodePage.h"
 #include "platform/backends/sdl/SdlX11.h"
+#include "platform/backends/Input.h"
 #include "platform/backends/WindowGeometry.h"
 
 namespace {
