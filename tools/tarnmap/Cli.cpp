@@ -153,16 +153,15 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int RunTarnmap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string command = args.empty() ? "" : args[0];
-  const std::string prefix = FindCommand(command) ? "tarnmap " + command : "tarnmap";
+  const TarnmapCommand* command = args.empty() ? nullptr : FindCommand(args[0]);
+  const std::string prefix = command ? "tarnmap " + args[0] : "tarnmap";
   int code = ExitDone;
   try {
     code = RunCommand(args, out, err);
   } catch (const std::bad_alloc&) {
     // Every file is written whole or not at all, so nothing half made is left behind.
-    // For diff, merge and text 1 would say "different" or "conflicts".
     err << prefix << ": out of memory\n";
-    return command == "diff" || command == "merge" || command == "text" ? ExitUsage : ExitProblems;
+    return command ? command->OutOfMemoryCode : ExitProblems;
   }
   // An answer that did not reach its reader is no answer: a listing on a full disk must
   // not pass for "the same".

@@ -24,16 +24,17 @@ int RunGitSetup(CommandArgs& args);
 int RunReshore(CommandArgs& args);
 
 namespace {
+// The options several commands take, alike in each.
+const CommandOption Output{"-o", "--output", true}, Edition{"--edition", nullptr, true},
+    Data{"--data", nullptr, true}, From{"--from", nullptr, true}, Terrain{"--terrain", nullptr, true},
+    Png{"--png", nullptr, true};
 // -j takes its number joined to it too (-j4), as make does.
+const CommandOption Jobs{"-j", "--jobs", true, true};
+
 const std::vector<TarnmapCommand> Commands = {
     {"render",
      "draw whole maps as PNG pictures (1200x480 at scale 1)",
-     {{"-o", "--output", true},
-      {"--edition", nullptr, true},
-      {"--data", nullptr, true},
-      {"--scale", nullptr, true},
-      {"-j", "--jobs", true, true},
-      {"--from", nullptr, true}},
+     {Output, Edition, Data, {"--scale", nullptr, true}, Jobs, From},
      "Usage: tarnmap render MAP... -o OUT [--edition ega|cga] [--data DIR] [--scale N]\n"
      "                      [--from LIST] [-j N]\n"
      "Draws each whole 75x30 map, 16 pixels a cell, as an indexed PNG of 1200x480 pixels\n"
@@ -59,7 +60,7 @@ const std::vector<TarnmapCommand> Commands = {
      true},
     {"sheet",
      "a tile picture file (.pic) to a PNG tile sheet",
-     {{"-o", "--output", true}, {"--edition", nullptr, true}},
+     {Output, Edition},
      "Usage: tarnmap sheet PIC -o SHEET.png [--edition ega|cga]\n"
      "Converts a tile picture file to a 256x128 indexed PNG sheet: 16 columns by 8 rows of\n"
      "16x16 tiles, tile 1 at the top left, pixel values the colour numbers, shown in the\n"
@@ -68,7 +69,7 @@ const std::vector<TarnmapCommand> Commands = {
      RunSheet},
     {"pic",
      "a PNG tile sheet to a tile picture file",
-     {{"-o", "--output", true}, {"--edition", nullptr, true}},
+     {Output, Edition},
      "Usage: tarnmap pic SHEET.png -o PIC --edition ega|cga\n"
      "Converts an indexed 256x128 PNG tile sheet (the layout of 'tarnmap sheet') to a tile\n"
      "picture file of 120 records. Pixel values are colour numbers: 0 to 15 for ega, 0 to\n"
@@ -76,12 +77,7 @@ const std::vector<TarnmapCommand> Commands = {
      RunPic},
     {"export",
      "a .map file to a Tiled map (TMX) with its tileset",
-     {{"-o", "--output", true},
-      {"--data", nullptr, true},
-      {"--edition", nullptr, true},
-      {"-j", "--jobs", true, true},
-      {"--from", nullptr, true},
-      {"--terrain", nullptr, true}},
+     {Output, Data, Edition, Jobs, From, Terrain},
      "Usage: tarnmap export MAP -o LAKE.tmx [--data DIR] [--edition ega|cga] [--terrain FILE]\n"
      "       tarnmap export MAP... -o FOLDER/ [--from LIST] [-j N] [--data DIR] [--edition E] [--terrain "
      "FILE]\n"
@@ -103,7 +99,7 @@ const std::vector<TarnmapCommand> Commands = {
      true},
     {"import",
      "a Tiled map (TMX) back to a .map file",
-     {{"-o", "--output", true}, {"--data", nullptr, true}},
+     {Output, Data},
      "Usage: tarnmap import LAKE.tmx -o MAP [--data DIR]\n"
      "Reads a Tiled map back into a .map file, each tile written as the character that\n"
      "map.trn gives it, exactly as the editor saves. The map must be 75x30 tiles with\n"
@@ -119,7 +115,7 @@ const std::vector<TarnmapCommand> Commands = {
      RunImport},
     {"check",
      "report problems in .map, map.trn, .pic and waves.pal files",
-     {{"--data", nullptr, true}, {"-j", "--jobs", true, true}, {"--from", nullptr, true}},
+     {Data, Jobs, From},
      "Usage: tarnmap check FILE... [--data DIR] [--from LIST] [-j N]\n"
      "Reads each file by the rules the editor reads it with and reports every problem as\n"
      "FILE:LINE: MESSAGE (for a tile picture file LINE is the tile's record number). The\n"
@@ -143,12 +139,7 @@ const std::vector<TarnmapCommand> Commands = {
      RunCheck},
     {"thumbnail",
      "a lake as a small PNG, for file managers",
-     {{"-s", "--size", true},
-      {"--edition", nullptr, true},
-      {"--data", nullptr, true},
-      {"-o", "--output", true},
-      {"-j", "--jobs", true, true},
-      {"--from", nullptr, true}},
+     {{"-s", "--size", true}, Edition, Data, Output, Jobs, From},
      "Usage: tarnmap thumbnail [-s SIZE] MAP OUT [--edition ega|cga] [--data DIR]\n"
      "       tarnmap thumbnail [-s SIZE] -o FOLDER MAP... [--from LIST] [-j N] [...]\n"
      "Writes the whole lake as an indexed PNG whose longer side is SIZE pixels (default\n"
@@ -168,7 +159,7 @@ const std::vector<TarnmapCommand> Commands = {
      true},
     {"diff",
      "the cells that differ between two maps",
-     {{"--png", nullptr, true}, {"--data", nullptr, true}, {"--edition", nullptr, true}},
+     {Png, Data, Edition},
      "Usage: tarnmap diff OLD NEW [--png OUT] [--data DIR] [--edition ega|cga]\n"
      "Compares two maps cell by cell. A changed description, width or height comes first,\n"
      "then one line a cell that differs, in row order, then column order:\n"
@@ -182,14 +173,12 @@ const std::vector<TarnmapCommand> Commands = {
      "              with a magenta frame, the rest dimmed (needs the tile pictures)\n"
      "Exit codes: 0 the maps are the same, 1 they differ, 2 trouble (a file that cannot be\n"
      "read or is not a map, named with its line as 'tarnmap check' does).\n",
-     RunDiff},
+     RunDiff,
+     false,
+     ExitUsage},
     {"merge",
      "a three-way merge, cell by cell (git's merge driver)",
-     {{"-o", "--output", true},
-      {"--png", nullptr, true},
-      {"--data", nullptr, true},
-      {"--edition", nullptr, true},
-      {"--name", nullptr, true}},
+     {Output, Png, Data, Edition, {"--name", nullptr, true}},
      "Usage: tarnmap merge BASE OURS THEIRS [-o OUT] [--png OUT] [--name NAME]\n"
      "Three-way merge, cell by cell, of the characters the rows store (no data files\n"
      "needed): a cell changed on one side only takes that side's character, one changed\n"
@@ -223,7 +212,8 @@ const std::vector<TarnmapCommand> Commands = {
      "  tarnmap merge base.map ours.map theirs.map -o /dev/null\n"
      "(a lake added on both sides has no :1:; an empty base.map stands for it).\n",
      RunMerge,
-     true},
+     true,
+     ExitUsage},
     {"text",
      "a map as UTF-8 text (git's textconv)",
      {},
@@ -236,7 +226,9 @@ const std::vector<TarnmapCommand> Commands = {
      "A file that is no lake by the rules of 'tarnmap check' (another program's .map) is\n"
      "printed as it is, byte for byte, so that git shows its change as without tarnmap.\n"
      "Exit codes: 0 done, 2 trouble (a file that cannot be read, or standard output).\n",
-     RunText},
+     RunText,
+     false,
+     ExitUsage},
     {"git-setup",
      "make git diff and merge .map files with tarnmap",
      {{"--global", nullptr, false}},
@@ -260,10 +252,7 @@ const std::vector<TarnmapCommand> Commands = {
      RunGitSetup},
     {"reshore",
      "give a lake's shores the tiles its terrains call for",
-     {{"-o", "--output", true},
-      {"--rect", nullptr, true},
-      {"--terrain", nullptr, true},
-      {"--data", nullptr, true}},
+     {Output, {"--rect", nullptr, true}, Terrain, Data},
      "Usage: tarnmap reshore MAP [-o OUT] [--rect X1,Y1,X2,Y2] [--terrain FILE] [--data DIR]\n"
      "Does what the editor's shore brush does, for a whole lake or a rectangle of it: each\n"
      "cell is painted, row by row, with the terrain it has (water, sand, grass, ...; a\n"

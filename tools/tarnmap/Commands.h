@@ -14,6 +14,9 @@
 
 struct CommandArgs;
 
+// Exit codes every command shares; diff, merge, text and git-setup have their own.
+constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
+
 // One option of a command.
 struct CommandOption {
   const char* Name;     // the name the command asks for and messages use: "-o", "--edition"
@@ -31,15 +34,14 @@ struct TarnmapCommand {
   // Before the run, an output given with -o or --png that is one of the inputs is refused
   // (exit 2), unless the command compares what it writes itself (RefuseOverwrite).
   bool ChecksItsOutputs = false;
+  // The exit code when memory runs out: 2 where 1 would say "different" or "conflicts".
+  int OutOfMemoryCode = ExitProblems;
 };
 
 // Every command, in the order `tarnmap --help` lists them.
 const std::vector<TarnmapCommand>& TarnmapCommands();
 // The command of that name; null for none.
 const TarnmapCommand* FindCommand(const std::string& name);
-
-// Exit codes every command shares; diff, merge, text and git-setup have their own.
-constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
 
 // What a command's run gets: its command line as read against its entry, the streams, and
 // what the commands share (usage messages, the edition, the data files, batches).

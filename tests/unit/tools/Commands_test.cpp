@@ -156,6 +156,36 @@ TEST(TarnmapCommandLine, ReadsEachArgumentAsTheTableSays) {
   EXPECT_NE(Tarnmap({"check", "--data=", missing}).Out.find(missing + ":1: cannot open"), std::string::npos);
 }
 
+// Memory that runs out while a command answers (here: its standard output cannot grow) is
+// a message and the command's own exit code: 2 where 1 would say "different" or
+// "conflicts".
+TEST(TarnmapCommandLine, OutOfMemoryGivesEachCommandsOwnExitCode) {
+  struct NoRoom : std::streambuf {
+    int overflow(int) override { throw std::bad_alloc(); }
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 1, "tarnmap: out of memory\n"},
+      {{"render", "--help"}, 1, "tarnmap render: out of memory\n"},
+      {{"git-setup", "--help"}, 1, "tarnmap git-setup: out of memory\n"},
+      {{"diff", "--help"}, 2, "tarnmap diff: out of memory\n"},
+      {{"merge", "--help"}, 2, "tarnmap merge: out of memory\n"},
+      {{"text", "--help"}, 2, "tarnmap text: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    NoRoom room;
+    std::ostream out(&room);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    EXPECT_EQ(RunTarnmap(c.args, out, err), c.code);
+    EXPECT_EQ(err.str(), c.err);
+  }
+}
+
 TEST(TarnmapCommandLine, HelpComesFromTheTable) {
   const ToolRun tool = Tarnmap({"--help"});
   ASSERT_EQ(tool.Code, 0);
