@@ -127,7 +127,10 @@ void ExitHandler() {
 
 int RunEditor(int argc, char** argv) {
   ResetEditorSession();
-  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", EditorUsageDetails());
+  const auto readOptions = [](const std::vector<Argument>& rest) {
+    return ReadEditorOptions(rest, EditorSession.Options);
+  };
+  StartPlatform(argc, argv, Profile().ProgramName, Profile().WindowTitle, "1.0", {readOptions, EditorUsage});
   const EditionProfile& p = Profile();
   // The palette registers, their file and the colour cycling on the timer tick go together.
   const bool palette = p.PaletteFile != nullptr;
@@ -170,9 +173,9 @@ int RunEditor(int argc, char** argv) {
   ResetMapHistory();
 
   // Attached after the save above, so ExitHandler's restore undoes it on every way out.
-  if (palette && Options().PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
-  if (!Options().MapFile.empty()) {
-    ReadMapNamedAtStart(Options().MapFile);
+  if (palette && EditorSession.Options.PaletteCycling) SetIntVec(TimerTickVector, PaletteCycleTick);
+  if (!EditorSession.Options.MapFile.empty()) {
+    ReadMapNamedAtStart(EditorSession.Options.MapFile);
     // The map named on the command line is where the session starts, as a text editor's
     // file is: no undo takes it back to the title screen (and so to a blank autosave).
     ResetMapHistory();

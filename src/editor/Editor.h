@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/Keeping.h"
+#include "editor/Options.h"
 #include "editor/Recovery.h"
 #include "editor/SaveMerge.h"
 #include "editor/Selection.h"
@@ -33,6 +34,7 @@ struct EditorSessionRecord {
   ShoreBrushRecord Brush;      // the shore brush
   SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
   RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
+  EditorOptions Options;       // the editor's own options on the command line
   SelectionStateRecord Selection;  // the selection, the last copy and the tile the mouse picked
 };
 extern EditorSessionRecord EditorSession;

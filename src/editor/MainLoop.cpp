@@ -2,6 +2,7 @@
 #include "editor/MainLoop.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/Editor.h"
 #include "editor/Movement.h"
@@ -44,49 +45,65 @@ void SayClickPicks() {
   SetWindowTitle(EditorSession.Keeping.ShownTitle);
 }
 
-// A tile clicked in a gallery is what a left drag paints from now on.
 void TakePickedTile() {
   if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = EditorSession.Selection.Picked = tile;
 }
 
+// A gallery's pick is what a left drag paints from now on.
+void PickFromGallery(void (*show)()) {
+  SayClickPicks();
+  show();
+  TakePickedTile();
+}
+
+// What a key runs: Esc with a letter (any case), or a Ctrl key by its code.
+struct KeyRoutine {
+  uint8_t Key;
+  void (*Run)();
+};
+
+const KeyRoutine EscCommands[] = {
+    {'C', ClearMap},
+    {'D', EditDescription},
+    {'F', FillArea},
+    {'N', NewMap},
+    {'Q', [] { Delay(1); }},  // the confirmation itself is asked by the last step
+    {'R', ReadMap},
+    {'S', SaveMap},
+    {'V', [] { PickFromGallery(ShowGallery); }},
+    {'X', ShowWholeMap},
+    {'Y', ShowPrintableMap},
+};
+
+const KeyRoutine CtrlCommands[] = {
+    {Key::CtrlZ, UndoCommand},
+    {Key::CtrlY, RedoCommand},
+    {Key::CtrlS, QuickSave},
+    {Key::CtrlB, ToggleSelection},
+    {Key::CtrlC, CopySelection},
+    {Key::CtrlX, CutSelection},
+    {Key::CtrlV, PasteClip},
+    {Key::CtrlG, [] { PickFromGallery(ShowMarkerGallery); }},
+    {Key::CtrlE, [] {
+       ShoreBrushKey();
+       UpdateWindowTitle();
+     }},
+};
+
+template <size_t N>
+const KeyRoutine* RoutineOf(const KeyRoutine (&table)[N], uint8_t key) {
+  for (const KeyRoutine& entry : table)
+    if (entry.Key == key) return &entry;
+  return nullptr;
+}
+
 void RunEscCommand(uint8_t key) {
-  switch (UpperCase(key)) {
-    case 'C':
-      ClearMap();
-      break;
-    case 'D':
-      EditDescription();
-      break;
-    case 'F':
-      FillArea();
-      break;
-    case 'N':
-      NewMap();
-      break;
-    case 'Q':
-      Delay(1);
-      break;  // the confirmation itself is asked by the last step
-    case 'R':
-      ReadMap();
-      break;
-    case 'S':
-      SaveMap();
-      break;
-    case 'V':
-      SayClickPicks();
-      ShowGallery();
-      TakePickedTile();
-      break;
-    case 'X':
-      ShowWholeMap();
-      break;
-    case 'Y':
-      ShowPrintableMap();
-      break;
-    default:
-      Beep();
-      return;
+  const KeyRoutine* command = RoutineOf(EscCommands, UpperCase(key));
+  if (!command) {
+    Beep();
+    return;
   }
+  command->Run();
   EndSelection();
 }
 
@@ -143,9 +160,8 @@ void QuitConfirmation(uint8_t& key) {
   OpenPopupInColours(r, p.QuitFrameColour, p.QuitPromptColour);
   MoveTo(p.QuitPromptAt.x, p.QuitPromptAt.y);
   OutText("Confirm Quit <Y/N> ");
-  SetKeyWaitPlace(KeyWaitPlace::QuitAnswer);
-  key = ReadKey();
-  SetKeyWaitPlace(KeyWaitPlace::Other);
+  // Closing the window again while it asks confirms.
+  key = WaitForKeyOrClose() ? 'y' : ReadKey();
   ClosePopup(r.x1, r.y1, r.x2, r.y2);
   if (key == 'Y' || key == 'y') key = 'Q';
 }
@@ -154,18 +170,30 @@ void MainLoop() {
   // The key just read. The steps of one pass each test it as the steps before left it.
   uint8_t key = 0;
   do {
+    // Closing the window asks what Esc Q asks, along the same steps, as if typed.
+    std::string_view closeKeys;
+    auto nextKey = [&closeKeys] {
+      if (closeKeys.empty()) return ReadKey();
+      const auto key = static_cast<uint8_t>(closeKeys.front());
+      closeKeys.remove_prefix(1);
+      return key;
+    };
     SetKeyWaitPlace(KeyWaitPlace::Command);
     // The selection's outline shows only while the loop waits: no command draws on it.
     ShowSelection();
     // The mouse and dropped files act between commands, never inside one.
     for (WindowAction action; WaitForCommand(action);) {
+      if (action.Type == WindowAction::Kind::Close) {
+        closeKeys = "\x1bq";
+        break;
+      }
       HideSelection();
       SetKeyWaitPlace(KeyWaitPlace::Other);
       RunWindowAction(action);
       SetKeyWaitPlace(KeyWaitPlace::Command);
       ShowSelection();
     }
-    key = ReadKey();
+    key = nextKey();
     HideSelection();
     SetKeyWaitPlace(KeyWaitPlace::Other);
     // A key takes the user's eyes back to the cursor: the paste outline under the mouse
@@ -186,46 +214,13 @@ void MainLoop() {
       }
     }
 
-    switch (key) {
-      case Key::CtrlZ:
-        UndoCommand();
-        break;
-      case Key::CtrlY:
-        RedoCommand();
-        break;
-      case Key::CtrlS:
-        QuickSave();
-        break;
-      case Key::CtrlB:
-        ToggleSelection();
-        break;
-      case Key::CtrlC:
-        CopySelection();
-        break;
-      case Key::CtrlX:
-        CutSelection();
-        break;
-      case Key::CtrlV:
-        PasteClip();
-        break;
-      case Key::CtrlG:
-        SayClickPicks();
-        ShowMarkerGallery();
-        TakePickedTile();
-        break;
-      case Key::CtrlE:
-        ShoreBrushKey();
-        UpdateWindowTitle();
-        break;
-      default:
-        break;
-    }
+    if (const KeyRoutine* command = RoutineOf(CtrlCommands, key)) command->Run();
 
     if (key == Key::Esc) {
       // Esc puts the shore brush away, and still leads a command (Esc S saves).
       PutShoreBrushAway();
       UpdateWindowTitle();
-      key = ReadKey();
+      key = nextKey();
       if (IsDigit(key)) {
         RunCountedCommand(key);
       } else {

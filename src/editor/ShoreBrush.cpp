@@ -13,7 +13,6 @@
 #include "model/TerrainBrush.h"
 #include "platform/io/DataFiles.h"
 #include "platform/runtime/Report.h"
-#include "platform/runtime/RunTime.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/Trace.h"
 
@@ -27,7 +26,7 @@ bool HaveTerrain() {
   ShoreBrushRecord& brush = Brush();
   if (brush.Tried) return brush.Loaded;
   brush.Tried = true;
-  const std::string& given = Options().TerrainFile;
+  const std::string& given = EditorSession.Options.TerrainFile;
   const std::string path = given.empty() ? FindDataFile("terrain.tsx") : given;
   if (path.empty()) return false;
   std::string error;

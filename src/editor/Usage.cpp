@@ -1,13 +1,34 @@
-// The part of --help that only the editor knows: its data files and where they are
+// The editor's --help: the usage line, the options of the platform and of the editor from
+// their tables, then what only the editor knows: its data files and where they are
 // looked for on this machine, the main keys and the exit codes.
 #include "editor/Usage.h"
 
 #include <string>
 
+#include "editor/Options.h"
 #include "model/EditionProfile.h"
 #include "platform/io/DataFiles.h"
 
-std::string EditorUsageDetails() {
+namespace {
+
+// The platform's options in their order, each followed by the editor's that name it;
+// the editor's others at the end.
+std::string OptionLines() {
+  std::string lines;
+  auto after = [&lines](const char* name) {
+    for (const OptionRow<EditorOptions>& row : EditorOptionRows())
+      if (row.Help && (row.HelpAfter ? name && std::string(name) == row.HelpAfter : !name))
+        lines += OptionHelpLine(row);
+  };
+  for (const OptionRow<PlatformOptions>& row : PlatformOptionRows()) {
+    if (row.Help) lines += OptionHelpLine(row);
+    after(row.Name);
+  }
+  after(nullptr);
+  return lines;
+}
+
+std::string Details() {
   const EditionProfile& profile = Profile();
   std::string files = "map.trn (the key table), " + std::string(profile.TileBaseName) + ".pic (the tile pictures)";
   if (profile.PaletteFile) files += ", " + std::string(profile.PaletteFile) + " (the palette)";
@@ -75,4 +96,14 @@ std::string EditorUsageDetails() {
          "Exit codes: 0 quit, 1 graphics start-up failed, 2 bad command line, 3 key script\n"
          "used up while waiting for a key (headless), 4 a data file not found, 100, 101 and\n"
          "106 run-time input/output errors (short record, failed write, bad number).\n";
+}
+
+}  // namespace
+
+std::string EditorUsage() {
+  const EditionProfile& profile = Profile();
+  return "Usage: " + std::string(profile.ProgramName) + " [options] [MAP]\n" + profile.WindowTitle +
+         ", the lake-map editor. Without options it opens a window and reads the keyboard;\n"
+         "MAP (with or without .map) is read at start as Esc R reads it.\n\n" +
+         OptionLines() + Details();
 }

@@ -1,6 +1,7 @@
-// The editor's help after its options.
+// The editor's --help text.
 #pragma once
 #include <string>
 
-// What --help tells after the options: data files and their search, keys, exit codes.
-std::string EditorUsageDetails();
+// The whole text: usage, the options of the platform and the editor, the data files and
+// where they are looked for, the main keys and the exit codes.
+std::string EditorUsage();

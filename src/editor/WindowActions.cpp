@@ -151,6 +151,8 @@ void RunWindowAction(const WindowAction& action) {
       PointerOverCell(over, cellX, cellY);
       break;
     }
+    case WindowAction::Kind::Close:
+      return;  // the main loop's: it asks to quit
     case WindowAction::Kind::DroppedFile:
       EditorSession.Drag.Active = false;
       // Only lakes are read; anything else is refused as a wrong key is.

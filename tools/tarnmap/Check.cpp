@@ -11,7 +11,7 @@
 #include "model/TextFile.h"
 #include "model/TilePictures.h"
 #include "platform/io/CodePage.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

@@ -1,7 +1,7 @@
 // `tarnmap diff`: two maps compared cell by cell, with the exit codes of diff(1).
 #include <ostream>
 
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 

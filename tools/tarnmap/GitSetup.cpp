@@ -15,7 +15,7 @@
 #include <ostream>
 
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 
 extern char** environ;

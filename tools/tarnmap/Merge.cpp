@@ -1,7 +1,7 @@
 // `tarnmap merge`: the three-way merge that git runs as the merge driver of .map files.
 #include <ostream>
 
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 

@@ -6,7 +6,7 @@
 #include "display/LakePicture.h"
 #include "model/TilePictures.h"
 #include "platform/io/Png.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

@@ -5,7 +5,7 @@
 
 #include "model/TerrainBrush.h"
 #include "model/TerrainSets.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

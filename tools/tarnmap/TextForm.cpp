@@ -2,7 +2,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/io/FileIo.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 
 int RunSheet(CommandArgs& args) {

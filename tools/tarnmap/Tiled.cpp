@@ -4,7 +4,7 @@
 
 #include "model/TerrainSets.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Commands.h"
+#include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 
 namespace {

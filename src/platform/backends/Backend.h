@@ -24,8 +24,7 @@
 //   dropped on the window is reported by its path.
 // - The clipboard is the desktop's, as UTF-8 text.
 // - Closing the window is reported as a CloseRequest event; the keyboard keeps it until the
-//   main loop waits for a command and then types Esc q (the quit confirmation); a close
-//   while that confirmation waits types y (see SetKeyWaitPlace in Keyboard.h).
+//   program waits where a close is taken (see KeyWaitPlace in Keyboard.h).
 // - Sound is a square wave through SDL audio, opened at the first beep; no audio device
 //   means silence, without messages from the sound libraries.
 #pragma once

@@ -214,42 +214,37 @@ WindowAction::Kind ActionKindFor(InputEvent::Kind kind) {
   }
 }
 
-// At the main loop's wait with nothing in the buffer: the next dropped file, else the
-// pointer event at the head of the typed queue.
+// At a wait that takes window actions, with nothing in the buffer: the next dropped file,
+// else the pointer event at the head of the typed queue, else a close of the window once
+// the keys typed before it are used.
 bool TakeWindowAction(WindowAction& action) {
-  if (!RunTime.Keyboard.Script.Empty() || !RunTime.Keyboard.Buffer.Empty() ||
-      !TakesPointerEvents(RunTime.Keyboard.WaitPlace))
-    return false;
-  if (!RunTime.Keyboard.Drops.empty() && RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command) {
-    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, RunTime.Keyboard.Drops.front()};
-    RunTime.Keyboard.Drops.pop_front();
+  KeyboardState& keyboard = RunTime.Keyboard;
+  if (!keyboard.Script.Empty() || !keyboard.Buffer.Empty()) return false;
+  const KeyWaitPlace place = keyboard.WaitPlace;
+  if (!keyboard.Drops.empty() && place == KeyWaitPlace::Command) {
+    action = WindowAction{WindowAction::Kind::DroppedFile, -1, -1, keyboard.Drops.front()};
+    keyboard.Drops.pop_front();
     return true;
   }
-  if (RunTime.Keyboard.Typed.empty()) return false;
-  // Only where the pointer rests now matters, not each place it passed on the way.
-  while (RunTime.Keyboard.Typed.size() > 1 && RunTime.Keyboard.Typed[0].Type == InputEvent::Kind::PointerHover &&
-         RunTime.Keyboard.Typed[1].Type == InputEvent::Kind::PointerHover)
-    RunTime.Keyboard.Typed.pop_front();
-  const InputEvent& event = RunTime.Keyboard.Typed.front();
-  action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift, event.Ctrl};
-  RunTime.Keyboard.Hovered = action.Type == WindowAction::Kind::Hover;
-  RunTime.Keyboard.Typed.pop_front();
-  return true;
-}
-
-// Turns a pending close into keys only where the editor can take it as a quit request;
-// keys the user typed before the close still come first.
-void DeliverClose() {
-  if (!RunTime.Keyboard.ClosePending || !RunTime.Keyboard.Buffer.Empty() || !RunTime.Keyboard.Typed.empty())
-    return;
-  if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::Command) {
-    PushBytes(CharKeystroke(27));
-    PushBytes(CharKeystroke('q'));
-    RunTime.Keyboard.ClosePending = false;
-  } else if (RunTime.Keyboard.WaitPlace == KeyWaitPlace::QuitAnswer) {
-    PushBytes(CharKeystroke('y'));
-    RunTime.Keyboard.ClosePending = false;
+  if (!keyboard.Typed.empty() && TakesPointerEvents(place)) {
+    // Only where the pointer rests now matters, not each place it passed on the way.
+    while (keyboard.Typed.size() > 1 && keyboard.Typed[0].Type == InputEvent::Kind::PointerHover &&
+           keyboard.Typed[1].Type == InputEvent::Kind::PointerHover)
+      keyboard.Typed.pop_front();
+    const InputEvent& event = keyboard.Typed.front();
+    action = WindowAction{ActionKindFor(event.Type), event.X, event.Y, {}, event.Button, event.Shift, event.Ctrl};
+    keyboard.Hovered = action.Type == WindowAction::Kind::Hover;
+    keyboard.Typed.pop_front();
+    return true;
   }
+  if (keyboard.ClosePending && keyboard.Typed.empty() &&
+      (place == KeyWaitPlace::Command || place == KeyWaitPlace::CloseAnswers)) {
+    action = WindowAction{};
+    action.Type = WindowAction::Kind::Close;
+    keyboard.ClosePending = false;
+    return true;
+  }
+  return false;
 }
 
 // A script step that is no keystroke: a snapshot or an idle: pause.
@@ -318,8 +313,6 @@ bool WaitForKeystroke(WindowAction* action) {
       RunTime.Keyboard.Typed.pop_front();
       continue;
     }
-    DeliverClose();
-    if (!RunTime.Keyboard.Buffer.Empty()) return false;
     PumpInput(MicrosecondsToNextTick());
     if (ServiceTimerTicks()) PresentVisiblePage();
     CheckPendingSignal();
@@ -397,6 +390,18 @@ bool WaitForCommand(WindowAction& action) {
   PumpInput(0);
   if (!RunTime.Keyboard.Buffer.Empty()) return false;
   return WaitForKeystroke(&action);
+}
+
+bool WaitForKeyOrClose() {
+  CheckPendingSignal();
+  if (!WindowMode()) return false;
+  const KeyWaitPlace was = RunTime.Keyboard.WaitPlace;
+  RunTime.Keyboard.WaitPlace = KeyWaitPlace::CloseAnswers;
+  PumpInput(0);
+  WindowAction action;
+  const bool closed = RunTime.Keyboard.Buffer.Empty() && WaitForKeystroke(&action);
+  RunTime.Keyboard.WaitPlace = was;
+  return closed;
 }
 
 bool WaitForKeyOrClick(int& x, int& y) {

@@ -12,23 +12,24 @@
 // Waits for a key: a character code, or 0 and then the scan code of an extended key.
 uint8_t ReadKey();
 
-// Where the program is about to wait for a key. Closing the window is answered only at
-// the right moments: while the main loop waits for a command it becomes Esc q (the quit
-// confirmation); while that confirmation waits, it answers y. A close that arrives during
-// any other prompt or view waits until the main loop asks for its next command, so a
-// close never lands in a prompt as a typed key.
-// A view that a click answers (the galleries) waits at Picker: it sees presses only.
-enum class KeyWaitPlace { Other, Command, QuitAnswer, Picker };
+// Where the program is about to wait for a key. Closing the window never arrives as a
+// key: it waits until the program asks for it, at the command wait (WaitForCommand, as a
+// WindowAction) or with WaitForKeyOrClose; a close that arrives during any other wait
+// stays until then, so it never lands in a prompt as a typed key.
+// A view that a click answers (the galleries) waits at Picker: it sees presses only;
+// WaitForKeyOrClose waits at CloseAnswers.
+enum class KeyWaitPlace { Other, Command, Picker, CloseAnswers };
 void SetKeyWaitPlace(KeyWaitPlace place);
 // True while a byte of the current keystroke (or a typed-ahead one) is unread.
 bool KeyPressed();
 
 // What the mouse and the desktop do to the window. Only the main loop's wait for a command
 // receives them (and the galleries' presses, WaitForKeyOrClick); a pointer action that
-// reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file waits
-// for the main loop as a close does. Headless runs never see any.
+// reaches any other wait (a prompt, a popup, a view) is dropped, and a dropped file or a
+// close of the window waits for the command wait. A close comes after every key and
+// action that came before it. Headless runs never see any.
 struct WindowAction {
-  enum class Kind { Press, Drag, Release, Wheel, DroppedFile, Hover };
+  enum class Kind { Press, Drag, Release, Wheel, DroppedFile, Hover, Close };
   Kind Type = Kind::Press;
   // Press, Drag, Release, Hover (the pointer moved with no button held): the mode pixel
   // under the pointer (-1 outside the picture).
@@ -47,6 +48,11 @@ bool WaitForCommand(WindowAction& action);
 // button, false once a key is in the buffer for ReadKey. Other pointer events and dropped
 // files are not the view's business (files wait for the main loop). Headless: false.
 bool WaitForKeyOrClick(int& x, int& y);
+
+// A question that closing the window answers: true when the window was closed (now, or
+// earlier while the program was busy) before a key came, false once a key is in the buffer
+// for ReadKey. Pointer events are dropped. Headless: false.
+bool WaitForKeyOrClose();
 
 // Parses key-script text (automation contract) and appends it to the key source.
 // Returns false with "line N: ..." (N counted within `script`) and appends nothing.

@@ -74,24 +74,38 @@ void TracePalette(int index, int value) {
 
 void ConsoleWriteFailed() { RunError(101, "standard output"); }
 
+std::string PlatformUsage(const std::string& programName) {
+  std::string text = "Usage: " + programName + " [options]\n\n";
+  for (const OptionRow<PlatformOptions>& row : PlatformOptionRows())
+    if (row.Help) text += OptionHelpLine(row);
+  return text;
+}
+
 }  // namespace
 
-ProgramOptions StartPlatform(int argc, char** argv, const std::string& programName,
-                             const std::string& windowTitle, const std::string& version,
-                             const std::string& helpDetails) {
+PlatformOptions StartPlatform(int argc, char** argv, const std::string& programName,
+                              const std::string& windowTitle, const std::string& version,
+                              const ProgramCommandLine& program) {
   RunTime.ProgramName = programName;
   const CommandLine command =
       ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (!command.Error.empty()) CommandLineError(command.Error);
-  if (command.Action == CommandLine::Help) {
-    std::cout << UsageText(programName, windowTitle, helpDetails);
+  // What the program reads stands left of where the platform stopped: its problem is the
+  // first one.
+  PlatformOptions none;
+  const std::string programError =
+      program.Read ? program.Read(command.Read.Rest)
+                   : ReadOptions(std::span<const OptionRow<PlatformOptions>>{}, command.Read.Rest, none, false).Error;
+  if (!programError.empty()) CommandLineError(programError);
+  if (!command.Read.Error.empty()) CommandLineError(command.Read.Error);
+  if (command.Options.Help) {
+    std::cout << (program.Usage ? program.Usage() : PlatformUsage(programName));
     std::exit(0);
   }
-  if (command.Action == CommandLine::Version) {
+  if (command.Options.Version) {
     std::cout << programName << " " << version << "\n";
     std::exit(0);
   }
-  const ProgramOptions& options = command.Options;
+  const PlatformOptions& options = command.Options;
   SetDataSearch(options.DataDir, ProgramFolder(argc > 0 ? argv[0] : nullptr));
 
   const bool scripted = !options.KeysFile.empty() || options.Headless;
@@ -135,7 +149,7 @@ ProgramOptions StartPlatform(int argc, char** argv, const std::string& programNa
   return options;
 }
 
-void ResetRunTime(const std::string& programName, const ProgramOptions& options,
+void ResetRunTime(const std::string& programName, const PlatformOptions& options,
                   const std::string& windowTitle) {
   if (GraphActive()) CloseGraph();
   CloseTrace();
@@ -154,10 +168,10 @@ void ResetRunTime(const std::string& programName, const ProgramOptions& options,
   SetGraphObserver({HostOpenDisplay, WriteExitScreenshot, HostCloseDisplay, TracePalette, ConsoleWriteFailed});
 }
 
-const ProgramOptions& Options() { return RunTime.Options; }
+const PlatformOptions& Options() { return RunTime.Options; }
 
 void StartHeadlessRuntime(const std::string& programName) {
-  ProgramOptions options;
+  PlatformOptions options;
   options.Headless = true;
   ResetGraphKit();
   ResetRunTime(programName, options, "");

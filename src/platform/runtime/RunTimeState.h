@@ -49,7 +49,7 @@ struct KeyboardState {
   // they wait behind it.
   std::deque<InputEvent> Typed;
   std::deque<std::string> Drops;                 // files dropped on the window, waiting for the main loop
-  bool ClosePending = false;                     // the window was closed and the editor has not answered yet
+  bool ClosePending = false;                     // the window was closed and no wait has taken it yet
   KeyWaitPlace WaitPlace = KeyWaitPlace::Other;  // where the program waits now
   bool Hovered = false;                          // the last window action taken was the pointer resting somewhere
 };
@@ -76,7 +76,7 @@ struct ProcessSettings {
 // Everything the run time remembers; ResetRunTime puts all of it back but Process.
 struct RunTimeState {
   std::string ProgramName = "tarnview";  // name used in messages ("<program>: ...")
-  ProgramOptions Options;                // the command line as parsed (defaults when started without one)
+  PlatformOptions Options;               // the command line as parsed (defaults when started without one)
   // --trace: one line per platform event, line-buffered; null without the option.
   std::FILE* Trace = nullptr;
   // The backend, made on first use from the three fields after it.

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "EditingTestSupport.h"
+#include "editor/Editor.h"
 #include "editor/MainLoop.h"
+#include "platform/runtime/DisplayHost.h"
 
 namespace {
 
@@ -107,6 +111,56 @@ TEST_P(MainLoopTest, TypedTilesAdvanceInTheDirectionOfTheLastMove) {
   EXPECT_EQ(MapGrid[2][4], Sand);
   EXPECT_EQ(EditorState.Cursor.x, 1);
   EXPECT_TRUE(ScreenIsFreshRedraw());
+}
+
+// A window whose user types `typed`, one event a wait, and then presses the close button
+// whenever the editor waits.
+class ClosingWindow final : public Backend {
+ public:
+  explicit ClosingWindow(std::deque<InputEvent> typed) : Typed(std::move(typed)) {}
+  bool Open(int, int, std::string&) override { return true; }
+  void Close() override {}
+  void Present(const uint8_t*, int, int, const uint32_t*, int) override {}
+  void WaitInput(uint64_t timeout_us, std::vector<InputEvent>& events) override {
+    Clock += timeout_us;
+    if (timeout_us == 0) return;
+    events.push_back(Typed.empty() ? InputEvent(InputEvent::Kind::CloseRequest) : Typed.front());
+    if (!Typed.empty()) Typed.pop_front();
+  }
+  uint64_t NowUs() override { return Clock; }
+  void SoundOn(int) override {}
+  void SoundOff() override {}
+  std::deque<InputEvent> Typed;
+  uint64_t Clock = 0;
+};
+
+// Closing the window asks what Esc Q asks, along the same steps (the selection ends, the
+// same trace), and closing it again while it asks confirms; a key answers as typed.
+TEST_P(MainLoopTest, ClosingTheWindowIsEscQAndClosingAgainConfirms) {
+  auto session = [&](std::deque<InputEvent> typed) {
+    InstallBackend(std::make_unique<ClosingWindow>(std::move(typed)), true);
+    EditorSession.Keeping.ShownTitle.clear();
+    EditorState.Cursor = {4, 4};
+    RedrawViewport(0, 0);
+    const size_t before = TraceLines().size();
+    MainLoop();
+    std::vector<std::string> trace = TraceLines();
+    trace.erase(trace.begin(), trace.begin() + static_cast<long>(before));
+    return std::make_pair(trace, ScreenPixels());
+  };
+  auto key = [](const char* name) {
+    std::vector<KeyScriptItem> items;
+    std::string error;
+    EXPECT_TRUE(ParseKeyScript(name, items, error)) << error;
+    return InputEvent(InputEvent::Kind::Key, items.at(0).Runs.at(0).Keys.at(0));
+  };
+  const auto close = InputEvent(InputEvent::Kind::CloseRequest);
+  const auto typed = session({key("Ctrl+B"), key("Right"), key("Esc"), key("q"), key("n"), key("Esc"), key("q"),
+                              key("y")});
+  const auto closed = session({key("Ctrl+B"), key("Right"), close, key("n"), close});
+  EXPECT_EQ(std::count(typed.first.begin(), typed.first.end(), "delay 1"), 2);
+  EXPECT_EQ(closed.first, typed.first);
+  EXPECT_EQ(FirstDifference(closed.second, typed.second), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, MainLoopTest, ::testing::Values(&CgaProfile, &EgaProfile),

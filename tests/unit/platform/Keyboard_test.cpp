@@ -137,36 +137,54 @@ TEST_F(WindowKeys, TypedKeysWaitBehindTheScriptAndAreNeverDropped) {
   EXPECT_EQ(ReadKey(), 72);
 }
 
-TEST_F(WindowKeys, ClosingAsksToQuitOnlyWhereTheEditorWaitsForACommand) {
+TEST_F(WindowKeys, ACloseReachesOnlyTheWaitsThatTakeIt) {
+  WindowAction action;
   QueueKeys("a b c");
   SetKeyWaitPlace(KeyWaitPlace::Command);
+  EXPECT_FALSE(WaitForCommand(action));
   EXPECT_EQ(ReadKey(), 'a');
   Close();  // the rest of the script is dropped: the user wants out now
-  EXPECT_EQ(ReadKey(), 27);
-  EXPECT_TRUE(KeyPressed());
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Close);
+  EXPECT_FALSE(KeyPressed()) << "a close typed keys";
+  // A close while a question waits answers it; one that came earlier waits for it.
   SetKeyWaitPlace(KeyWaitPlace::Other);
-  EXPECT_EQ(ReadKey(), 'q');
-  // A close while the confirmation waits answers it.
-  SetKeyWaitPlace(KeyWaitPlace::QuitAnswer);
   Close();
-  EXPECT_EQ(ReadKey(), 'y');
+  EXPECT_TRUE(WaitForKeyOrClose());
+  Type('n');
+  EXPECT_FALSE(WaitForKeyOrClose());
+  EXPECT_EQ(ReadKey(), 'n');
+  Close();
+  EXPECT_TRUE(WaitForKeyOrClose());
+  Type('x');
+  EXPECT_FALSE(WaitForKeyOrClose()) << "the close was taken twice";
+  EXPECT_EQ(ReadKey(), 'x');
 }
 
 TEST_F(WindowKeys, ACloseDuringAPromptWaitsForTheMainLoop) {
-  // In a prompt the close must not become typed text (q could place a tile afterwards).
+  // In a prompt or a gallery the close must not become typed text (q could place a tile
+  // afterwards) nor a pick.
+  WindowAction action;
   SetKeyWaitPlace(KeyWaitPlace::Other);
   Close();
   Type('n');
   EXPECT_EQ(ReadKey(), 'n');  // the user's own key still comes first
   Type(13);
   EXPECT_EQ(ReadKey(), 13);
-  SetKeyWaitPlace(KeyWaitPlace::Command);
+  int x = -1, y = -1;
+  Type(27);
+  EXPECT_FALSE(WaitForKeyOrClick(x, y));
   EXPECT_EQ(ReadKey(), 27);
-  SetKeyWaitPlace(KeyWaitPlace::Other);
-  EXPECT_EQ(ReadKey(), 'q');
+  // Keys typed before the close still come first at the command wait.
+  Type('k');
   SetKeyWaitPlace(KeyWaitPlace::Command);
+  EXPECT_FALSE(WaitForCommand(action));
+  EXPECT_EQ(ReadKey(), 'k');
+  ASSERT_TRUE(WaitForCommand(action));
+  EXPECT_EQ(action.Type, WindowAction::Kind::Close);
   Type('x');
-  EXPECT_EQ(ReadKey(), 'x');  // delivered once only
+  EXPECT_FALSE(WaitForCommand(action)) << "delivered twice";
+  EXPECT_EQ(ReadKey(), 'x');
 }
 
 TEST_F(WindowKeys, PointerActionsReachOnlyTheCommandWaitInTheirPlaceAmongKeys) {

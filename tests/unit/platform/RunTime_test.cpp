@@ -20,12 +20,29 @@
 
 namespace {
 
+// A program's own options beside the platform's: a flag, a value and one operand.
+struct SampleOptions {
+  bool Loud = false;
+  std::string Colour;
+  std::string Operand;
+};
+const OptionRow<SampleOptions> SampleRows[] = {
+    {.Name = "--loud", .Help = "", .Flag = &SampleOptions::Loud},
+    {.Name = "--colour", .Value = "NAME", .Help = "", .Text = &SampleOptions::Colour, .EmptyIs = "colour name"},
+    {.Name = "LAKE", .Text = &SampleOptions::Operand},
+};
+SampleOptions Sample;
+
 void Start(std::vector<std::string> args) {
   args.insert(args.begin(), "tarnview-ega");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  StartPlatform(static_cast<int>(args.size()), argv.data(), "tarnview-ega", "EGA Tarnview", "1.0");
+  Sample = {};
+  const auto read = [](const std::vector<Argument>& rest) {
+    return ReadOptions(std::span<const OptionRow<SampleOptions>>(SampleRows), rest, Sample, false).Error;
+  };
+  StartPlatform(static_cast<int>(args.size()), argv.data(), "tarnview-ega", "EGA Tarnview", "1.0", {read, {}});
 }
 
 TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
@@ -47,6 +64,18 @@ TEST(CommandLine, BadCommandLinesEndWithCode2AndOneLine) {
   const Row rows[] = {
       {{"--frobnicate"}, "^tarnview-ega: unknown option '--frobnicate' \\(see --help\\)\n$"},
       {{"--headless", "lake.map", "pond"}, "^tarnview-ega: unexpected argument 'pond' \\(see --help\\)\n$"},
+      {{"--headless", "--colour", "--headless", "red"}, "^tarnview-ega: option --colour needs an argument\n$"},
+      {{"--colour="}, "^tarnview-ega: option --colour needs a colour name\n$"},
+      {{"--loud=yes"}, "^tarnview-ega: unknown option '--loud=yes' \\(see --help\\)\n$"},
+      {{"--headless=yes"}, "^tarnview-ega: unknown option '--headless=yes' \\(see --help\\)\n$"},
+      // The first problem from the left, whichever table reads it; --help after a problem
+      // does not hide it.
+      {{"--frobnicate", "--scale", "0"}, "^tarnview-ega: unknown option '--frobnicate'"},
+      {{"--scale", "0", "--frobnicate"}, "^tarnview-ega: --scale needs a whole number"},
+      {{"--colour", "--keys"}, "^tarnview-ega: option --colour needs an argument\n$"},
+      {{"--bogus", "--help"}, "^tarnview-ega: unknown option '--bogus'"},
+      {{"a", "b", "--version"}, "^tarnview-ega: unexpected argument 'b'"},
+      {{"-", "--", "--"}, "^tarnview-ega: unknown option '-'"},
       {{"--headless", "--data"}, "^tarnview-ega: option --data needs an argument\n$"},
       {{"--data="}, "^tarnview-ega: option --data needs a folder name\n$"},
       {{"--headless", "--keys"}, "^tarnview-ega: option --keys needs an argument\n$"},
@@ -90,15 +119,45 @@ TEST(CommandLine, OptionsAreKept) {
   std::string keys = WriteFileBytes(dir + "/k", "a");
   EXPECT_EXIT(
       {
-        Start({"--headless", "--keys=" + keys, "--scale", "3", "pond", "--palette-cycling", "--screenshot",
-               "s.png", "--data", "/srv/lakes"});
-        const ProgramOptions& o = Options();
-        bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.PaletteCycling &&
-                  o.ScreenshotFile == "s.png" && o.MapFile == "pond" && o.DataDir == "/srv/lakes" &&
-                  DataSearchFolders().size() == 4 && DataSearchFolders()[1] == "/srv/lakes";
+        Start({"--headless", "--keys=" + keys, "--scale", "3", "pond", "--loud", "--screenshot", "s.png",
+               "--colour", "-", "--data", "/srv/lakes"});
+        const PlatformOptions& o = Options();
+        bool ok = o.Headless && o.KeysFile == keys && o.Scale == 3 && o.ScreenshotFile == "s.png" &&
+                  o.DataDir == "/srv/lakes" && DataSearchFolders().size() == 4 &&
+                  DataSearchFolders()[1] == "/srv/lakes" && Sample.Loud && Sample.Colour == "-" &&
+                  Sample.Operand == "pond";
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The platform hands back what its table does not name, in order and with its place, so
+// that the program reads a value only where it stood right after its option.
+TEST(CommandLine, ThePlatformHandsBackTheRestWithTheirPlaces) {
+  const CommandLine command =
+      ParseCommandLine({"--colour", "--headless", "red", "--scale=2", "--frob=1", "-", "--keys", "k"});
+  EXPECT_EQ(command.Read.Error, "");
+  EXPECT_TRUE(command.Options.Headless);
+  EXPECT_EQ(command.Options.Scale, 2);
+  EXPECT_EQ(command.Options.KeysFile, "k");
+  std::string rest;
+  for (const Argument& a : command.Read.Rest) rest += std::to_string(a.At) + ":" + a.Text + " ";
+  EXPECT_EQ(rest, "0:--colour 2:red 4:--frob=1 5:- ");
+  // --help ends the reading: nothing after it is handed back.
+  const CommandLine help = ParseCommandLine({"x", "--help", "--bogus"});
+  EXPECT_TRUE(help.Options.Help);
+  EXPECT_EQ(help.Read.Rest.size(), 1u);
+}
+
+// The platform's options in --help: a line each, lined up in one column.
+TEST(CommandLine, HelpLinesOfThePlatformsOptions) {
+  std::string lines;
+  for (const OptionRow<PlatformOptions>& row : PlatformOptionRows())
+    if (row.Help) lines += OptionHelpLine(row);
+  EXPECT_EQ(lines.substr(0, lines.find('\n', lines.find("  --keys"))),
+            "  --headless          no window and no audio; keys from --keys or standard input\n"
+            "  --keys FILE         read keystrokes from the key script FILE ('-' = standard input)");
+  EXPECT_NE(lines.find("\n  --help, --version   print this text or the version and exit\n"), std::string::npos);
 }
 
 TEST(HeadlessRun, TraceSnapshotsAndTheScreenshotAtTheEnd) {
