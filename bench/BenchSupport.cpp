@@ -7,10 +7,11 @@
 
 #include "TestSupport.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
-#include "model/TextFile.h"
-#include "model/TilePictures.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
 #include "display/Viewport.h"
+#include "formats/TilePictures.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 void FillSyntheticImages(const EditionProfile& profile, std::mt19937& random) {

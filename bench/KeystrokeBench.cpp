@@ -11,7 +11,7 @@
 #include "display/Viewport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 #include "platform/runtime/Keyboard.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

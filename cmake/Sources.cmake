@@ -3,9 +3,17 @@
 # (GeneratedSources.cmake) belongs to the kit.
 set(TV_SRC ${TARNVIEW_ROOT}/src)
 
-# The platform: the graphics kit, the run time, file access. The PNG reader and writer
-# (and the XML reader) are lists of their own: the browser build puts its stand-in (web/NoPng.cpp) in their
-# place, so that neither they nor their libraries reach the download.
+# The file formats: readers that take bytes and return a value or a fault, writers that
+# take a value and return bytes. PNG (libpng) and XML (expat) are lists of their own: the
+# browser build puts its stand-ins (web/NoPng.cpp, web/NoXml.cpp) in their place, so that
+# neither they nor their libraries reach the download.
+file(GLOB TV_FORMATS_SRC CONFIGURE_DEPENDS ${TV_SRC}/formats/*.cpp)
+list(FILTER TV_FORMATS_SRC EXCLUDE REGEX "/(Png|Xml)\\.cpp$")
+set(TV_PNG_SRC ${TV_SRC}/formats/Png.cpp)
+set(TV_XML_SRC ${TV_SRC}/formats/Xml.cpp)
+
+# The platform: the graphics kit, the run time, file access. PNG files on disk are a list
+# of their own, replaced in the browser by web/NoPng.cpp with the PNG format itself.
 file(GLOB TV_KIT_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/kit/*.cpp)
 file(GLOB TV_RUNTIME_SRC CONFIGURE_DEPENDS ${TV_SRC}/platform/runtime/*.cpp)
 set(TV_IO_SRC
@@ -13,10 +21,7 @@ set(TV_IO_SRC
   ${TV_SRC}/platform/io/DataFiles.cpp
   ${TV_SRC}/platform/io/FileIo.cpp
   ${CODEPAGE_GEN})
-set(TV_PNG_SRC ${TV_SRC}/platform/io/Png.cpp)
-# The XML reader and writer on expat (Tiled's files: the terrain sets, TMX), likewise
-# replaced in the browser by web/NoXml.cpp.
-set(TV_XML_SRC ${TV_SRC}/platform/io/Xml.cpp)
+set(TV_PNG_FILE_SRC ${TV_SRC}/platform/io/PngFile.cpp)
 # What every backend reports (keystrokes and the PC key table), built with the platform
 # because the run time's key scripts share it.
 set(TV_INPUT_SRC ${TV_SRC}/platform/backends/Input.cpp)

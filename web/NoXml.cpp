@@ -1,6 +1,6 @@
 // The page carries no XML library: terrain sets are not read in the browser, so the
 // brush key beeps there as it does wherever no terrain data is found.
-#include "platform/io/Xml.h"
+#include "formats/Xml.h"
 
 XmlWriter::XmlWriter() {}
 void XmlWriter::Open(const std::string&) {}

@@ -7,7 +7,7 @@
 
 #include "editor/Keeping.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "model/EditedMap.h"
 #include "model/UndoHistory.h"
 
 // Whether closing the tab would lose work: the page's beforeunload asks the browser's

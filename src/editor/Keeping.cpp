@@ -23,7 +23,7 @@
 #include "editor/InHand.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "model/EditedMap.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/kit/ConsoleText.h"

@@ -16,7 +16,7 @@
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphText.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "model/EditedMap.h"
 #include "model/UndoHistory.h"
 #include "display/Popup.h"
 #include "platform/runtime/Keyboard.h"

@@ -22,13 +22,14 @@
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/io/CodePage.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Report.h"
 #include "platform/runtime/Trace.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 

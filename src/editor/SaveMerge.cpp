@@ -31,13 +31,14 @@
 #include "editor/Keys.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/DisplayHost.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/Trace.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 

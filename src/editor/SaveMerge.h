@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/MapMerge.h"
 
 // A save onto the document's file when that file no longer holds what this session last

@@ -11,6 +11,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "model/TerrainBrush.h"
+#include "model/TerrainFile.h"
 #include "platform/io/DataFiles.h"
 #include "platform/runtime/Report.h"
 #include "platform/runtime/Sound.h"

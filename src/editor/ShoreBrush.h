@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 
 // The shore brush (Ctrl+E): the terrain sets, read at the key's first press, and the
 // terrain in hand.

@@ -11,9 +11,9 @@
 #include "platform/kit/GraphText.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
-#include "model/PaletteFile.h"
-#include "model/TextFile.h"
+#include "formats/KeyTable.h"
+#include "formats/PaletteFile.h"
+#include "platform/io/FileIo.h"
 #include "model/TilePictures.h"
 #include "platform/kit/ConsoleText.h"
 #include "platform/io/DataFiles.h"
@@ -66,16 +66,25 @@ std::vector<uint8_t> ReadStartupFile(const std::string& name) {
   return std::move(*bytes);
 }
 
+int StartupRunError(ReadFault fault) {
+  switch (fault) {
+    case ReadFault::None: return 0;
+    case ReadFault::BadNumber: return 106;
+    case ReadFault::ShortRecord: return 100;
+  }
+  return 0;
+}
+
 void LoadKeyTable() {
   if (const ReadResult read = ParseKeyTable(ReadStartupFile("map.trn"), KeyTable); !read)
-    RunError(read.RunErrorCode, "map.trn", read.Line);
+    RunError(StartupRunError(read.Fault), "map.trn", read.Line);
 }
 
 void LoadTilePictures() {
   const EditionProfile& profile = Profile();
   const std::string name = std::string(profile.TileBaseName) + ".pic";
   if (const ReadResult read = FillTileSlots(ReadStartupFile(name), profile.TileImageBytes); !read)
-    RunError(read.RunErrorCode, name, read.Line);
+    RunError(StartupRunError(read.Fault), name, read.Line);
   // Without a gallery page, whose drawing leaves the working style behind, it is set here.
   if (!profile.GalleryOnPage1) SetTextStyle(profile.WorkingFont, HorizDir, profile.WorkingSize);
 }
@@ -85,5 +94,5 @@ void LoadPaletteFile() {
   std::vector<uint8_t> numbers;
   const ReadResult read = ParsePaletteFile(ReadStartupFile(name), numbers);
   ApplyPaletteNumbers(numbers);
-  if (!read) RunError(read.RunErrorCode, name, read.Line);
+  if (!read) RunError(StartupRunError(read.Fault), name, read.Line);
 }

@@ -4,13 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/Tiles.h"
 #include "model/EditionProfile.h"
-
-using TileNumber = uint8_t;
-constexpr int MapColumns = 75;
-constexpr int MapRows = 30;
-constexpr TileNumber NoMapMarker = 255;
-constexpr int TileSlots = 120;
 
 // MapGrid[x][y], x 0..74 left to right, y 0..29 top to bottom.
 extern TileNumber MapGrid[MapColumns][MapRows];

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 
 using CellPlace = std::pair<int, int>;  // column, row
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 #include "platform/io/CodePage.h"
 #include "platform/runtime/KeyScript.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 
 using TileGrid = TileNumber[MapColumns][MapRows];
 

@@ -1,37 +1,14 @@
-// Tile picture records and the slots the editor draws tiles from.
+// The tile slots, filled from a tile picture file.
 #include "model/TilePictures.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "model/EditorState.h"
 
-namespace {
-constexpr size_t TileRecordBytes = 134;
-}
-
-int SplitTileRecords(const std::vector<uint8_t>& bytes, unsigned imageBytes,
-                     std::vector<std::vector<uint8_t>>& images, bool& partial) {
-  images.clear();
-  size_t records = bytes.size() / TileRecordBytes;
-  size_t keep = std::min<size_t>(imageBytes, TileRecordBytes);
-  for (size_t k = 0; k < records; ++k) {
-    auto start = bytes.begin() + static_cast<std::ptrdiff_t>(k * TileRecordBytes);
-    images.emplace_back(start, start + static_cast<std::ptrdiff_t>(keep));
-  }
-  partial = bytes.size() % TileRecordBytes != 0;
-  return static_cast<int>(records);
-}
-
 ReadResult FillTileSlots(std::vector<uint8_t> bytes, unsigned imageBytes) {
   for (auto& slot : TileImages) slot.clear();
-  bytes.resize(std::min(bytes.size(), TileRecordBytes * TileSlots));
   std::vector<std::vector<uint8_t>> images;
-  bool partial = false;
-  const int records = SplitTileRecords(bytes, imageBytes, images, partial);
-  for (int k = 0; k < records; ++k) TileImages[k + 1] = std::move(images[static_cast<size_t>(k)]);
-  // The first record is read before the end of the file is tested, so an empty file
-  // fails as a short record just as a fragment at the end does.
-  if (records == 0) return {100, 0, "no complete tile record"};
-  if (partial) return {100, 0, "the last record is not a whole 134 bytes"};
-  return {};
+  const ReadResult read = ReadTilePictures(std::move(bytes), imageBytes, images);
+  for (size_t k = 0; k < images.size(); ++k) TileImages[k + 1] = std::move(images[k]);
+  return read;
 }

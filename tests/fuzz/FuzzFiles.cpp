@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "platform/io/FileIo.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 
 namespace {
 // A key table like the project's: printable characters for most tiles, some tiles

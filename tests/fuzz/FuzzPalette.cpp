@@ -16,7 +16,7 @@
 #include "TestSupport.h"
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
-#include "model/TextFile.h"
+#include "formats/TextFile.h"
 #include "display/Display.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"

@@ -9,9 +9,9 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/TilePictures.h"
 #include "display/Viewport.h"
 #include "display/HelpGallery.h"
+#include "formats/TilePictures.h"
 #include "platform/kit/Graph.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

@@ -28,8 +28,8 @@ ELSEWHERE = {
     ("src/model/EditionProfile.h", "src/editions/cga/Profile.cpp"),
     ("src/model/EditionProfile.h", "src/editions/ega/Profile.cpp"),
     # The browser build links these stand-ins in place of libpng and expat.
-    ("src/platform/io/Png.h", "web/NoPng.cpp"),
-    ("src/platform/io/Xml.h", "web/NoXml.cpp"),
+    ("src/platform/io/PngFile.h", "web/NoPng.cpp"),
+    ("src/formats/Xml.h", "web/NoXml.cpp"),
 }
 # Where definitions are looked for: every file that links with src/.
 DEFINERS = ["src", "web", "tools"]
@@ -212,8 +212,8 @@ def self_test():
             "src/model/Shape.h": header, "src/model/Shape.cpp": own, "src/model/Other.h": "#pragma once\n",
             "src/model/Other.cpp": "namespace {\nint Area(int w, int h) { return 0; }\n}  // namespace\n"
                                    "static int Count = 2;\nint Use() { return Area(1, 2) + Count; }\n"}, False),
-        ("the browser's stand-in", {"src/platform/io/Png.h": "#pragma once\nbool ReadPng();\n",
-                                    "src/platform/io/Png.cpp": "bool ReadPng() { return true; }\n",
+        ("the browser's stand-in", {"src/platform/io/PngFile.h": "#pragma once\nbool ReadPng();\n",
+                                    "src/platform/io/PngFile.cpp": "bool ReadPng() { return true; }\n",
                                     "web/NoPng.cpp": "bool ReadPng() { return false; }\n"}, False),
     ]
     return failed_cases(problems, cases)

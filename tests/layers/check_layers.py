@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header it may not use.
 
-The layers of src/, lowest first: platform < model < display < editor < editions. A file
-may include its own layer and those below it. Inside the platform the folders are layers
+The layers of src/, lowest first: formats < platform < model < display < editor < editions.
+A file may include its own layer and those below it. The formats are pure: bytes in, a
+value or a fault out, and back; no file system, no global state, no run time. Inside the platform the folders are layers
 too: io < kit < backends < runtime (file access, the graphics kit drawn with its code
 page, the machines the program runs on, and the run time that drives them). Beside them, the tools, the benchmarks and
 the browser build use the layers too, each only as far as the table below allows, and
@@ -13,26 +14,27 @@ import os
 import re
 import sys
 
-LAYERS = ["platform", "model", "display", "editor", "editions"]
+LAYERS = ["formats", "platform", "model", "display", "editor", "editions"]
 PLATFORM = ["io", "kit", "backends", "runtime"]
 
 # Where the files are (from the repository's root) and the headers they may include, as
 # prefixes of the include path. Files of a folder follow its longest entry.
 BELOW = {layer: [f"{lower}/" for lower in LAYERS[: i + 1]] for i, layer in enumerate(LAYERS)}
-BELOW.update({f"platform/{part}": [f"platform/{lower}/" for lower in PLATFORM[: i + 1]]
+BELOW.update({f"platform/{part}": ["formats/"] + [f"platform/{lower}/" for lower in PLATFORM[: i + 1]]
               for i, part in enumerate(PLATFORM)})
 WINDOWS = ["platform/backends/sdl/", "platform/backends/web/"]
 MAY_USE = {
+    "src/formats": BELOW["formats"],
     "src/platform": BELOW["platform"],
     **{f"src/platform/{part}": BELOW[f"platform/{part}"] for part in PLATFORM},
     "src/model": BELOW["model"],
     "src/display": BELOW["display"],
     "src/editor": BELOW["editor"],
     "src/editions": BELOW["editions"],
-    # The tools draw lakes and read and write the program's files: the model, the
-    # display's drawing and the kit under it, file access and PNG; never the run time
-    # (keys, clock, exit chain) or a backend.
-    "tools": ["model/", "display/", "platform/kit/", "platform/io/"],
+    # The tools draw lakes and read and write the program's files: the formats, the model,
+    # the display's drawing and the kit under it, file access; never the run time (keys,
+    # clock, exit chain) or a backend.
+    "tools": ["formats/", "model/", "display/", "platform/kit/", "platform/io/"],
     # The benchmarks drive the whole editor headless.
     "bench": BELOW["editor"] + ["platform/runtime/", "editions/"],
     # The browser build: its pages' exports reach the editor's layers.
@@ -91,6 +93,10 @@ def self_test():
     """The check itself must catch each kind of refused include and let allowed ones pass."""
     cases = {
         "src/model/Bad.cpp": ('#include "display/Display.h"\n', True),
+        "src/formats/Bad.cpp": ('#include "platform/io/FileIo.h"\n', True),
+        "src/formats/Worse.h": ('#include "model/EditorState.h"\n', True),
+        "src/formats/Good.cpp": ('#include "formats/Xml.h"\n#include <expat.h>\n', False),
+        "src/platform/io/Good.cpp": ('#include "formats/Png.h"\n', False),
         "src/platform/Bad.h": ('  #  include "editor/Editor.h"\n', True),
         "src/platform/backends/Bad.cpp": ('#include "model/EditorState.h"\n', True),
         "src/platform/runtime/Bad.cpp": ('#include "platform/backends/sdl/SdlBackend.h"\n', True),
@@ -111,7 +117,7 @@ def self_test():
         "src/display/Good.cpp": ('#include "display/Popup.h"\n', False),
         "src/platform/backends/sdl/Good.cpp": ('#include "platform/backends/sdl/SdlX11.h"\n', False),
         "tools/tarnmap/Good.cpp": ('#include "tarnmap/Tarnmap.h"\n#include "display/Display.h"\n'
-                                   '#include "platform/io/Png.h"\n', False),
+                                   '#include "platform/io/PngFile.h"\n#include "formats/Tmx.h"\n', False),
         "bench/Good.cpp": ('#include "editor/Editor.h"\n#include "BenchSupport.h"\n', False),
         "web/Good.cpp": ('#include "model/UndoHistory.h"\n', False),
     }

@@ -31,11 +31,12 @@
 #include "editor/Selection.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
-#include "model/MapFile.h"
-#include "model/TextFile.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
+#include "formats/MapFile.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Screenshot.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 

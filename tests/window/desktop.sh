@@ -11,13 +11,16 @@
 # - a drag paints a row with the tile last placed;
 # - a map file dropped on the window (played by xdnd_drop, as a file manager drops)
 #   shows as Esc R shows it;
-# - a beep stays silent without messages from the sound libraries.
+# - a beep stays silent without messages from the sound libraries;
+# - closing the window (played by close_window) asks the quit confirmation as Esc Q does,
+#   and a close while it asks confirms.
 # Usage: desktop.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 drop=$build/tests/xdnd_drop
+close=$build/tests/close_window
 
 # shellcheck source=xvfb.sh
 source "$src/tests/window/xvfb.sh"
@@ -145,8 +148,17 @@ for edition in ega cga; do
   grep -q '^sound 440' "$work/$program.trace" || fail "no beep was sounded"
   if grep -qi 'alsa' "$work/$program.log"; then fail "sound messages on the terminal"; fi
 
-  keys Escape q y
+  # Closing the window asks as Esc Q asks; N goes on editing; a close while the question
+  # waits confirms it.
+  "$close" "$window" || fail "the close could not be sent"
+  shot "$work/closing.png"
+  headless "$work/closing-headless.png" 'Esc r "islands" Enter Esc q'
+  same_picture "$work/closing.png" "$work/closing-headless.png" "a close did not ask as Esc Q asks"
+  keys n
+  kill -0 "$program_pid" 2>/dev/null || fail "N to the close's question ended the program"
+  keys Escape q
+  "$close" "$window"
   wait_program
-  [ "$code" -eq 0 ] || fail "exit code $code after Esc q y"
+  [ "$code" -eq 0 ] || fail "exit code $code after Esc q and a close"
   echo "desktop: $program ok"
 done

@@ -7,10 +7,11 @@
 #include <optional>
 #include <ostream>
 
-#include "model/KeyTable.h"
-#include "model/TextFile.h"
-#include "model/TilePictures.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
+#include "formats/TilePictures.h"
 #include "platform/io/CodePage.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"

@@ -1,6 +1,6 @@
-// The command line of tarnmap: the table of commands read for one command line, the help
-// that lists them, and the exit codes every command shares. Each command's own file does
-// its work.
+// The command line of tarnmap: one command line read against the table of commands, the
+// help that lists them, and what every run ends with (out of memory, a standard output
+// that cannot be written). Each command's own file does its work.
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -49,6 +49,7 @@ std::string ToolHelp() {
   std::ostringstream text;
   text << ToolHelpStart;
   for (const TarnmapCommand& command : TarnmapCommands()) {
+    // The summaries from column 11, two spaces after a longer name.
     const std::string name = command.Name;
     text << "  " << name << std::string(name.size() < 7 ? 9 - name.size() : 2, ' ') << command.Summary
          << "\n";

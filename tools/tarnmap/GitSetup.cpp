@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "platform/io/DataFiles.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 

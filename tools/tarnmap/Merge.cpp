@@ -4,6 +4,7 @@
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int ExitClean = 0, ExitConflicts = 1, ExitTrouble = 2;

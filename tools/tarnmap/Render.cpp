@@ -5,7 +5,7 @@
 
 #include "display/LakePicture.h"
 #include "model/TilePictures.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"

@@ -4,10 +4,11 @@
 #include <ostream>
 
 #include "model/TerrainBrush.h"
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 // "X1,Y1,X2,Y2", cells counted from 0 as the editor's status row counts them.

@@ -11,7 +11,7 @@
 
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 
 struct TerrainSets;
 
@@ -27,6 +27,9 @@ struct LakeData {
   std::shared_ptr<const TerrainSets> Terrain;
 };
 
+// The run-time error the editor's start-up stops with on a fault of its data files, for
+// tarnmap's reports of them.
+int EditorStopsWith(ReadFault fault);
 // map.trn from `dir` into data.Keys / data.Placed.
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error);
 // The edition's tile picture file from `dir` (complete records only, as the editor

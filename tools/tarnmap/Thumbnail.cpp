@@ -8,6 +8,7 @@
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
+#include "platform/io/FileIo.h"
 
 namespace {
 constexpr int Cell = 16, LakeWidth = MapColumns * Cell, LakeHeight = MapRows * Cell;

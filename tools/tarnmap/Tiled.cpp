@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/CommandArgs.h"
 #include "tarnmap/Internal.h"

@@ -14,10 +14,11 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
+#include "platform/io/FileIo.h"
 #include "tarnmap/Internal.h"
 #include "tarnmap/Tarnmap.h"
-#include "model/TerrainSets.h"
-#include "platform/io/Xml.h"
+#include "formats/TerrainSets.h"
+#include "formats/Xml.h"
 
 namespace {
 constexpr int CellPixels = 16;

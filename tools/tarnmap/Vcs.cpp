@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/io/CodePage.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 
 namespace {
 // Every character stands for itself; code 255 too, which the editor's own table leaves

@@ -13,7 +13,7 @@
 #include "platform/io/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "platform/kit/Graph.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 
 namespace tilesheet {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/io/FileIo.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "platform/kit/Graph.h"
 #include "platform/runtime/Dos.h"
 #include "platform/runtime/RunTimeState.h"

@@ -9,7 +9,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 
 namespace displaytest {
 

@@ -13,7 +13,7 @@
 #include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/TilePictures.h"
+#include "formats/TilePictures.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/RunTime.h"
 

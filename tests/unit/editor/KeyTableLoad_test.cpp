@@ -11,7 +11,7 @@
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 #include "editor/Editor.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphText.h"
 #include "model/EditorState.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 
 namespace fs = std::filesystem;
 

@@ -86,10 +86,15 @@ TEST(EditorOptions, HelpListsBothTablesInTheContractsOrder) {
             "  --help, --version   print this text or the version and exit");
 }
 
-// The manual page's OPTIONS are exactly the options of the two tables.
-TEST(EditorOptions, TheManualPageDescribesEveryOptionAndNoOther) {
-  std::ifstream page(std::string(TV_SOURCE_DIR) + "/docs/man/tarnview.1.in");
-  ASSERT_TRUE(page) << "no manual page";
+std::ifstream SourceFile(const std::string& path) {
+  std::ifstream file(std::string(TV_SOURCE_DIR) + "/" + path);
+  EXPECT_TRUE(file) << path;
+  return file;
+}
+
+// The options of the manual page's OPTIONS section, each .TP tag as shown.
+std::set<std::string> ManualPageOptions() {
+  std::ifstream page = SourceFile("docs/man/tarnview.1.in");
   std::set<std::string> described;
   bool inOptions = false, entryNext = false;
   for (std::string line; std::getline(page, line);) {
@@ -98,12 +103,35 @@ TEST(EditorOptions, TheManualPageDescribesEveryOptionAndNoOther) {
     if (entryNext) described.insert(TroffWords(line));
     entryNext = line == ".TP";
   }
+  return described;
+}
+
+// The options of the automation contract's table: its first column without the quotes,
+// "`--help`, `--version`" as "--help, --version".
+std::set<std::string> ContractOptions() {
+  std::ifstream contract = SourceFile("docs/automation.md");
+  std::set<std::string> described;
+  bool inOptions = false;
+  for (std::string line; std::getline(contract, line);) {
+    if (line.rfind("## ", 0) == 0) inOptions = line == "## Options";
+    if (!inOptions || line.rfind("| `", 0) != 0) continue;
+    std::string cell = line.substr(2, line.find(" |", 2) - 2);
+    std::erase(cell, '`');
+    described.insert(cell);
+  }
+  return described;
+}
+
+// The manual page and the automation contract tell of exactly the options of the two
+// tables, so a new row cannot go undocumented and a removed one cannot stay described.
+TEST(EditorOptions, TheManualPageAndTheContractDescribeEveryOptionAndNoOther) {
   std::set<std::string> tables;
   for (const auto& row : PlatformOptionRows())
     if (row.Help) tables.insert(OptionShown(row));
   for (const auto& row : EditorOptionRows())
     if (row.Help) tables.insert(OptionShown(row));
-  EXPECT_EQ(described, tables);
+  EXPECT_EQ(ManualPageOptions(), tables);
+  EXPECT_EQ(ContractOptions(), tables);
 }
 
 }  // namespace

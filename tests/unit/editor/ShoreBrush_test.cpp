@@ -14,7 +14,7 @@
 #include "editor/Keeping.h"
 #include "editor/ShoreBrush.h"
 #include "model/TerrainBrush.h"
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 #include "model/UndoHistory.h"
 
 namespace {

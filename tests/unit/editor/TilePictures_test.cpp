@@ -47,7 +47,7 @@ TEST(SplitTileRecords, KeepsTheImageBytesOfEachWholeRecord) {
   EXPECT_FALSE(partial);
 }
 
-// The fault is the reader's: the run-time error the editor stops with, and what it met.
+// The fault is the reader's: a short record, and what it met; start-up stops with 100 on it.
 TEST(FillTileSlots, AShortOrEmptyFileFailsWithError100) {
   struct Case {
     const char* name;
@@ -63,7 +63,7 @@ TEST(FillTileSlots, AShortOrEmptyFileFailsWithError100) {
   };
   for (const Case& c : cases) {
     const ReadResult read = FillTileSlots({c.file.begin(), c.file.end()}, 134);
-    EXPECT_EQ(read.RunErrorCode, c.runErrorCode) << c.name;
+    EXPECT_EQ(StartupRunError(read.Fault), c.runErrorCode) << c.name;
     EXPECT_EQ(read.Line, 0) << c.name;
     EXPECT_EQ(read.Error, c.error) << c.name;
   }

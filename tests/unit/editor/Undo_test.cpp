@@ -17,7 +17,7 @@
 #include "editor/WindowActions.h"
 #include "editor/Keeping.h"
 #include "display/Screen.h"
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 #include "model/UndoHistory.h"
 #include "platform/kit/ConsoleText.h"
 

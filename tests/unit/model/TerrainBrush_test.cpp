@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "model/TerrainSets.h"
+#include "model/TerrainFile.h"
 
 namespace {
 

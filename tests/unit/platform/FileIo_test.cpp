@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 
 namespace fs = std::filesystem;
 
@@ -676,4 +676,9 @@ TEST(NotAFileReason, NamesEachKind) {
   EXPECT_EQ(NotAFileReason(S_IFCHR | 0666), "not a regular file: a character device");
   EXPECT_EQ(NotAFileReason(S_IFBLK | 0660), "not a regular file: a block device");
   EXPECT_EQ(NotAFileReason(S_IFSOCK | 0777), "not a regular file: a socket");
+}
+
+TEST(ReadWholeFile, MissingFileAndDirectoryAreNotReadable) {
+  EXPECT_FALSE(ReadWholeFile("/nonexistent-dir/none.trn").has_value());
+  EXPECT_FALSE(ReadWholeFile("/").has_value());
 }

@@ -1,5 +1,5 @@
 // PNG writing and reading: round trips, bit depths and files that cannot be written.
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -212,8 +212,10 @@ TEST(TarnmapCommandLine, HelpComesFromTheTable) {
       EXPECT_EQ(run.Code, 0);
       EXPECT_EQ(run.Out, command.Help);
     }
-    // The help names each option the command takes, and its usage lines no other.
+    // The help is the command's own, names each option it takes, and its usage lines no
+    // other.
     const std::string help = command.Help;
+    EXPECT_EQ(help.rfind("Usage: tarnmap " + std::string(command.Name) + " ", 0), 0u) << help;
     const std::set<std::string> named = OptionsNamed(help), spellings = Spellings(command);
     for (const CommandOption& option : command.Options) EXPECT_TRUE(named.count(option.Name)) << option.Name;
     std::istringstream lines(help);

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

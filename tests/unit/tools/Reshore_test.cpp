@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 #include "model/TerrainBrush.h"
-#include "model/TerrainSets.h"
+#include "model/TerrainFile.h"
 #include "tarnmap/Tarnmap.h"
 
 namespace {

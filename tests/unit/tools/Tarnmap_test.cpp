@@ -17,9 +17,9 @@
 
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
-#include "model/KeyTable.h"
-#include "model/TextFile.h"
-#include "platform/io/Png.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
+#include "platform/io/PngFile.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;

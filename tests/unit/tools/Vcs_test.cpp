@@ -14,7 +14,7 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "platform/io/Png.h"
+#include "platform/io/PngFile.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;

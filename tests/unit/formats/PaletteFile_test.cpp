@@ -1,6 +1,6 @@
 // waves.pal: one number a line, only its low byte, and the fault of a bad number told by
 // the reader with its line.
-#include "model/PaletteFile.h"
+#include "formats/PaletteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ParsePaletteFile, ABadNumberStopsAtItsLineKeepingWhatCameBefore) {
     const ReadResult read = ParsePaletteFile(Bytes(c.file), numbers);
     EXPECT_FALSE(read) << c.file;
     EXPECT_EQ(read.Line, c.line) << c.file;
-    EXPECT_EQ(read.RunErrorCode, 106) << c.file;
+    EXPECT_EQ(read.Fault, ReadFault::BadNumber) << c.file;
     EXPECT_EQ(read.Error, "not a number") << c.file;
     EXPECT_EQ(numbers.size(), c.kept) << c.file;
   }

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ReadResult.h"
-#include "platform/io/FileIo.h"  // ReadWholeFile
+#include "formats/ReadResult.h"
 
 struct TextReader {
   std::vector<uint8_t> Bytes;  // the file's bytes, cut at the first byte 26

@@ -1,5 +1,5 @@
 // The text-file reader: line ends, capacities, Ctrl+Z and number forms.
-#include "model/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,4 @@ TEST(TextReader, LineCountsCrLfCrAndLfAlike) {
   TextReader reader(Bytes("\r\n\r\r\n\nx"));
   EXPECT_EQ(reader.ReadNumber(), std::nullopt);
   EXPECT_EQ(reader.Line, 5);
-}
-
-TEST(ReadWholeFile, MissingFileAndDirectoryAreNotReadable) {
-  EXPECT_FALSE(ReadWholeFile("/nonexistent-dir/none.trn").has_value());
-  EXPECT_FALSE(ReadWholeFile("/").has_value());
 }

@@ -1,9 +1,9 @@
 // Reading waves.pal by the shared text-file rules.
-#include "model/PaletteFile.h"
+#include "formats/PaletteFile.h"
 
 #include <optional>
 
-#include "model/TextFile.h"
+#include "formats/TextFile.h"
 
 ReadResult ParsePaletteFile(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& numbers) {
   numbers.clear();

@@ -1,20 +1,17 @@
 // Reading Tiled's Wang sets out of a tileset file, through the XML reader tarnmap's TMX
 // import uses, with what the brush needs checked as it is read.
-#include "model/TerrainSets.h"
+#include "formats/TerrainSets.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
 
-#include "platform/io/FileIo.h"
-#include "platform/io/Xml.h"
+#include "formats/Xml.h"
 
 namespace {
 // Tiled's Wang colours are numbered in a byte beside 0 ("nothing said").
 constexpr size_t MostTerrains = 254;
-// A tileset file with Wang sets for 120 tiles is a few tens of kilobytes.
-constexpr size_t TerrainFileCap = size_t{4} << 20;
 
 std::optional<long> WholeNumber(const char* text) {
   if (!text) return std::nullopt;
@@ -159,15 +156,6 @@ bool ReadTerrainSets(std::string_view text, TerrainSets& sets, std::string& erro
     return false;
   }
   return true;
-}
-
-bool LoadTerrainFile(const std::string& path, TerrainSets& sets, std::string& error) {
-  std::optional<std::vector<uint8_t>> raw = ReadWholeFile(path, TerrainFileCap, &error);
-  if (!raw) return false;
-  const std::string_view text(reinterpret_cast<const char*>(raw->data()), raw->size());
-  if (ReadTerrainSets(text, sets, error)) return true;
-  error = path + ": " + error;
-  return false;
 }
 
 std::vector<Terrain> PaintableTerrains(const TerrainSets& sets) {

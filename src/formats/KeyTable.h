@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/EditorState.h"
-#include "model/ReadResult.h"
+#include "formats/ReadResult.h"
+#include "formats/Tiles.h"
 
 // Parses map.trn bytes into `table`: entries 32..127 from its first 96 numbers, then
 // entries 128..255 from the numbers after them up to the first that is missing or not a

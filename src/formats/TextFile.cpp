@@ -1,5 +1,5 @@
-// The text-file reading rules and whole-file reads.
-#include "model/TextFile.h"
+// The text-file reading rules.
+#include "formats/TextFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,8 +95,7 @@ std::optional<int32_t> TextReader::ReadNumber() {
 }
 
 ReadResult TextReader::BadNumber(std::string error) const {
-  // The run time's numeric read fails with 106 on such a run, and so does the editor.
-  return {106, Line, std::move(error)};
+  return {ReadFault::BadNumber, Line, std::move(error)};
 }
 
 void TextReader::SkipLine() {

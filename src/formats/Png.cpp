@@ -1,5 +1,5 @@
-// PNG files of palette-indexed pixels, through libpng: screenshots, renders and tile sheets.
-#include "platform/io/Png.h"
+// PNG pictures of palette-indexed pixels, through libpng: screenshots, renders and tile sheets.
+#include "formats/Png.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 
@@ -92,8 +91,6 @@ struct CloseFile {
 // Largest side the reader accepts: well above anything this program draws, small enough
 // that a damaged header cannot ask for gigabytes.
 constexpr png_uint_32 MaxReadSide = 8192;
-// Largest PNG file read: room for the largest picture even stored without compression.
-constexpr size_t MaxPngFileBytes = size_t{80} << 20;
 
 enum class ReadOutcome { Read, Damaged, NotIndexed, TooLarge };
 
@@ -148,17 +145,15 @@ ReadOutcome ReadPng(FILE* in, IndexedPng* out, std::string* error) {
 
 }  // namespace
 
-bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error) {
+bool DecodeIndexedPng(const std::vector<uint8_t>& bytes, const std::string& file, IndexedPng& out,
+                      std::string& error) {
   out = IndexedPng{};
-  // Read through the guarded reader, so a FIFO or a device given as a picture is refused
-  // instead of waited on or read without end.
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(file, MaxPngFileBytes, &error);
-  if (!bytes) return false;
-  if (bytes->empty()) {
+  if (bytes.empty()) {
     error = file + " is not a PNG file";
     return false;
   }
-  std::unique_ptr<FILE, CloseFile> in(fmemopen(bytes->data(), bytes->size(), "rb"));
+  // fmemopen only reads through the pointer it is given in "rb" mode.
+  std::unique_ptr<FILE, CloseFile> in(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
   if (!in) {
     error = "cannot open " + file + ": " + std::strerror(errno);
     return false;
@@ -304,13 +299,4 @@ bool EncodeIndexedPng(int width, int height, const uint8_t* pixels, const uint32
     return false;
   }
   return EncodePackedPng(width, height, bitDepth, rows.get(), rgb, colours, png, error);
-}
-
-bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options,
-                     int bitDepth) {
-  // Encoded whole first, so nothing touches the target until there is a picture to put there.
-  std::vector<uint8_t> png;
-  return EncodeIndexedPng(width, height, pixels, rgb, colours, png, error, bitDepth) &&
-         SaveFileAtomically(file, png, error, options);
 }

@@ -1,5 +1,5 @@
 // The key table file map.trn: its number rules and the shipped table.
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,6 @@
 #include <map>
 #include <string>
 
-#include "TestSupport.h"
-#include "model/EditionProfile.h"
 
 namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -122,7 +120,7 @@ TEST(ParseKeyTable, BadNumbersReportTheirLine) {
     const ReadResult read = ParseKeyTable(Bytes(text), table);
     EXPECT_FALSE(read) << text;
     EXPECT_EQ(read.Line, expectedLine) << text;
-    EXPECT_EQ(read.RunErrorCode, 106) << text;
+    EXPECT_EQ(read.Fault, ReadFault::BadNumber) << text;
     EXPECT_EQ(read.Error, "not a number") << text;
   }
 }

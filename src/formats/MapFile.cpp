@@ -1,11 +1,10 @@
 // The .map file format: reading it through the key table and writing it, line for line.
-#include "model/MapFile.h"
+#include "formats/MapFile.h"
 
-#include <cstring>
 #include <optional>
 
-#include "model/KeyTable.h"
-#include "model/TextFile.h"
+#include "formats/KeyTable.h"
+#include "formats/TextFile.h"
 
 namespace {
 constexpr size_t DescriptionCapacity = 255;
@@ -69,50 +68,6 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
     AppendLine(bytes, row);
   }
   return bytes;
-}
-
-bool ReadMapFile(const std::string& path) {
-  std::string error;
-  return ReadMapFile(path, error);
-}
-
-bool ReadMapFile(const std::string& path, std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, DataFileCap, &error);
-  if (!bytes) return false;
-  MapFileContent content;
-  if (const ReadResult read = ParseMapFile(*bytes, KeyTable, content); !read) {
-    error = path + " line " + std::to_string(read.Line) + ": not a number (width or height), not a map file";
-    return false;
-  }
-  EditorState.MapDescription = content.Description;
-  EditorState.MapWidth = content.Width;
-  EditorState.MapHeight = content.Height;
-  std::memcpy(MapGrid, content.Cells, sizeof MapGrid);
-  return true;
-}
-
-std::vector<uint8_t> FormatEditedMap(int& blankCells) {
-  MapFileContent content;
-  content.Description = EditorState.MapDescription;
-  content.Width = EditorState.MapWidth;
-  content.Height = EditorState.MapHeight;
-  std::memcpy(content.Cells, MapGrid, sizeof MapGrid);
-  return FormatMapFile(content, KeyTable, blankCells);
-}
-
-bool WriteMapFile(const std::string& path, int& blankCells) {
-  std::string error;
-  return WriteMapFile(path, blankCells, error);
-}
-
-bool WriteMapFile(const std::string& path, int& blankCells, std::string& error, bool keepBackup,
-                  std::string* backupError) {
-  SafeWriteOptions options;
-  options.KeepBackup = keepBackup;
-  SafeWriteResult result;
-  const bool saved = SaveFileAtomically(path, FormatEditedMap(blankCells), error, options, &result);
-  if (backupError) *backupError = result.BackupError;
-  return saved;
 }
 
 std::string MapFileNameFor(const std::string& entry) {

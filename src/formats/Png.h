@@ -1,10 +1,9 @@
-// Indexed PNG files: screenshots, tile sheets and rendered lakes.
+// Indexed PNG pictures in memory: screenshots, tile sheets and rendered lakes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/io/FileIo.h"
 
 // Encodes width x height pixels (one palette index a byte, row-major) as an indexed PNG
 // of `bitDepth` bits a pixel (8, or 4, 2 or 1 when the palette and every pixel fit) whose
@@ -33,11 +32,6 @@ struct PngCompression {
 };
 bool EncodePackedPng(int width, int height, int bitDepth, const uint8_t* rows, const uint32_t* rgb, int colours,
                      std::vector<uint8_t>& png, std::string& error, const PngCompression& compression = {});
-// Encodes and writes the PNG through the safe writer (FileIo.h): a failure leaves the
-// target as it was and says why.
-bool WriteIndexedPng(const std::string& file, int width, int height, const uint8_t* pixels,
-                     const uint32_t* rgb, int colours, std::string& error, const SafeWriteOptions& options = {},
-                     int bitDepth = 8);
 
 // An indexed PNG as read: one palette index a byte, row-major, whatever the file's bit
 // depth, and the file's palette as 0xRRGGBB.
@@ -48,7 +42,8 @@ struct IndexedPng {
   std::vector<uint32_t> Palette;
 };
 
-// Reads an indexed (palette) PNG of any bit depth. Refuses, with a reason naming the
-// file, one that cannot be opened, is not a PNG, is damaged, is not indexed, or is too
-// large to be a picture of this program's (more than 8192 pixels a side).
-bool ReadIndexedPng(const std::string& file, IndexedPng& out, std::string& error);
+// Decodes the bytes of an indexed (palette) PNG of any bit depth. Refuses, with a reason
+// naming `file` (where the bytes came from), one that is not a PNG, is damaged, is not
+// indexed, or is too large to be a picture of this program's (more than 8192 pixels a side).
+bool DecodeIndexedPng(const std::vector<uint8_t>& bytes, const std::string& file, IndexedPng& out,
+                      std::string& error);

@@ -1,6 +1,6 @@
 // The Tiled interchange's XML: a writer that lays out exported files the same way every
 // time, and a reader on expat that passes elements and text on as expat reports them.
-#include "platform/io/Xml.h"
+#include "formats/Xml.h"
 
 #include <expat.h>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/ReadResult.h"
+#include "formats/ReadResult.h"
 
 // The low bytes of the numbers in file order (colour 0, alternate 0, colour 1, ...), at
 // most 32. Fails at the first malformed number; `numbers` then holds those read before

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/EditorState.h"
+#include "formats/Tiles.h"
 
 // The corner and edge places of a cell, in the order of Tiled's Wang IDs.
 enum WangPlace : uint8_t { Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, TopLeft };
@@ -54,8 +54,6 @@ bool UsesPlace(WangSetType type, int place);
 // Reads the Wang sets (and tile probabilities) of a tileset file's text. False with the
 // line and what is wrong in `error`.
 bool ReadTerrainSets(std::string_view text, TerrainSets& sets, std::string& error);
-// The same from a file; the error names it.
-bool LoadTerrainFile(const std::string& path, TerrainSets& sets, std::string& error);
 // The terrains that can be painted: those of which a set has a tile showing only them,
 // in file order.
 std::vector<Terrain> PaintableTerrains(const TerrainSets& sets);

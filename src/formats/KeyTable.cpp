@@ -1,9 +1,9 @@
 // The key table file and the character-for-tile mapping built from it.
-#include "model/KeyTable.h"
+#include "formats/KeyTable.h"
 
 #include <cstring>
 
-#include "model/TextFile.h"
+#include "formats/TextFile.h"
 
 namespace {
 constexpr int FirstCode = 32;

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/EditorState.h"
-#include "model/ReadResult.h"
-#include "platform/io/FileIo.h"  // SaveFileAtomically
+#include "formats/ReadResult.h"
+#include "formats/Tiles.h"
 
 struct MapFileContent {
   std::string Description;        // at most 255 characters
@@ -26,14 +25,3 @@ std::vector<uint8_t> FormatMapFile(const MapFileContent& map, const TileNumber t
 // it contains ".map" anywhere (case counts), else the entry followed by ".map"; an entry
 // holding code 0 counts only up to it.
 std::string MapFileNameFor(const std::string& entry);
-
-// The editor's routines over the global state (used by the map commands).
-// The edited map (grid, description, sizes) as the bytes a save writes.
-std::vector<uint8_t> FormatEditedMap(int& blankCells);
-bool ReadMapFile(const std::string& path);          // false: cannot open or malformed
-bool ReadMapFile(const std::string& path, std::string& error);  // the same, saying why
-bool WriteMapFile(const std::string& path, int& blankCells);  // false: failed, nothing lost
-// With keepBackup, the map being replaced is kept as path + ".bak" first; a backup that
-// cannot be made does not stop the save, and backupError then says why.
-bool WriteMapFile(const std::string& path, int& blankCells, std::string& error, bool keepBackup = false,
-                  std::string* backupError = nullptr);
