@@ -16,7 +16,7 @@ constexpr int Steps = 10000;
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void StartDocument() {
-  ResetEditorGlobals();
+  ResetModelState();
   std::memset(MapGrid, 1, sizeof MapGrid);
   ResetMapHistory();
 }

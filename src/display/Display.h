@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/Palette.h"  // PaletteCycleEntry
+#include "display/Palette.h"           // PaletteCycleEntry
+#include "display/SelectionOutline.h"  // OutlinePixel
 
 // Everything the display remembers between calls; the editor never writes it, it asks
 // the display's routines.
@@ -24,6 +25,10 @@ struct DisplayStateRecord {
   // An all-colour-0 cell image in the current mode's layout, drawn for a tile without a
   // picture; made when first needed.
   std::vector<uint8_t> BlankCell;
+  // The tile a click in the last gallery shown picked; 0 when a key ended it.
+  uint8_t GalleryPick = 0;
+  // The pixels the outline shown over the viewport changed, with the colours they had.
+  std::vector<OutlinePixel> OutlineUnder;
 };
 extern DisplayStateRecord DisplayState;
 // Puts all of it back to how it is before start-up.

@@ -17,9 +17,6 @@
 namespace {
 constexpr int GalleryEntries = 96;  // character codes 32 to 127
 
-// The tile a click in the last gallery shown picked; 0 when a key ended it.
-uint8_t Picked = 0;
-
 // The top-left pixel of the image of gallery place (column, row).
 PixelPoint GalleryPlace(int column, int row) {
   const EditionProfile& p = Profile();
@@ -41,12 +38,12 @@ bool GalleryPlaceAt(int x, int y, int& column, int& row) {
 // `tileAt` names (0 for a place with none). Only a key is read: a second code waiting
 // (an extended key's scan code) is left for the main loop, as it always was.
 void ReadKeyOrPick(uint8_t (*tileAt)(int column, int row)) {
-  Picked = 0;
+  DisplayState.GalleryPick = 0;
   int x, y, column, row;
   while (WaitForKeyOrClick(x, y)) {
     if (!GalleryPlaceAt(x, y, column, row)) continue;
     if (const uint8_t tile = tileAt(column, row); tile != 0) {
-      Picked = tile;
+      DisplayState.GalleryPick = tile;
       return;
     }
   }
@@ -162,8 +159,8 @@ void DrawGallery() {
 }
 
 uint8_t TakeGalleryPick() {
-  const uint8_t tile = Picked;
-  Picked = 0;
+  const uint8_t tile = DisplayState.GalleryPick;
+  DisplayState.GalleryPick = 0;
   return tile;
 }
 

@@ -7,20 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "display/Display.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/kit/Graph.h"
 
 namespace {
 
-struct SavedPixel {
-  int X, Y, Colour;
-  bool operator<(const SavedPixel& o) const { return Y != o.Y ? Y < o.Y : X < o.X; }
-  bool operator==(const SavedPixel& o) const { return X == o.X && Y == o.Y; }
-};
-
-// The pixels the shown outline changed, with the colours they had.
-std::vector<SavedPixel> Under;
+// Row by row, left to right; one place once.
+bool Before(const OutlinePixel& a, const OutlinePixel& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; }
+bool SamePlace(const OutlinePixel& a, const OutlinePixel& b) { return a.X == b.X && a.Y == b.Y; }
 
 // Two pixels on, two off, in phase with the screen, so a scroll moves the dashes with
 // the cells.
@@ -32,7 +28,7 @@ void ShowSelectionOutline(const std::vector<CellRect>& rects) {
   HideSelectionOutline();
   const EditionProfile& p = Profile();
   const int maxX = 16 * p.ViewportColumns - 1, maxY = 16 * p.ViewportRows - 1;
-  std::vector<SavedPixel> points;
+  std::vector<OutlinePixel> points;
   auto add = [&](int x, int y) {
     if (x >= 0 && x <= maxX && y >= 0 && y <= maxY && OnDash(x, y)) points.push_back({x, y, 0});
   };
@@ -42,9 +38,9 @@ void ShowSelectionOutline(const std::vector<CellRect>& rects) {
     for (int x = std::max(x1, 0); x <= std::min(x2, maxX); ++x) add(x, y1), add(x, y2);
     for (int y = std::max(y1, 0); y <= std::min(y2, maxY); ++y) add(x1, y), add(x2, y);
   }
-  std::sort(points.begin(), points.end());
-  points.erase(std::unique(points.begin(), points.end()), points.end());
-  for (SavedPixel& point : points) point.Colour = GetPixel(point.X, point.Y);
+  std::sort(points.begin(), points.end(), Before);
+  points.erase(std::unique(points.begin(), points.end(), SamePlace), points.end());
+  for (OutlinePixel& point : points) point.Colour = GetPixel(point.X, point.Y);
   // Inverting every bit of a pixel gives the colour farthest from it in every edition
   // with colours enough; with four, one colour chosen for what lies under the line.
   const int invert = GetMaxColor();
@@ -52,11 +48,11 @@ void ShowSelectionOutline(const std::vector<CellRect>& rects) {
   if (p.OutlineInStandOutColour) {
     std::vector<int> under;
     under.reserve(points.size());
-    for (const SavedPixel& point : points) under.push_back(point.Colour);
+    for (const OutlinePixel& point : points) under.push_back(point.Colour);
     colour = StandOutColour(under);
   }
-  for (const SavedPixel& point : points) PutPixel(point.X, point.Y, colour >= 0 ? colour : point.Colour ^ invert);
-  Under = std::move(points);
+  for (const OutlinePixel& point : points) PutPixel(point.X, point.Y, colour >= 0 ? colour : point.Colour ^ invert);
+  DisplayState.OutlineUnder = std::move(points);
 }
 
 void ShowCellOutlines(const std::vector<std::pair<int, int>>& cells) {
@@ -67,11 +63,9 @@ void ShowCellOutlines(const std::vector<std::pair<int, int>>& cells) {
 }
 
 void HideSelectionOutline() {
-  for (const SavedPixel& point : Under) PutPixel(point.X, point.Y, point.Colour);
-  Under.clear();
+  for (const OutlinePixel& point : DisplayState.OutlineUnder) PutPixel(point.X, point.Y, point.Colour);
+  DisplayState.OutlineUnder.clear();
 }
-
-void ForgetSelectionOutline() { Under.clear(); }
 
 int StandOutColour(const std::vector<int>& colours) {
   // Brightness as television has always weighed red, green and blue.

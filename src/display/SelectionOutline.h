@@ -9,6 +9,11 @@
 
 #include "model/Stamp.h"
 
+// A pixel the outline changed, with the colour it had.
+struct OutlinePixel {
+  int X, Y, Colour;
+};
+
 // Draws the outline of each rectangle of map cells where it falls in the viewport at
 // ViewOrigin (sides outside the viewport are not drawn), keeping the pixels it changes;
 // an outline shown before is taken off first.
@@ -18,8 +23,6 @@ void ShowSelectionOutline(const std::vector<CellRect>& rects);
 void ShowCellOutlines(const std::vector<std::pair<int, int>>& cells);
 // Puts back the pixels under the outline; nothing when none is shown.
 void HideSelectionOutline();
-// Forgets the outline without touching the screen (a new run, a new graphics mode).
-void ForgetSelectionOutline();
 // The colour of the edition that stands out most from `colours` (palette indices): the
 // largest sum of differences in brightness, the lowest index among equals. A thin dashed
 // line is seen by its brightness against what is beside it, far more than by its hue.

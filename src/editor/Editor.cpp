@@ -13,13 +13,13 @@
 #include "editor/Keeping.h"
 #include "editor/Waiting.h"
 #include "editor/Recovery.h"
+#include "display/Display.h"
 #include "display/Viewport.h"
 #include "display/Screen.h"
 #include "display/HelpGallery.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphText.h"
-#include "editor/Selection.h"
 #include "editor/Startup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
@@ -78,7 +78,11 @@ void RegisterLinkedDriverAndFonts() {
 
 EditorSessionRecord EditorSession;
 
-void ResetEditorSession() { EditorSession = EditorSessionRecord{}; }
+void ResetEditorSession() {
+  ResetModelState();
+  ResetDisplayState();
+  EditorSession = EditorSessionRecord{};
+}
 
 // Left cell: one space and the text, padded to 43. Right cell: centred in 30, the odd
 // space of an uneven split on the left.
@@ -123,7 +127,6 @@ void ExitHandler() {
 
 int RunEditor(int argc, char** argv) {
   ResetEditorSession();
-  ResetSelectionState();
   const auto readOptions = [](const std::vector<Argument>& rest) {
     return ReadEditorOptions(rest, EditorSession.Options);
   };

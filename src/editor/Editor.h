@@ -8,6 +8,7 @@
 #include "editor/Options.h"
 #include "editor/Recovery.h"
 #include "editor/SaveMerge.h"
+#include "editor/Selection.h"
 #include "editor/ShoreBrush.h"
 #include "editor/WindowActions.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
@@ -34,6 +35,10 @@ struct EditorSessionRecord {
   SaveBaseRecord Base;         // the map as last read or saved, for a save onto a changed file
   RecoveredAutosave Recovered; // the autosave this session recovered at open, until it is saved
   EditorOptions Options;       // the editor's own options on the command line
+  SelectionStateRecord Selection;  // the selection, the last copy and the tile the mouse picked
 };
 extern EditorSessionRecord EditorSession;
+// The editor's one reset: puts every layer above the platform back to how a program
+// starts (the model's tables and records, the display's record and this session record),
+// so that nothing one session (or test) leaves half done reaches the next.
 void ResetEditorSession();

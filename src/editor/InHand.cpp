@@ -46,10 +46,10 @@ std::string TileInWords(TileNumber tile) {
 
 InHandRecord CurrentInHand() {
   InHandRecord hand;
-  if (SelectionState.Picked != 0 && SelectionState.Picked == EditorState.LastPlacedTile)
-    hand.Painting = TileInWords(SelectionState.Picked);
+  if (EditorSession.Selection.Picked != 0 && EditorSession.Selection.Picked == EditorState.LastPlacedTile)
+    hand.Painting = TileInWords(EditorSession.Selection.Picked);
   // The brush in hand paints in place of any tile: typing and the drag both take it.
   if (EditorSession.Brush.InHand) hand.Painting = EditorSession.Brush.Name + " (shore brush)";
-  hand.StampWidth = SelectionState.Clip.Width, hand.StampHeight = SelectionState.Clip.Height;
+  hand.StampWidth = EditorSession.Selection.Clip.Width, hand.StampHeight = EditorSession.Selection.Clip.Height;
   return hand;
 }

@@ -46,7 +46,7 @@ void SayClickPicks() {
 }
 
 void TakePickedTile() {
-  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = SelectionState.Picked = tile;
+  if (const TileNumber tile = TakeGalleryPick(); tile != 0) EditorState.LastPlacedTile = EditorSession.Selection.Picked = tile;
 }
 
 // A gallery's pick is what a left drag paints from now on.

@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/Editor.h"
 #include "editor/Movement.h"
 #include "display/Viewport.h"
 #include "display/SelectionOutline.h"
 #include "model/EditionProfile.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/DisplayHost.h"
-
-SelectionStateRecord SelectionState;
 
 namespace {
 
@@ -32,38 +31,33 @@ void DrawCells(const CellRect& rect) {
 }
 
 void CopyCells(const CellRect& rect) {
-  SelectionState.Clip = CopyStamp(rect);
-  SelectionState.ClipText = StampToText(SelectionState.Clip, KeyTable);
-  SetClipboardText(SelectionState.ClipText);
+  EditorSession.Selection.Clip = CopyStamp(rect);
+  EditorSession.Selection.ClipText = StampToText(EditorSession.Selection.Clip, KeyTable);
+  SetClipboardText(EditorSession.Selection.ClipText);
 }
 
 }  // namespace
 
-void ResetSelectionState() {
-  SelectionState = SelectionStateRecord{};
-  ForgetSelectionOutline();
-}
-
 CellRect SelectedCells() {
-  if (!SelectionState.Active) return {CursorMapX(), CursorMapY(), CursorMapX(), CursorMapY()};
-  return RectSpanning(SelectionState.MarkX, SelectionState.MarkY, CursorMapX(), CursorMapY());
+  if (!EditorSession.Selection.Active) return {CursorMapX(), CursorMapY(), CursorMapX(), CursorMapY()};
+  return RectSpanning(EditorSession.Selection.MarkX, EditorSession.Selection.MarkY, CursorMapX(), CursorMapY());
 }
 
 void ToggleSelection() {
-  if (SelectionState.Active) {
+  if (EditorSession.Selection.Active) {
     EndSelection();
     return;
   }
-  SelectionState.Active = true;
-  SelectionState.MarkX = CursorMapX(), SelectionState.MarkY = CursorMapY();
+  EditorSession.Selection.Active = true;
+  EditorSession.Selection.MarkX = CursorMapX(), EditorSession.Selection.MarkY = CursorMapY();
 }
 
-void EndSelection() { SelectionState.Active = false; }
+void EndSelection() { EditorSession.Selection.Active = false; }
 
 void StartSelectionAt(int16_t x, int16_t y) {
   MoveCursorTo(x, y);
-  SelectionState.Active = true;
-  SelectionState.MarkX = CursorMapX(), SelectionState.MarkY = CursorMapY();
+  EditorSession.Selection.Active = true;
+  EditorSession.Selection.MarkX = CursorMapX(), EditorSession.Selection.MarkY = CursorMapY();
 }
 
 void CopySelection() { CopyCells(SelectedCells()); }
@@ -76,12 +70,12 @@ void CutSelection() {
 }
 
 void PasteClip() {
-  Stamp stamp = SelectionState.Clip;
+  Stamp stamp = EditorSession.Selection.Clip;
   // The desktop's clipboard is the one the user sees: when it holds text it decides, and
   // text that is no map rows is refused. Our own last copy is taken whole from memory,
   // tiles without a character included.
   std::string text;
-  if (GetClipboardText(text) && text != SelectionState.ClipText && !StampFromText(text, KeyTable, stamp)) {
+  if (GetClipboardText(text) && text != EditorSession.Selection.ClipText && !StampFromText(text, KeyTable, stamp)) {
     Beep();
     return;
   }
@@ -90,15 +84,15 @@ void PasteClip() {
     return;
   }
   // The outline under the mouse shows where a paste lands while it shows; else the cursor.
-  if (SelectionState.PointerOver)
-    DrawCells(PasteStamp(stamp, EditorState.ViewOrigin.x + SelectionState.PointerX,
-                         EditorState.ViewOrigin.y + SelectionState.PointerY));
+  if (EditorSession.Selection.PointerOver)
+    DrawCells(PasteStamp(stamp, EditorState.ViewOrigin.x + EditorSession.Selection.PointerX,
+                         EditorState.ViewOrigin.y + EditorSession.Selection.PointerY));
   else
     DrawCells(PasteStamp(stamp, CursorMapX(), CursorMapY()));
 }
 
 bool FillSelection(TileNumber tile) {
-  if (!SelectionState.Active) return false;
+  if (!EditorSession.Selection.Active) return false;
   const CellRect rect = SelectedCells();
   FillRect(rect, tile);
   EditorState.LastPlacedTile = tile;
@@ -113,22 +107,22 @@ void PickTileAt(int16_t x, int16_t y) {
     Beep();
     return;
   }
-  EditorState.LastPlacedTile = SelectionState.Picked = tile;
+  EditorState.LastPlacedTile = EditorSession.Selection.Picked = tile;
 }
 
 void PointerOverCell(bool over, int16_t x, int16_t y) {
-  SelectionState.PointerOver = over;
-  SelectionState.PointerX = x, SelectionState.PointerY = y;
+  EditorSession.Selection.PointerOver = over;
+  EditorSession.Selection.PointerX = x, EditorSession.Selection.PointerY = y;
 }
 
 void ShowSelection() {
   std::vector<CellRect> rects;
-  if (SelectionState.Active) rects.push_back(SelectedCells());
-  const Stamp& clip = SelectionState.Clip;
-  if (SelectionState.PointerOver && clip.Width > 0) {
+  if (EditorSession.Selection.Active) rects.push_back(SelectedCells());
+  const Stamp& clip = EditorSession.Selection.Clip;
+  if (EditorSession.Selection.PointerOver && clip.Width > 0) {
     // Where Ctrl+V, or Ctrl and a click, would put it: from the cell under the pointer,
     // cut off at the map's edges as the paste is.
-    const int left = EditorState.ViewOrigin.x + SelectionState.PointerX, top = EditorState.ViewOrigin.y + SelectionState.PointerY;
+    const int left = EditorState.ViewOrigin.x + EditorSession.Selection.PointerX, top = EditorState.ViewOrigin.y + EditorSession.Selection.PointerY;
     rects.push_back({left, top, std::min(left + clip.Width, MapColumns) - 1, std::min(top + clip.Height, MapRows) - 1});
   }
   if (!rects.empty()) ShowSelectionOutline(rects);

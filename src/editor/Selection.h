@@ -8,6 +8,7 @@
 #include "model/EditorState.h"
 #include "model/Stamp.h"
 
+// What the selection remembers; a field of the editor's session record (Editor.h).
 struct SelectionStateRecord {
   bool Active = false;       // a mark is down: the selection spans it and the cursor's cell
   int MarkX = 0, MarkY = 0;  // map cell of the mark
@@ -17,8 +18,6 @@ struct SelectionStateRecord {
   bool PointerOver = false;  // the mouse rests over the viewport (window only)
   int16_t PointerX = 0, PointerY = 0;  // its viewport cell, while PointerOver
 };
-extern SelectionStateRecord SelectionState;
-void ResetSelectionState();
 
 // The selected map cells, or the cell under the cursor when no selection is active.
 CellRect SelectedCells();

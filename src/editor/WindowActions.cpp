@@ -146,7 +146,7 @@ void RunWindowAction(const WindowAction& action) {
       int16_t cellX = 0, cellY = 0;
       const bool over = CellAt(action.X, action.Y, cellX, cellY);
       // Resting where it rested: nothing changes, not even the title.
-      if (over == SelectionState.PointerOver && cellX == SelectionState.PointerX && cellY == SelectionState.PointerY)
+      if (over == EditorSession.Selection.PointerOver && cellX == EditorSession.Selection.PointerX && cellY == EditorSession.Selection.PointerY)
         return;
       PointerOverCell(over, cellX, cellY);
       break;

@@ -10,7 +10,7 @@ TileNumber KeyTable[256];
 std::vector<uint8_t> TileImages[TileSlots + 1];
 EditorStateRecord EditorState;
 
-void ResetEditorGlobals() {
+void ResetModelState() {
   std::memset(MapGrid, 0, sizeof MapGrid);
   std::memset(KeyTable, 0, sizeof KeyTable);
   for (auto& image : TileImages) image.clear();

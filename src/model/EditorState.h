@@ -27,8 +27,9 @@ struct EditorStateRecord {
 };
 extern EditorStateRecord EditorState;
 
-// Puts all of the above back to the state before start-up (for tests and the soak).
-void ResetEditorGlobals();
+// The model's one reset: all of the above, the document's file and the undo history back
+// to the state before start-up.
+void ResetModelState();
 
 // Map cell under the cursor.
 inline int CursorMapX() { return EditorState.ViewOrigin.x + EditorState.Cursor.x; }

@@ -4,22 +4,15 @@
 
 #include "TestSupport.h"
 #include "editor/Editor.h"
-#include "display/Display.h"
 #include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/runtime/RunTime.h"
 
-void ResetAllState() {
-  ResetEditorGlobals();
-  ResetDisplayState();
-  ResetEditorSession();
-}
-
 void StartHeadlessGraphics(const EditionProfile& profile) {
   if (GraphActive()) CloseGraph();
   SelectEdition(profile);
-  ResetAllState();
+  ResetEditorSession();
   StartHeadlessRuntime(profile.ProgramName);
   RegisterBGIdriver(profile.GraphDriver);
   int driver = profile.GraphDriver;

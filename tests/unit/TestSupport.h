@@ -6,11 +6,8 @@
 
 struct EditionProfile;
 
-// Puts the state of every layer above the platform back to how a program starts: the
-// model's tables and records, the display's record and the editor's session. The one
-// reset the tests use, so that no test sees what an earlier one left.
-void ResetAllState();
-// Selects the edition, resets all state and enters headless graphics mode (no key
+// Selects the edition, resets the state of every layer (StartHeadlessRuntime for the
+// platform, ResetEditorSession for the layers above it) and enters headless graphics mode (no key
 // script: tests that read keys queue them with QueueKeys).
 void StartHeadlessGraphics(const EditionProfile& profile);
 // Leaves graphics mode again.

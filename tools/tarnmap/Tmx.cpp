@@ -1,5 +1,7 @@
 // Tiled interchange on disk: the lake's TMX map, and the tileset (TSX and PNG sheet)
 // exported beside it once, in the formats of formats/Tmx.h.
+#include "tarnmap/Tmx.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 #include "formats/Tmx.h"
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
 
 namespace {
 // Largest TMX file imported: a lake exported by Tiled is about 10 KB in CSV and about as

@@ -17,8 +17,6 @@
 
 namespace {
 
-SafeWriteProbe Probe = nullptr, NamedProbe = nullptr;
-
 // A descriptor closed on every path out.
 struct Fd {
   int Value = -1;
@@ -373,7 +371,6 @@ struct TempFile {
   // Puts the finished file in place of `target`; afterwards there is nothing to clean up.
   bool Replace(const std::string& target, std::string& error) {
     if (!Link(error)) return false;
-    if (NamedProbe) NamedProbe(File.Value);
     if (rename(Name.c_str(), target.c_str()) != 0) {
       error = Reason("cannot replace", target);
       return false;
@@ -605,16 +602,12 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
     error = Reason("cannot write", target.Path);
     return false;
   }
-  if (Probe) Probe(temp.File.Value);
   if (!temp.Replace(target.Path, error)) return false;
   // The content was synced before the rename, so a late error of close is not the data's.
   temp.File.Close();
   if (!options.Regenerable) SyncDirectory(temp.Directory);
   return true;
 }
-
-void SetSafeWriteProbe(SafeWriteProbe probe) { Probe = probe; }
-void SetNamedTemporaryProbe(SafeWriteProbe probe) { NamedProbe = probe; }
 
 void RemoveLeftoverTemporaries(const std::string& path) { RemoveLeftovers(DirectoryOf(path), BaseOf(path)); }
 

@@ -144,14 +144,6 @@ LockOutcome TakeLockFile(const std::string& path, const std::string& owner, Held
 // True when a running process holds the lock file `path`; `holder` then gets what it wrote.
 bool LockFileBusy(const std::string& path, std::string* holder = nullptr);
 
-// For the tests: called with the descriptor of the temporary file once its content is
-// complete and before it gets a name, where a kill hurts most.
-using SafeWriteProbe = void (*)(int fd);
-void SetSafeWriteProbe(SafeWriteProbe probe);
-// For the tests: called once a temporary has its name, right before the rename that puts
-// it in place, where a kill leaves a named temporary for the next write to sweep.
-void SetNamedTemporaryProbe(SafeWriteProbe probe);
-
 // A path's folder with its slash ("" for a bare name) and its last part: the two halves
 // that make the path again, for names made beside a file (its autosave, its lock).
 std::string FolderOf(const std::string& path);

@@ -12,6 +12,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "formats/KeyTable.h"
+#include "editor/Editor.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(LoadKeyTable, FillsTheGlobalTable) {
   char old[4096];
   ASSERT_TRUE(getcwd(old, sizeof old));
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  ResetAllState();
+  ResetEditorSession();
   LoadKeyTable();
   EXPECT_EQ(KeyTable[32], 3);
   EXPECT_EQ(KeyTable[33], 4);

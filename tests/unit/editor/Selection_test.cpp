@@ -14,12 +14,20 @@
 #include "editor/WindowActions.h"
 #include "editor/Keeping.h"
 #include "editor/InHand.h"
+#include "display/Display.h"
 #include "display/SelectionOutline.h"
 #include "model/UndoHistory.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/DisplayHost.h"
 
 namespace {
+
+// No selection, no copy and no outline, the rest of the session as it is: for the cases
+// of one test that each start from nothing selected.
+void ForgetSelection() {
+  EditorSession.Selection = SelectionStateRecord{};
+  DisplayState.OutlineUnder.clear();
+}
 
 constexpr TileNumber Water = 1, Reed = 2, Rock = 3, NoCharacter = 60;
 
@@ -52,7 +60,7 @@ class SelectionTest : public ::testing::TestWithParam<const EditionProfile*> {
  protected:
   void SetUp() override {
     StartEditing(*GetParam(), Water);
-    ResetSelectionState();
+    ForgetSelection();
     KeyTable['.'] = Water;
     KeyTable['r'] = Reed;
     KeyTable['o'] = Rock;
@@ -62,7 +70,7 @@ class SelectionTest : public ::testing::TestWithParam<const EditionProfile*> {
     ResetMapHistory();
   }
   void TearDown() override {
-    ResetSelectionState();
+    ForgetSelection();
     StopEditing();
   }
   // Selects map cells (3,2)-(4,3) with the view at (0,0).
@@ -208,7 +216,7 @@ TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
                         {"Shift and left drag", PointerButton::Left, true, true},
                         {"left drag paints", PointerButton::Left, false, false}};
   for (const Case& c : cases) {
-    ResetSelectionState();
+    ForgetSelection();
     EditorState.LastPlacedTile = Rock;
     for (int x = 0; x < 8; ++x)
       for (int y = 0; y < 8; ++y) MapGrid[x][y] = Water;
@@ -216,7 +224,7 @@ TEST_P(SelectionTest, RightAndShiftDragsSelectMiddleClickPicks) {
     RunWindowAction({WindowAction::Kind::Press, 16 * 1 + 3, 16 * 1 + 3, {}, c.button, c.shift});
     RunWindowAction({WindowAction::Kind::Drag, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
     RunWindowAction({WindowAction::Kind::Release, 16 * 5 + 8, 16 * 4 + 1, {}, c.button, false});
-    EXPECT_EQ(SelectionState.Active, c.selects) << c.name;
+    EXPECT_EQ(EditorSession.Selection.Active, c.selects) << c.name;
     EXPECT_EQ(EditorState.Cursor.x, 5) << c.name;
     EXPECT_EQ(EditorState.Cursor.y, 4) << c.name;
     if (c.selects) {
@@ -250,7 +258,7 @@ TEST_P(SelectionTest, LeftClickEndsTheSelection) {
                         {"Ctrl+B, click", false, false, false},
                         {"right drag, Shift+click", true, true, true}};
   for (const Case& c : cases) {
-    ResetSelectionState();
+    ForgetSelection();
     if (c.byMouse) {
       RunWindowAction({WindowAction::Kind::Press, 16 * 1, 16 * 1, {}, PointerButton::Right, false});
       RunWindowAction({WindowAction::Kind::Drag, 16 * 3, 16 * 2, {}, PointerButton::Right, false});
@@ -258,10 +266,10 @@ TEST_P(SelectionTest, LeftClickEndsTheSelection) {
     } else {
       SelectSquare();
     }
-    ASSERT_TRUE(SelectionState.Active) << c.name;
+    ASSERT_TRUE(EditorSession.Selection.Active) << c.name;
     RunWindowAction({WindowAction::Kind::Press, 16 * 6 + 2, 16 * 5 + 2, {}, PointerButton::Left, c.shift});
     RunWindowAction({WindowAction::Kind::Release, 16 * 6 + 2, 16 * 5 + 2, {}, PointerButton::Left, false});
-    EXPECT_EQ(SelectionState.Active, c.selecting) << c.name;
+    EXPECT_EQ(EditorSession.Selection.Active, c.selecting) << c.name;
     EXPECT_EQ(EditorState.Cursor.x, 6) << c.name;
     EXPECT_EQ(EditorState.Cursor.y, 5) << c.name;
     const CellRect r = SelectedCells();
@@ -283,7 +291,7 @@ TEST_P(SelectionTest, TheTitleSaysWhatIsInHandInTheWindowOnly) {
   for (const bool window : {true, false}) {
     std::vector<std::string> titles;
     InstallBackend(std::make_unique<ClipboardMachine>(&clipboard, &titles), window);
-    ResetSelectionState();
+    ForgetSelection();
     EditorSession.Keeping.ShownTitle.clear();
     EditorState.LastPlacedTile = Rock;
     UpdateWindowTitle();

@@ -135,7 +135,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
             unsetenv("WAYLAND_DISPLAY");
           }
           SelectEdition(profile);
-          ResetAllState();
+          ResetEditorSession();
           SetKeyWaitHook(ProbeFirstWait);
           std::atexit(ProbeAtExit);
           std::vector<char*> argv;

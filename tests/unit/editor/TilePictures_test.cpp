@@ -14,6 +14,7 @@
 #include "model/EditorState.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
+#include "editor/Editor.h"
 
 namespace {
 // Record k (from 1) holds k in every byte, so order and the kept bytes show at once.
@@ -26,7 +27,7 @@ std::string Records(int count, size_t extra = 0) {
 // Loads `content` as the edition's picture file in a fresh directory (no file when null).
 void LoadFrom(const EditionProfile& profile, const std::string* content, const std::string& dir) {
   SelectEdition(profile);
-  ResetAllState();
+  ResetEditorSession();
   if (content) std::ofstream(dir + "/" + profile.TilePictureFile, std::ios::binary) << *content;
   if (chdir(dir.c_str()) != 0) std::_Exit(99);
   LoadTilePictures();
@@ -66,7 +67,7 @@ TEST(FillTileSlots, AShortOrEmptyFileFailsWithError100) {
     EXPECT_EQ(read.Line, 0) << c.name;
     EXPECT_EQ(read.Error, c.error) << c.name;
   }
-  ResetAllState();
+  ResetEditorSession();
 }
 
 // The loader runs in the test process where it succeeds, in a forked child where it ends

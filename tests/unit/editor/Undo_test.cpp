@@ -371,7 +371,7 @@ void TerminateWhenKeysRunOut() {
   if (chdir(SignalDir.c_str()) != 0) std::_Exit(90);
   if (!std::freopen("stdout.txt", "w", stdout)) std::_Exit(91);
   SelectEdition(profile);
-  ResetAllState();
+  ResetEditorSession();
   SetKeyWaitHook(TerminateWhenKeysRunOut);
   std::string args[] = {profile.ProgramName, "--headless", "--keys", "keys"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};

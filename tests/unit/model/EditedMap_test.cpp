@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 struct MapFileGlobalsTest : testing::Test {
   std::string Dir;
   void SetUp() override {
-    ResetAllState();
+    ResetModelState();
     KeyTable['.'] = 1;
     KeyTable['w'] = 2;
     Dir = MakeScratchDir("mapfile");

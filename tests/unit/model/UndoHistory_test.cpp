@@ -27,7 +27,7 @@ Document Now() {
 class UndoHistoryTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetAllState();
+    ResetModelState();
     std::memset(MapGrid, 1, sizeof MapGrid);
     EditorState.MapDescription = "Start";
     ResetMapHistory();

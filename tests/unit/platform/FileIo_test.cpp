@@ -31,6 +31,21 @@ extern "C" int fsync(int fd) {
   return static_cast<int>(syscall(SYS_fsync, fd));
 }
 
+// A kill at the worst moments of a write, where the writer meets the file system: the
+// temporary complete but nameless (its link into the folder), or named but not yet in
+// place (its rename). A child that arms one of these ends with exit code 9 right there;
+// unarmed, both calls go on to the system.
+enum class KillAt { Nothing, Naming, Renaming };
+static KillAt Armed = KillAt::Nothing;
+extern "C" int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) noexcept {
+  if (Armed == KillAt::Naming) _exit(9);
+  return static_cast<int>(syscall(SYS_linkat, olddirfd, oldpath, newdirfd, newpath, flags));
+}
+extern "C" int rename(const char* oldpath, const char* newpath) noexcept {
+  if (Armed == KillAt::Renaming) _exit(9);
+  return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, oldpath, AT_FDCWD, newpath));
+}
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -274,7 +289,7 @@ TEST(SafeWriter, AKillBeforeTheRenameLeavesNoFileBehind) {
     WriteFileBytes(dir + "/lake.map", "old");
     EXPECT_EXIT(
         {
-          SetSafeWriteProbe([](int) { _exit(9); });
+          Armed = KillAt::Naming;
           std::string error;
           SaveFileAtomically(dir + "/lake.map", Bytes("new"), error, SafeWriteOptions{.Regenerable = regenerable});
           std::exit(0);
@@ -375,7 +390,7 @@ TEST(SafeWriter, WhatAKillLeavesTheNextWriteOfTheSameFileSweeps) {
     WriteFileBytes(dir + "/lake.map.bak", "older");
     EXPECT_EXIT(
         {
-          SetNamedTemporaryProbe([](int) { _exit(9); });
+          Armed = KillAt::Renaming;
           std::string error;
           kind.Write(dir, error);
           std::exit(0);

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::deque<InputEvent> Pending;     // what the page reported, not yet collected by WaitInput
-WebWheelState Wheel;                // a touchpad's scrolling that has not made a notch yet
-WebSwipeState Swipe;                // the finger on the picture: tap or swipe, notches made
-int ModeWidth = 0, ModeHeight = 0;  // the mode shown on the canvas, 0 before graphics mode
-
 // Layout: the canvas holds the mode's own pixels; CSS shows it at the 4:3 shape of a PC
 // monitor, as large as its box allows, letterboxed. Where a whole number of device
 // pixels per mode pixel comes close to filling the box, that is taken, so every pixel has
@@ -54,7 +49,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       stringToUTF8(code, codeText, codeBytes);
       const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                     (event.getModifierState && event.getModifierState("AltGraph") ? 8 : 0);
-      const meaning = _WebKeyDown(keyText, codeText, flags);
+      const meaning = _WebKeyDown(Module.tvBackend, keyText, codeText, flags);
       _free(keyText);
       _free(codeText);
       if (meaning === 0) return;
@@ -75,7 +70,7 @@ EM_JS(void, WebOpen, (int width, int height), {
     const pointer = (kind, event, button) => {
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
-      _WebPointer(kind, Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
+      _WebPointer(Module.tvBackend, kind, Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
                   Math.round(box.width * ratio), Math.round(box.height * ratio), button,
                   (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0));
       if (Module.tvWake) Module.tvWake();
@@ -91,7 +86,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       canvas.setPointerCapture(event.pointerId);
       if (event.pointerType === "touch") {
         if (!finger) finger = {id: event.pointerId, down: event, swiping: false};
-        if (finger.id === event.pointerId) _WebSwipe(0, 0, 0, 1, 1);
+        if (finger.id === event.pointerId) _WebSwipe(Module.tvBackend, 0, 0, 0, 1, 1);
         return;
       }
       pointer(0, event, event.button);
@@ -100,7 +95,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       if (finger) {
         if (event.pointerId !== finger.id) return;
         const box = canvas.getBoundingClientRect();
-        finger.swiping = _WebSwipe(1, event.clientX - finger.down.clientX, event.clientY - finger.down.clientY,
+        finger.swiping = _WebSwipe(Module.tvBackend, 1, event.clientX - finger.down.clientX, event.clientY - finger.down.clientY,
                                    box.width, box.height) === 1;
         if (Module.tvWake) Module.tvWake();
       } else if (event.buttons & 1) {
@@ -113,7 +108,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       }
     });
     canvas.addEventListener("pointerleave", event => {
-      if (!finger && event.buttons === 0 && event.pointerType === "mouse") _WebPointer(3, -1, -1, 1, 1, 0, 0);
+      if (!finger && event.buttons === 0 && event.pointerType === "mouse") _WebPointer(Module.tvBackend, 3, -1, -1, 1, 1, 0, 0);
     });
     canvas.addEventListener("pointerup", event => {
       if (finger) {
@@ -133,7 +128,7 @@ EM_JS(void, WebOpen, (int width, int height), {
     });
     canvas.addEventListener("wheel", event => {
       event.preventDefault();
-      if (_WebWheel(event.deltaX, event.deltaY, event.deltaMode, event.shiftKey ? 1 : 0) && Module.tvWake)
+      if (_WebWheel(Module.tvBackend, event.deltaX, event.deltaY, event.deltaMode, event.shiftKey ? 1 : 0) && Module.tvWake)
         Module.tvWake();
     }, {passive: false});
     // A map the page has put in the program's folder from a drop on the canvas: read as
@@ -142,7 +137,7 @@ EM_JS(void, WebOpen, (int width, int height), {
       const bytes = lengthBytesUTF8(name) + 1;
       const text = _malloc(bytes);
       stringToUTF8(name, text, bytes);
-      _WebDroppedFile(text);
+      _WebDroppedFile(Module.tvBackend, text);
       _free(text);
       if (Module.tvWake) Module.tvWake();
     };
@@ -228,6 +223,12 @@ EM_ASYNC_JS(char*, WebPasteText, (), {
   return copy;
 });
 
+// The page's listeners call the backend of this run through the handle kept here; 0
+// once it is gone, and then they report nothing.
+EM_JS(void, WebAttach, (void* backend), {
+  Module.tvBackend = backend;
+});
+
 class WebBackend final : public Backend {
  public:
   // This emscripten starts with a umask of 0777, which makes every new file (a saved map)
@@ -235,14 +236,15 @@ class WebBackend final : public Backend {
   explicit WebBackend(const std::string& title) {
     umask(022);
     WebTitle(title.c_str());
+    WebAttach(this);
   }
+  ~WebBackend() override { WebAttach(nullptr); }
 
   // The tab shows what the window's title bar would: the map's name and its unsaved mark.
   void SetTitle(const std::string& title) override { WebTitle(title.c_str()); }
 
   bool Open(int width, int height, std::string&) override {
     Width = width, Height = height;
-    ModeWidth = width, ModeHeight = height;
     Frame.assign(static_cast<size_t>(width) * height * 4, 0);
     WebOpen(width, height);
     return true;
@@ -251,7 +253,6 @@ class WebBackend final : public Backend {
   void Close() override {
     if (Width == 0) return;
     Width = Height = 0;
-    ModeWidth = ModeHeight = 0;
     WebClose();
   }
 
@@ -273,7 +274,7 @@ class WebBackend final : public Backend {
     Pending.clear();
   }
 
-  uint64_t NowUs() override { return static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0); }
+  uint64_t NowUs() override { return static_cast<uint64_t>((emscripten_get_now() - StartMs) * 1000.0); }
 
   void SoundOn(int hz) override { WebTone(hz); }
   void SoundOff() override { WebTone(0); }
@@ -286,22 +287,81 @@ class WebBackend final : public Backend {
     return !text.empty();
   }
 
+  // What the page's listeners report (the functions after this class say what).
+  void KeyDown(const Keystroke& stroke) { Pending.push_back({InputEvent::Kind::Key, stroke}); }
+
+  void Pointer(int kind, int x, int y, int width, int height, int button, int modifiers) {
+    if (Width == 0) return;
+    static constexpr InputEvent::Kind Kinds[] = {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerMove,
+                                                 InputEvent::Kind::PointerUp, InputEvent::Kind::PointerHover};
+    static constexpr PointerButton Buttons[] = {PointerButton::Left, PointerButton::Middle, PointerButton::Right};
+    if (kind < 0 || kind > 3 || button < 0 || button > 2) return;
+    InputEvent event(Kinds[kind]);
+    event.Button = Buttons[button];
+    event.Shift = (modifiers & 1) != 0;
+    event.Ctrl = (modifiers & 2) != 0;
+    if (!ModePixelAt({0, 0, width, height}, Width, Height, x, y, event.X, event.Y)) event.X = event.Y = -1;
+    // Only a new mode pixel is news; a large canvas reports many moves per pixel.
+    if (event.Type == InputEvent::Kind::PointerMove && !Pending.empty() && Pending.back().Type == event.Type &&
+        Pending.back().X == event.X && Pending.back().Y == event.Y)
+      return;
+    // Hovering, only where the pointer rests counts.
+    if (event.Type == InputEvent::Kind::PointerHover && !Pending.empty() && Pending.back().Type == event.Type) {
+      Pending.back() = event;
+      return;
+    }
+    Pending.push_back(event);
+  }
+
+  int Wheel(double deltaX, double deltaY, int deltaMode, int shift) {
+    if (Width == 0) return 0;
+    InputEvent event(InputEvent::Kind::Wheel);
+    WebWheelNotches({deltaX, deltaY, deltaMode, shift != 0}, Scrolled, event.X, event.Y);
+    if (event.X == 0 && event.Y == 0) return 0;
+    Pending.push_back(event);
+    return 1;
+  }
+
+  int Swipe(int kind, double dx, double dy, double width, double height) {
+    if (Width == 0 || width <= 0 || height <= 0) return 0;
+    if (kind == 0) {
+      Swiped = {};
+      return 0;
+    }
+    InputEvent event(InputEvent::Kind::Wheel);
+    WebSwipeNotches(dx * Width / width, dy * Height / height, 16, Swiped, event.X, event.Y);
+    if (event.X != 0 || event.Y != 0) Pending.push_back(event);
+    return Swiped.Swiping ? 1 : 0;
+  }
+
+  void DroppedFile(const char* path) {
+    if (Width == 0) return;
+    InputEvent event(InputEvent::Kind::DroppedFile);
+    event.File = path;
+    Pending.push_back(std::move(event));
+  }
+
  private:
-  int Width = 0, Height = 0;
+  int Width = 0, Height = 0;   // the mode shown on the canvas, 0 outside graphics mode
   std::vector<uint8_t> Frame;  // RGBA, as the canvas takes it
-  double start_ms_ = emscripten_get_now();
+  double StartMs = emscripten_get_now();
+  std::deque<InputEvent> Pending;  // what the page reported, not yet collected by WaitInput
+  WebWheelState Scrolled;          // a touchpad's scrolling that has not made a notch yet
+  WebSwipeState Swiped;            // the finger on the picture: tap or swipe, notches made
 };
+
+WebBackend* Attached(void* backend) { return static_cast<WebBackend*>(backend); }
 
 }  // namespace
 
 // Called by the page's keydown listener, also while the program sleeps: 0 leaves the key
 // to the browser, 1 is a keystroke (now pending), 2 asks for full screen.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code, int flags) {
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(void* backend, const char* key, const char* code, int flags) {
   WebKeyEvent event{key, code, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
   Keystroke stroke;
   switch (ClassifyWebKey(event, stroke)) {
     case WebKeyMeaning::Keystroke:
-      Pending.push_back({InputEvent::Kind::Key, stroke});
+      if (backend) Attached(backend)->KeyDown(stroke);
       return 1;
     case WebKeyMeaning::FullScreen:
       return 2;
@@ -314,61 +374,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* key, const char* code
 // held, 2 up, 3 a move with no button held; button 0 left, 1 middle, 2 right; (x, y) is
 // the point in device pixels from the corner of the canvas, which is shown width x height
 // device pixels; modifiers 1 Shift, 2 Ctrl.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y, int width, int height, int button, int modifiers) {
-  if (ModeWidth == 0) return;
-  static constexpr InputEvent::Kind Kinds[] = {InputEvent::Kind::PointerDown, InputEvent::Kind::PointerMove,
-                                               InputEvent::Kind::PointerUp, InputEvent::Kind::PointerHover};
-  static constexpr PointerButton Buttons[] = {PointerButton::Left, PointerButton::Middle, PointerButton::Right};
-  if (kind < 0 || kind > 3 || button < 0 || button > 2) return;
-  InputEvent event(Kinds[kind]);
-  event.Button = Buttons[button];
-  event.Shift = (modifiers & 1) != 0;
-  event.Ctrl = (modifiers & 2) != 0;
-  if (!ModePixelAt({0, 0, width, height}, ModeWidth, ModeHeight, x, y, event.X, event.Y))
-    event.X = event.Y = -1;
-  // Only a new mode pixel is news; a large canvas reports many moves per pixel.
-  if (event.Type == InputEvent::Kind::PointerMove && !Pending.empty() && Pending.back().Type == event.Type &&
-      Pending.back().X == event.X && Pending.back().Y == event.Y)
-    return;
-  // Hovering, only where the pointer rests counts.
-  if (event.Type == InputEvent::Kind::PointerHover && !Pending.empty() && Pending.back().Type == event.Type) {
-    Pending.back() = event;
-    return;
-  }
-  Pending.push_back(event);
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointer(void* backend, int kind, int x, int y, int width, int height,
+                                                int button, int modifiers) {
+  if (backend) Attached(backend)->Pointer(kind, x, y, width, height, button, modifiers);
 }
 
 // Called by the page's wheel listener; returns 1 when the event made a notch.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(double deltaX, double deltaY, int deltaMode, int shift) {
-  if (ModeWidth == 0) return 0;
-  InputEvent event(InputEvent::Kind::Wheel);
-  WebWheelNotches({deltaX, deltaY, deltaMode, shift != 0}, Wheel, event.X, event.Y);
-  if (event.X == 0 && event.Y == 0) return 0;
-  Pending.push_back(event);
-  return 1;
+extern "C" EMSCRIPTEN_KEEPALIVE int WebWheel(void* backend, double deltaX, double deltaY, int deltaMode, int shift) {
+  return backend ? Attached(backend)->Wheel(deltaX, deltaY, deltaMode, shift) : 0;
 }
 
 // Called by the page's pointer listeners for a finger: kind 0 when it goes down, 1 when
 // it is (dx, dy) CSS pixels from there on a canvas shown width x height. Returns 1 once the
 // finger swipes (no tap any more); each map cell it travels is a notch of the wheel.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebSwipe(int kind, double dx, double dy, double width, double height) {
-  if (ModeWidth == 0 || width <= 0 || height <= 0) return 0;
-  if (kind == 0) {
-    Swipe = {};
-    return 0;
-  }
-  InputEvent event(InputEvent::Kind::Wheel);
-  WebSwipeNotches(dx * ModeWidth / width, dy * ModeHeight / height, 16, Swipe, event.X, event.Y);
-  if (event.X != 0 || event.Y != 0) Pending.push_back(event);
-  return Swipe.Swiping ? 1 : 0;
+extern "C" EMSCRIPTEN_KEEPALIVE int WebSwipe(void* backend, int kind, double dx, double dy, double width,
+                                             double height) {
+  return backend ? Attached(backend)->Swipe(kind, dx, dy, width, height) : 0;
 }
 
 // Called by the page once a file dropped on the canvas is in the program's folder.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebDroppedFile(const char* path) {
-  if (ModeWidth == 0) return;
-  InputEvent event(InputEvent::Kind::DroppedFile);
-  event.File = path;
-  Pending.push_back(std::move(event));
+extern "C" EMSCRIPTEN_KEEPALIVE void WebDroppedFile(void* backend, const char* path) {
+  if (backend) Attached(backend)->DroppedFile(path);
 }
 
 std::unique_ptr<Backend> MakeWebBackend(const std::string& title, int) {
