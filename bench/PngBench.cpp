@@ -19,7 +19,8 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "platform/io/PngFile.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
 
 namespace {
 

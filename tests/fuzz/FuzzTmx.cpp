@@ -11,7 +11,8 @@
 
 #include "model/EditorState.h"
 #include "formats/MapFile.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Tmx.h"
 
 namespace {
 struct Session {

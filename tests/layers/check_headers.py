@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Fails when a routine is not where its name says.
 
-Every implementation file X.cpp under src/ declares what it offers in X.h beside it, and
-what a header of src/ declares (a function, an extern variable) is defined in the file of
-the header's name. A reader then finds any routine by its file's name. The few files
-that differ are listed below with the reason.
+An implementation file X.cpp (of src/, tools/ or web/) that offers routines or variables
+to other files declares them in X.h beside it, and what a header declares (a function, an
+extern variable) is defined in the file of the header's name. A reader then finds any
+routine by its file's name. A file that offers nothing to other files (a program's main(),
+the page's exports) needs no header. The few files that differ are listed below with the
+reason.
 """
 import os
 import re
@@ -12,27 +14,21 @@ import sys
 
 from check_layers import check_main, failed_cases
 
-# Files of src/ that offer nothing to other files, so have no header.
-NO_HEADER = {
-    # Each edition's program: main() and nothing else.
-    "src/editions/cga/Main.cpp": "the program's main()",
-    "src/editions/ega/Main.cpp": "the program's main()",
-    # The profiles are data that model/EditionProfile.h declares, so that the tools and the
-    # tests below the editions can name an edition without including the editions.
-    "src/editions/cga/Profile.cpp": "defines CgaProfile of model/EditionProfile.h",
-    "src/editions/ega/Profile.cpp": "defines EgaProfile of model/EditionProfile.h",
-}
 # Definitions of a header's names in a file of another name: (header, defining file).
 ELSEWHERE = {
-    # The edition profiles, as above.
+    # The edition profiles are data that model/EditionProfile.h declares, so that the tools
+    # and the tests below the editions can name an edition without including the editions.
     ("src/model/EditionProfile.h", "src/editions/cga/Profile.cpp"),
     ("src/model/EditionProfile.h", "src/editions/ega/Profile.cpp"),
     # The browser build links these stand-ins in place of libpng and expat.
     ("src/platform/io/PngFile.h", "web/NoPng.cpp"),
     ("src/formats/Xml.h", "web/NoXml.cpp"),
 }
-# Where definitions are looked for: every file that links with src/.
-DEFINERS = ["src", "web", "tools"]
+# Files with a table that names, itself, the routines of other files it lists: those
+# routines need no header. tarnmap's table of commands names each command's run.
+TABLES = ["tools/tarnmap/Commands.cpp"]
+# The folders checked, headers and implementation files alike.
+FOLDERS = ["src", "tools", "web"]
 
 WORD = r"[A-Za-z_]\w*"
 NOT_NAMES = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "alignof", "static_assert",
@@ -55,12 +51,21 @@ def top_level(text):
     are left out."""
     out, start, i, n = [], 0, 0, len(text)
     spaces = []  # the open braces of namespace scope: a namespace's name, or None
+    parens = 0  # open parentheses of the statement: braces inside them are a value
     while i < n:
         c = text[i]
         here = "::".join(name for name in spaces if name)
-        if c == ";":
+        if c in "()":
+            parens += 1 if c == "(" else -1
+        elif c == "{" and parens > 0:
+            depth, i = 1, i + 1
+            while i < n and depth:
+                depth += {"{": 1, "}": -1}.get(text[i], 0)
+                i += 1
+            continue
+        elif c == ";":
             out.append(("decl", text[start:i], here))
-            start = i + 1
+            start, parens = i + 1, 0
         elif c == "{":
             head = text[start:i]
             named = re.fullmatch(r"\s*(?:inline\s+)?namespace\s+([\w:]+)\s*", head)
@@ -78,7 +83,7 @@ def top_level(text):
                 rest = re.match(r"[^;{}]*;", text[j:])
                 if rest and re.search(r"=\s*$|\b(?:struct|class|enum|union)\b", head):
                     j += rest.end()
-                i, start = j, j
+                i, start, parens = j, j, 0
                 continue
         elif c == "}":
             if spaces:
@@ -90,7 +95,7 @@ def top_level(text):
 
 def function_name(head):
     """The unqualified name of a free function declared or defined by `head`, else None."""
-    m = re.search(rf"(?<![\w:.>])({WORD})\s*\((?:[^()]|\([^()]*\))*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^=]*)?$",
+    m = re.search(rf"(?<![\w:.>~])({WORD})\s*\((?:[^()]|\([^()]*\))*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^=]*)?$",
                   head.strip())
     if not m or m.group(1) in NOT_NAMES:
         return None
@@ -156,27 +161,35 @@ def files_under(root, folders, ending):
 
 def problems(root):
     found = []
-    for path, _ in files_under(root, ["src"], ".cpp"):
-        if path not in NO_HEADER and not os.path.exists(os.path.join(root, path[:-4] + ".h")):
-            found.append(f"{path} has no header {os.path.basename(path)[:-4]}.h of its own")
     declared = {}  # name -> headers
-    for path, full in files_under(root, ["src"], ".h"):
+    for path, full in files_under(root, FOLDERS, ".h"):
         with open(full, encoding="utf-8") as f:
             for name in header_names(f.read()):
                 declared.setdefault(name, []).append(path)
-    for path, full in files_under(root, DEFINERS, ".cpp"):
+    tabled = set()
+    for path in TABLES:
+        if os.path.exists(os.path.join(root, path)):
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                tabled |= header_names(f.read())
+    for path, full in files_under(root, FOLDERS, ".cpp"):
         with open(full, encoding="utf-8") as f:
             defined = definitions(f.read())
+        offered = []
         for name in sorted(defined):
-            for header in declared.get(name, []):
+            headers = declared.get(name, [])
+            for header in headers:
                 if header[:-2] != path[:-4] and (header, path) not in ELSEWHERE:
                     found.append(f"{path} defines {name} of {header}")
+            if not any((header, path) in ELSEWHERE for header in headers) and name not in tabled | {"main"}:
+                offered.append(name)
+        if offered and not os.path.exists(os.path.join(root, path[:-4] + ".h")):
+            found.append(f"{path} has no header {os.path.basename(path)[:-4]}.h for {', '.join(offered)}")
     return found
 
 
 def self_test():
     """Each kind of misplaced routine must be caught and each allowed one let pass."""
-    header = "#pragma once\n#include <string>\nint Area(int w, int h);\nextern int Count;\n" \
+    header = "#pragma once\n#include <string>\nint Area(int w, int h = {});\nextern int Count;\n" \
              "inline int Twice(int x) { return 2 * x; }\nstruct Box {\n  int Width() const;\n};\n" \
              "extern void (*OnLost)(const std::string& why);\n"
     own = "#include \"model/Shape.h\"\nint Count = 0;\nvoid (*OnLost)(const std::string&) = nullptr;\n" \
@@ -184,7 +197,17 @@ def self_test():
     cases = [
         ("the header's own file", {"src/model/Shape.h": header, "src/model/Shape.cpp": own}, False),
         ("a file without a header", {"src/model/Lone.cpp": "int Lone() { return 1; }\n"}, True),
+        ("a tool's file without a header", {"tools/x/Lone.cpp": "std::string Lone;\n"}, True),
         ("a main() without a header", {"src/editions/cga/Main.cpp": "int main() { return 0; }\n"}, False),
+        ("the page's exports without a header",
+         {"web/Exports.cpp": "extern \"C\" int TvCount() { return 1; }\nnamespace {\nint Kept;\n}\n"}, False),
+        ("a command's run named by the table", {
+            "tools/tarnmap/Commands.h": "#pragma once\n",
+            "tools/tarnmap/Commands.cpp": "int RunDraw(Args& args);\nconst Table T = {{\"draw\", RunDraw}};\n",
+            "tools/tarnmap/Draw.cpp": "int RunDraw(Args& args) { return 0; }\n"}, False),
+        ("a routine beside a command's run", {
+            "tools/tarnmap/Commands.cpp": "int RunDraw(Args& args);\n",
+            "tools/tarnmap/Draw.cpp": "int RunDraw(Args& args) { return 0; }\nint Ink() { return 1; }\n"}, True),
         ("a function defined in another file", {
             "src/model/Shape.h": header, "src/model/Shape.cpp": "int Count;\nvoid (*OnLost)(const std::string&);\n",
             "src/model/Other.h": "#pragma once\n",
@@ -201,6 +224,7 @@ def self_test():
             "tools/x/Run.cpp": "int Area(int w, int h) { return 0; }\n"}, True),
         ("a routine of the same name in a namespace of its own", {
             "src/model/Shape.h": header, "src/model/Shape.cpp": own,
+            "tools/x/Run.h": "#pragma once\nnamespace x {\nint Area(int w, int h);\n}  // namespace x\n",
             "tools/x/Run.cpp": "namespace x {\nint Area(int w, int h) { return 0; }\n}  // namespace x\n"}, False),
         ("a namespace's routine defined in another file", {
             "src/model/Pen.h": "#pragma once\nnamespace pen {\nvoid Ink();\n}  // namespace pen\n",
@@ -220,5 +244,5 @@ def self_test():
 
 
 if __name__ == "__main__":
-    sys.exit(check_main(problems, self_test, "headers: every file of src/ has its header, and every header's "
+    sys.exit(check_main(problems, self_test, "headers: every file that offers routines has its header, and every header's "
                                              "routines are in its file"))

@@ -116,7 +116,7 @@ def self_test():
         "src/editions/x/Main.cpp": ('#include "editor/Editor.h"\n#include "platform/backends/sdl/SdlBackend.h"\n', False),
         "src/display/Good.cpp": ('#include "display/Popup.h"\n', False),
         "src/platform/backends/sdl/Good.cpp": ('#include "platform/backends/sdl/SdlX11.h"\n', False),
-        "tools/tarnmap/Good.cpp": ('#include "tarnmap/Tarnmap.h"\n#include "display/Display.h"\n'
+        "tools/tarnmap/Good.cpp": ('#include "tarnmap/LakeData.h"\n#include "display/Display.h"\n'
                                    '#include "platform/io/PngFile.h"\n#include "formats/Tmx.h"\n', False),
         "bench/Good.cpp": ('#include "editor/Editor.h"\n#include "BenchSupport.h"\n', False),
         "web/Good.cpp": ('#include "model/UndoHistory.h"\n', False),

@@ -19,7 +19,7 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/Outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -91,51 +91,51 @@ class Teller {
  public:
   Teller(const std::vector<std::string>& inputs, const BatchSettings& settings, const BatchWords& words,
          std::ostream& out, std::ostream& err)
-      : inputs_(inputs), progress_(settings.Progress && inputs.size() > 1), words_(words), out_(out), err_(err) {}
+      : Inputs(inputs), Progress(settings.Progress && inputs.size() > 1), Words(words), Out(out), Err(err) {}
 
   void Tell(size_t index, const BatchItem& item) {
     if (!item.Out.empty() || !item.Err.empty()) ClearProgress();
-    out_ << item.Out << std::flush;
-    err_ << item.Err;
-    failures_ += item.Failed ? 1 : 0;
-    if (!progress_) return;
+    Out << item.Out << std::flush;
+    Err << item.Err;
+    Failures += item.Failed ? 1 : 0;
+    if (!Progress) return;
     // A terminal is redrawn a few times a second at the most: 10,000 lakes are done in
     // seconds, and every redraw costs the terminal more than a lake costs us.
     const auto now = std::chrono::steady_clock::now();
-    if (index + 1 < inputs_.size() && shown_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
-    err_ << "\r" << words_.Doing << " " << index + 1 << "/" << inputs_.size() << " " << inputs_[index] << "\033[K"
+    if (index + 1 < Inputs.size() && Shown && now - LastShown < std::chrono::milliseconds(100)) return;
+    Err << "\r" << Words.Doing << " " << index + 1 << "/" << Inputs.size() << " " << Inputs[index] << "\033[K"
          << std::flush;
-    shown_ = true;
-    lastShown_ = now;
+    Shown = true;
+    LastShown = now;
   }
 
   size_t Finish() {
-    const size_t total = inputs_.size();
-    if (progress_)
-      err_ << "\r" << words_.Done << " " << total - failures_ << " of " << total << " " << words_.Things
+    const size_t total = Inputs.size();
+    if (Progress)
+      Err << "\r" << Words.Done << " " << total - Failures << " of " << total << " " << Words.Things
            << "\033[K\n";
-    if (failures_ && total > 1)
-      err_ << "tarnmap " << words_.Command << ": " << failures_ << " of " << total << " " << words_.Things << " "
-           << words_.Failed << "\n";
-    err_ << std::flush;
-    return failures_;
+    if (Failures && total > 1)
+      Err << "tarnmap " << Words.Command << ": " << Failures << " of " << total << " " << Words.Things << " "
+           << Words.Failed << "\n";
+    Err << std::flush;
+    return Failures;
   }
 
  private:
   void ClearProgress() {
-    if (!shown_) return;
-    err_ << "\r\033[K";
-    shown_ = false;
+    if (!Shown) return;
+    Err << "\r\033[K";
+    Shown = false;
   }
 
-  const std::vector<std::string>& inputs_;
-  const bool progress_;
-  const BatchWords& words_;
-  std::ostream& out_;
-  std::ostream& err_;
-  size_t failures_ = 0;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point lastShown_{};
+  const std::vector<std::string>& Inputs;
+  const bool Progress;
+  const BatchWords& Words;
+  std::ostream& Out;
+  std::ostream& Err;
+  size_t Failures = 0;
+  bool Shown = false;
+  std::chrono::steady_clock::time_point LastShown{};
 };
 }  // namespace
 

@@ -1,5 +1,7 @@
 // `tarnmap check`: every data file walked with the editor's own text reader, so a line
 // number here is the line the editor is at when it meets the same bytes.
+#include "tarnmap/Check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -13,8 +15,7 @@
 #include "platform/io/CodePage.h"
 #include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 namespace {
 constexpr size_t WholeLine = std::numeric_limits<size_t>::max();

@@ -1,6 +1,8 @@
 // The command line of tarnmap: one command line read against the table of commands, the
 // help that lists them, and what every run ends with (out of memory, a standard output
 // that cannot be written). Each command's own file does its work.
+#include "tarnmap/Cli.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -9,7 +11,6 @@
 #include <sstream>
 
 #include "tarnmap/Commands.h"
-#include "tarnmap/Tarnmap.h"
 
 #ifndef TARNMAP_VERSION
 #define TARNMAP_VERSION "1.0"

@@ -7,7 +7,8 @@
 #include <iostream>
 
 #include "platform/io/DataFiles.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
 
 std::string CommandArgs::Value(const std::string& option) const {
   auto found = Values.find(option);
@@ -82,8 +83,8 @@ int CommandArgs::RunEach(const BatchWords& words,
 }
 
 std::string CommandArgs::DataFolderOf(const std::string& name, std::string& error) {
-  if (!searchSet_) SetDataSearch(Value("--data"), ProgramFolder(nullptr));
-  searchSet_ = true;
+  if (!SearchSet) SetDataSearch(Value("--data"), ProgramFolder(nullptr));
+  SearchSet = true;
   const std::string path = FindDataFile(name);
   if (path.empty()) {
     error =

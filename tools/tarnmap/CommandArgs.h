@@ -9,7 +9,7 @@
 
 #include "model/EditionProfile.h"
 #include "tarnmap/Batch.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 // Exit codes every command shares; diff, merge, text and git-setup have their own.
 constexpr int ExitDone = 0, ExitProblems = 1, ExitUsage = 2;
@@ -60,5 +60,5 @@ struct CommandArgs {
   bool LoadData(LakeData& data, const EditionProfile& edition, bool pictures, std::string& error);
 
  private:
-  bool searchSet_ = false;  // the data search is set up (once a run: it asks the system)
+  bool SearchSet = false;  // the data search is set up (once a run: it asks the system)
 };

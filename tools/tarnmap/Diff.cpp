@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
 #include "tarnmap/Vcs.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // `tarnmap git-setup`: the attributes and config through which git diffs and merges maps
 // with tarnmap. The config goes through git itself, which knows where each scope lives.
+#include "tarnmap/GitSetup.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
 
 extern char** environ;
 

@@ -1,4 +1,6 @@
 // A lake's data files as tarnmap reads them: the key table, tile pictures and colours.
+#include "tarnmap/LakeData.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,8 +16,6 @@
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
 #include "platform/io/FileIo.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
 #include "tilesheet/TileSheet.h"
 
 tilesheet::Edition SheetEdition(const EditionProfile& profile) {
@@ -75,7 +75,7 @@ const EditionProfile* SessionEdition = nullptr;  // of the outermost session or 
 std::recursive_mutex KitTurn;                    // held by the session that draws
 }  // namespace
 
-KitSession::KitSession(const EditionProfile& edition) : turn_(KitTurn), mode_(edition) {}
+KitSession::KitSession(const EditionProfile& edition) : Turn(KitTurn), Mode(edition) {}
 
 KitMode::KitMode(const EditionProfile& edition) {
   std::lock_guard hold(KitTurn);
@@ -83,11 +83,11 @@ KitMode::KitMode(const EditionProfile& edition) {
   int driver = edition.GraphDriver, mode = edition.GraphMode;
   InitGraph(driver, mode, "");
   SessionEdition = &edition;
-  owner_ = true;
+  Owner = true;
 }
 
 KitMode::~KitMode() {
-  if (!owner_) return;
+  if (!Owner) return;
   std::lock_guard hold(KitTurn);
   CloseGraph();
   SessionEdition = nullptr;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/Cli.h"
 
 int main(int argc, char** argv) {
   // Over a file-size limit a write fails with its reason instead of ending the program.

@@ -2,7 +2,8 @@
 #include <ostream>
 
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/GitSetup.h"
 #include "tarnmap/Vcs.h"
 #include "platform/io/FileIo.h"
 

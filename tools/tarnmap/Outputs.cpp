@@ -1,6 +1,8 @@
 // An output that names an input would replace it: a picture or a Tiled map where a lake
 // was, with no backup. Every command's outputs are compared with its inputs before
 // anything is written.
+#include "tarnmap/Outputs.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "tarnmap/Internal.h"
 
 namespace {
 // A file as the outputs and inputs are compared: its path made plain ("./a//b" is "a/b"),

@@ -1,4 +1,6 @@
 // `tarnmap render`: a lake drawn by the editor's own tile drawing, as one picture.
+#include "tarnmap/Render.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -7,8 +9,7 @@
 #include "model/TilePictures.h"
 #include "platform/io/PngFile.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 namespace {
 constexpr int MaxScale = 8;

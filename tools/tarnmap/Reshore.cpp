@@ -6,8 +6,8 @@
 #include "model/TerrainBrush.h"
 #include "formats/TerrainSets.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
 #include "platform/io/FileIo.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
 #include "tarnmap/Vcs.h"
 
 int RunText(CommandArgs& args) {

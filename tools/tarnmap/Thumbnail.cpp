@@ -1,13 +1,16 @@
 // `tarnmap thumbnail`: a lake as file managers show it, at the sizes they ask thumbnailers
 // for (128, 256, 512 and 1024 pixels on the longer side).
+#include "tarnmap/Thumbnail.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
 
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
+#include "tarnmap/Check.h"
 #include "platform/io/FileIo.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "platform/io/FileIo.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
 
 int RunSheet(CommandArgs& args) {
   if (int code = args.RequireFiles(true, true)) return code;

@@ -5,7 +5,9 @@
 #include "formats/TerrainSets.h"
 #include "platform/io/DataFiles.h"
 #include "tarnmap/CommandArgs.h"
-#include "tarnmap/Internal.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Outputs.h"
+#include "tarnmap/Tmx.h"
 
 namespace {
 // The terrain sets a new tileset gets: --terrain, else terrain.tsx when it is found.

@@ -1,6 +1,8 @@
 // Tiled interchange: a lake as a TMX map with one CSV tile layer and an external tileset
 // (TSX and PNG sheet) whose tile id is the tile number minus 1, so that a gid equals the
 // tile number and gid 0 (an empty cell in Tiled) is tile 0.
+#include "tarnmap/Tmx.h"
+
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -14,9 +16,9 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/DataFiles.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
 #include "platform/io/FileIo.h"
-#include "tarnmap/Internal.h"
-#include "tarnmap/Tarnmap.h"
 #include "formats/TerrainSets.h"
 #include "formats/Xml.h"
 
@@ -456,52 +458,52 @@ std::optional<std::string> DescriptionProblem(const std::string& value, std::str
 
 class TmxGatherer : public XmlContent {
  public:
-  explicit TmxGatherer(TmxContent& content) : content_(content) {}
+  explicit TmxGatherer(TmxContent& content) : Content(content) {}
 
   bool Start(const XmlTag& tag) override {
-    const Kind parent = kinds_.empty() ? Kind::None : kinds_.back();
+    const Kind parent = Kinds.empty() ? Kind::None : Kinds.back();
     const std::string_view name = tag.Name;
     Kind kind = Kind::Other;
     if (tag.Depth == 1) {
-      content_.RootIsMap = name == "map";
-      if (content_.RootIsMap) {
+      Content.RootIsMap = name == "map";
+      if (Content.RootIsMap) {
         kind = Kind::Map;
-        content_.Map = RefOf(tag);
-        content_.Infinite = AttributeOf(tag, "infinite");
-        content_.Width = AttributeOf(tag, "width");
-        content_.Height = AttributeOf(tag, "height");
+        Content.Map = RefOf(tag);
+        Content.Infinite = AttributeOf(tag, "infinite");
+        Content.Width = AttributeOf(tag, "width");
+        Content.Height = AttributeOf(tag, "height");
       }
     } else if (parent == Kind::Map) {
       kind = MapChild(tag);
     } else if (parent == Kind::Properties && name == "property") {
       kind = Kind::Property;
-      propertyName_ = tag.Attribute("name") ? tag.Attribute("name") : "";
-      propertyValue_ = AttributeOf(tag, "value");
-      propertyText_.clear();
-      property_ = RefOf(tag);
-    } else if (parent == Kind::Layer && name == "data" && !content_.Data) {
+      PropertyName = tag.Attribute("name") ? tag.Attribute("name") : "";
+      PropertyValue = AttributeOf(tag, "value");
+      PropertyText.clear();
+      PropertyAt = RefOf(tag);
+    } else if (parent == Kind::Layer && name == "data" && !Content.Data) {
       kind = Kind::Data;
-      content_.Data = RefOf(tag);
-      content_.Encoding = AttributeOf(tag, "encoding");
-      content_.Compression = AttributeOf(tag, "compression");
+      Content.Data = RefOf(tag);
+      Content.Encoding = AttributeOf(tag, "encoding");
+      Content.Compression = AttributeOf(tag, "compression");
     } else if (parent == Kind::Data && name == "chunk") {
-      content_.Chunk = true;
+      Content.Chunk = true;
     } else if (parent == Kind::Data && name == "tile") {
       TileChild(tag);
     }
-    kinds_.push_back(kind);
+    Kinds.push_back(kind);
     return true;
   }
 
   bool Text(std::string_view text) override {
-    if (kinds_.back() == Kind::Data) content_.DataText.append(text);
-    if (kinds_.back() == Kind::Property) propertyText_.append(text);
+    if (Kinds.back() == Kind::Data) Content.DataText.append(text);
+    if (Kinds.back() == Kind::Property) PropertyText.append(text);
     return true;
   }
 
   bool End() override {
-    if (kinds_.back() == Kind::Property) PropertyRead();
-    kinds_.pop_back();
+    if (Kinds.back() == Kind::Property) PropertyRead();
+    Kinds.pop_back();
     return true;
   }
 
@@ -514,32 +516,32 @@ class TmxGatherer : public XmlContent {
 
   Kind MapChild(const XmlTag& tag) {
     const std::string_view name = tag.Name;
-    if (name == "properties" && !propertiesSeen_) {
-      propertiesSeen_ = true;
+    if (name == "properties" && !PropertiesSeen) {
+      PropertiesSeen = true;
       return Kind::Properties;
     }
     if (name == "tileset") {
       const char* firstGidText = tag.Attribute("firstgid");
       uint32_t firstGid = 0;
       if (!firstGidText) {
-        Note(content_.ChildProblem, RefOf(tag), "no firstgid");
+        Note(Content.ChildProblem, RefOf(tag), "no firstgid");
       } else if (!ParseUnsigned(Trim(firstGidText), firstGid) || firstGid == 0) {
-        Note(content_.ChildProblem, RefOf(tag), std::string("firstgid \"") + firstGidText + "\" is not a tile id from 1");
+        Note(Content.ChildProblem, RefOf(tag), std::string("firstgid \"") + firstGidText + "\" is not a tile id from 1");
       }
       const char* label = tag.Attribute("name");
       if (!label) label = tag.Attribute("source");
-      content_.Tilesets.push_back({firstGid, label ? label : "?"});
+      Content.Tilesets.push_back({firstGid, label ? label : "?"});
     } else if (name == "layer") {
-      if (content_.Layer) {
-        Note(content_.ChildProblem, RefOf(tag), "a second tile layer; a lake has exactly one");
+      if (Content.Layer) {
+        Note(Content.ChildProblem, RefOf(tag), "a second tile layer; a lake has exactly one");
         return Kind::Other;
       }
-      content_.Layer = RefOf(tag);
-      content_.LayerWidth = AttributeOf(tag, "width");
-      content_.LayerHeight = AttributeOf(tag, "height");
+      Content.Layer = RefOf(tag);
+      Content.LayerWidth = AttributeOf(tag, "width");
+      Content.LayerHeight = AttributeOf(tag, "height");
       return Kind::Layer;
     } else if (name == "objectgroup" || name == "imagelayer" || name == "group") {
-      Note(content_.ChildProblem, RefOf(tag), "a lake has one tile layer and nothing else");
+      Note(Content.ChildProblem, RefOf(tag), "a lake has one tile layer and nothing else");
     }
     return Kind::Other;
   }
@@ -549,47 +551,47 @@ class TmxGatherer : public XmlContent {
     uint32_t gid = 0;
     const char* gidText = tag.Attribute("gid");
     if (gidText && !ParseUnsigned(gidText, gid))
-      Note(content_.TileProblem, RefOf(tag), std::string("gid \"") + gidText + "\" is not a tile id");
+      Note(Content.TileProblem, RefOf(tag), std::string("gid \"") + gidText + "\" is not a tile id");
     // More tiles than a lake has are only counted.
-    if (content_.TileGids.size() <= static_cast<size_t>(CellCount)) content_.TileGids.push_back(gid);
-    ++tileCount_;
+    if (Content.TileGids.size() <= static_cast<size_t>(CellCount)) Content.TileGids.push_back(gid);
+    ++TilesCounted;
   }
 
   // Without a value attribute the text is the value: Tiled's form for multi-line text.
   void PropertyRead() {
-    if (content_.PropertyProblem) return;
-    const std::string value = propertyValue_.value_or(propertyText_);
-    if (propertyName_ == "description") {
+    if (Content.PropertyProblem) return;
+    const std::string value = PropertyValue.value_or(PropertyText);
+    if (PropertyName == "description") {
       std::string bytes;
       if (std::optional<std::string> problem = DescriptionProblem(value, bytes)) {
-        Note(content_.PropertyProblem, property_, *problem);
+        Note(Content.PropertyProblem, PropertyAt, *problem);
         return;
       }
-      content_.Description = bytes;
-    } else if (propertyName_ == "width" || propertyName_ == "height") {
+      Content.Description = bytes;
+    } else if (PropertyName == "width" || PropertyName == "height") {
       char* end = nullptr;
       std::string trimmed = Trim(value);
       long number = std::strtol(trimmed.c_str(), &end, 10);
       if (trimmed.empty() || *end != '\0' || number < -32768 || number > 32767) {
-        Note(content_.PropertyProblem, property_, "\"" + value + "\" is not a whole number from -32768 to 32767");
+        Note(Content.PropertyProblem, PropertyAt, "\"" + value + "\" is not a whole number from -32768 to 32767");
         return;
       }
-      (propertyName_ == "width" ? content_.PropertyWidth : content_.PropertyHeight) = static_cast<int16_t>(number);
+      (PropertyName == "width" ? Content.PropertyWidth : Content.PropertyHeight) = static_cast<int16_t>(number);
     }
   }
 
  public:
-  size_t TileCount() const { return tileCount_; }
+  size_t TileCount() const { return TilesCounted; }
 
  private:
-  TmxContent& content_;
-  std::vector<Kind> kinds_;  // of every open element
-  bool propertiesSeen_ = false;
-  ElementRef property_;
-  std::string propertyName_;
-  std::optional<std::string> propertyValue_;
-  std::string propertyText_;
-  size_t tileCount_ = 0;
+  TmxContent& Content;
+  std::vector<Kind> Kinds;  // of every open element
+  bool PropertiesSeen = false;
+  ElementRef PropertyAt;
+  std::string PropertyName;
+  std::optional<std::string> PropertyValue;
+  std::string PropertyText;
+  size_t TilesCounted = 0;
 };
 
 // Comma-separated ids; one trailing comma (an empty last item) is allowed.
@@ -713,12 +715,12 @@ bool ReadLayerGids(ImportContext& context, const TmxContent& tmx, size_t tileCou
 // first gid not above it.
 class GidOwners {
  public:
-  explicit GidOwners(const std::vector<TilesetRef>& tilesets) : tilesets_(tilesets) {
-    for (const TilesetRef& tileset : tilesets) haveOwn_ = haveOwn_ || tileset.FirstGid == 1;
-    if (!haveOwn_) return;
-    ownEnd_ = TileSlots;
+  explicit GidOwners(const std::vector<TilesetRef>& tilesets) : Tilesets(tilesets) {
+    for (const TilesetRef& tileset : tilesets) HaveOwn = HaveOwn || tileset.FirstGid == 1;
+    if (!HaveOwn) return;
+    OwnEnd = TileSlots;
     for (const TilesetRef& tileset : tilesets) {
-      if (tileset.FirstGid > 1) ownEnd_ = std::min(ownEnd_, tileset.FirstGid - 1);
+      if (tileset.FirstGid > 1) OwnEnd = std::min(OwnEnd, tileset.FirstGid - 1);
     }
   }
 
@@ -729,15 +731,15 @@ class GidOwners {
              " is flipped or rotated; the editor draws tiles only upright";
     if (gid == 0) return "";
     const TilesetRef* owner = nullptr;
-    for (const TilesetRef& tileset : tilesets_) {
+    for (const TilesetRef& tileset : Tilesets) {
       if (tileset.FirstGid <= gid && (!owner || tileset.FirstGid > owner->FirstGid)) owner = &tileset;
     }
     if (owner && owner->FirstGid != 1)
       return "gid " + std::to_string(gid) + " is a tile of another tileset (" + owner->Label + ")";
-    if (!haveOwn_ || gid > ownEnd_) {
+    if (!HaveOwn || gid > OwnEnd) {
       return "gid " + std::to_string(gid) + " is outside the lake tileset (tiles 1 to " +
-             std::to_string(haveOwn_ ? ownEnd_ : TileSlots) +
-             (haveOwn_ ? "" : "; no tileset starts at gid 1") + ")";
+             std::to_string(HaveOwn ? OwnEnd : TileSlots) +
+             (HaveOwn ? "" : "; no tileset starts at gid 1") + ")";
     }
     if (!data.Placed[gid])
       return "tile " + std::to_string(gid) + " has no character in map.trn, so a .map file cannot hold it";
@@ -745,9 +747,9 @@ class GidOwners {
   }
 
  private:
-  const std::vector<TilesetRef>& tilesets_;
-  bool haveOwn_ = false;
-  uint32_t ownEnd_ = 0;
+  const std::vector<TilesetRef>& Tilesets;
+  bool HaveOwn = false;
+  uint32_t OwnEnd = 0;
 };
 
 // Every cell's tile; the first cell that cannot be stored is named, with how many more.

@@ -8,6 +8,8 @@
 
 #include "platform/io/CodePage.h"
 #include "platform/io/PngFile.h"
+#include "tarnmap/Check.h"
+#include "tarnmap/Render.h"
 
 namespace {
 // Every character stands for itself; code 255 too, which the editor's own table leaves

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/MapMerge.h"  // CompareMaps, MergeMaps
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 // A map as its file stores it, read by the editor's own rules but without a key table:
 // each cell holds its character (32 to 255), or 0 where the row holds none there (a row

@@ -19,15 +19,15 @@ class PaletteTest : public ::testing::Test {
   void SetUp() override {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
+    OldDir = cwd;
     StartHeadlessGraphics(EgaProfile);
     SetDefaultPalette();
-    dir_ = MakeScratchDir("palette");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    Dir = MakeScratchDir("palette");
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
   }
   void TearDown() override {
     StopHeadlessGraphics();
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
+    ASSERT_EQ(chdir(OldDir.c_str()), 0);
   }
   static void WritePalette(const std::string& text) { std::ofstream("waves.pal", std::ios::binary) << text; }
   // The 32 lines of a file: colour and alternate of each index, CR LF line ends.
@@ -36,7 +36,7 @@ class PaletteTest : public ::testing::Test {
     for (int v : values) text += std::to_string(v) + "\r\n";
     return text;
   }
-  std::string oldDir_, dir_;
+  std::string OldDir, Dir;
 };
 
 TEST_F(PaletteTest, DefaultPaletteIsThePowerOnPaletteWithoutAlternates) {

@@ -68,14 +68,14 @@ class ScreenProperty : public ::testing::TestWithParam<const EditionProfile*> {
   // the folder the tests were started in.
   void SetUp() override {
     StartEditing(*GetParam());
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
+    ASSERT_NE(getcwd(OldDir, sizeof OldDir), nullptr);
     ASSERT_EQ(chdir(MakeScratchDir("screen-property").c_str()), 0);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
+    ASSERT_EQ(chdir(OldDir), 0);
     StopEditing();
   }
-  char old_[4096];
+  char OldDir[4096];
 };
 
 TEST_P(ScreenProperty, RandomEditingAlwaysLeavesAFreshRedrawWithOneBox) {

@@ -27,18 +27,18 @@ class ShoreBrushTest : public ::testing::TestWithParam<const EditionProfile*> {
     EditorState.LastDirection = 4;
     RedrawViewport(0, 0);
     ResetMapHistory();
-    dir_ = MakeScratchDir("shore_brush");
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    Dir = MakeScratchDir("shore_brush");
+    ASSERT_NE(getcwd(OldDir, sizeof OldDir), nullptr);
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
+    ASSERT_EQ(chdir(OldDir), 0);
     StopEditing();
   }
   // The project's terrain sets where the editor looks first, the current folder.
   TerrainSets ProvideTerrain() {
     const std::string text = ReadFileBytes(std::string(TV_SOURCE_DIR) + "/data/terrain.tsx");
-    WriteFileBytes(dir_ + "/terrain.tsx", text);
+    WriteFileBytes(Dir + "/terrain.tsx", text);
     TerrainSets sets;
     std::string error;
     EXPECT_TRUE(ReadTerrainSets(text, sets, error)) << error;
@@ -54,8 +54,8 @@ class ShoreBrushTest : public ::testing::TestWithParam<const EditionProfile*> {
   }
   std::vector<TileNumber> Cells() { return {&MapGrid[0][0], &MapGrid[0][0] + MapColumns * MapRows}; }
 
-  std::string dir_;
-  char old_[4096];
+  std::string Dir;
+  char OldDir[4096];
 };
 
 TEST_P(ShoreBrushTest, NeighboursAgreeAfterRandomStrokesAndTheScreenShowsTheMap) {
@@ -147,7 +147,7 @@ TEST_P(ShoreBrushTest, WithoutTerrainSetsTheKeyBeepsAndTypingPlacesTiles) {
 }
 
 TEST_P(ShoreBrushTest, AFileThatIsNoTilesetIsNoTerrain) {
-  WriteFileBytes(dir_ + "/terrain.tsx", "<map/>");
+  WriteFileBytes(Dir + "/terrain.tsx", "<map/>");
   EXPECT_EQ(Run("Ctrl+E Ctrl+E"), 2);
   EXPECT_FALSE(ShoreBrushInHand());
   int notices = 0;

@@ -2,6 +2,7 @@
 // page and the README held to it, so that none of them can tell of an option the command
 // does not take or leave out one it does.
 #include "tarnmap/Commands.h"
+#include "tarnmap/Cli.h"
 
 #include <gtest/gtest.h>
 

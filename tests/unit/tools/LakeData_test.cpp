@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/Startup.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 // tarnmap links no editor, so it names the editor's run-time error itself: the two must
 // say the same for every fault a reader can meet.

@@ -8,7 +8,8 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "platform/io/PngFile.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "formats/KeyTable.h"
 #include "model/TerrainBrush.h"
 #include "model/TerrainFile.h"
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // tarnmap: Tiled export and import, checks, renders and the command line.
-#include "tarnmap/Tarnmap.h"
+#include "tarnmap/LakeData.h"
+#include "tarnmap/Render.h"
+#include "tarnmap/Tmx.h"
+#include "tarnmap/Check.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "platform/io/PngFile.h"
+#include "tarnmap/Thumbnail.h"
 #include "tilesheet/TileSheet.h"
 
 namespace fs = std::filesystem;
