@@ -24,8 +24,8 @@ std::optional<long> WholeNumber(const char* text) {
 
 class WangSetReader : public XmlContent {
  public:
-  explicit WangSetReader(TerrainSets& sets) : sets_(sets) {}
-  const std::string& Why() const { return why_; }
+  explicit WangSetReader(TerrainSets& sets) : Result(sets) {}
+  const std::string& Why() const { return WhyNot; }
 
   bool Start(const XmlTag& tag) override {
     const std::string_view name = tag.Name;
@@ -33,11 +33,11 @@ class WangSetReader : public XmlContent {
       if (name != "tileset") return Refuse("<" + std::string(name) + ">: not a tileset (.tsx) file");
       return true;
     }
-    path_.resize(tag.Depth - 1);
-    path_.back() = std::string(name);
+    Path.resize(tag.Depth - 1);
+    Path.back() = std::string(name);
     if (tag.Depth == 2 && name == "tile") return ReadTileProbability(tag);
-    if (tag.Depth == 3 && path_[0] == "wangsets" && name == "wangset") return ReadSet(tag);
-    if (tag.Depth == 4 && path_[0] == "wangsets" && path_[1] == "wangset") {
+    if (tag.Depth == 3 && Path[0] == "wangsets" && name == "wangset") return ReadSet(tag);
+    if (tag.Depth == 4 && Path[0] == "wangsets" && Path[1] == "wangset") {
       if (name == "wangcolor") return ReadColour(tag);
       if (name == "wangtile") return ReadTile(tag);
     }
@@ -45,16 +45,16 @@ class WangSetReader : public XmlContent {
   }
   bool Text(std::string_view) override { return true; }
   bool End() override {
-    if (path_.size() == 2 && path_[0] == "wangsets" && path_[1] == "wangset" && !sets_.Sets.empty() &&
-        sets_.Sets.back().Terrains.empty())
-      return Refuse("Wang set \"" + sets_.Sets.back().Name + "\" has no colours");
-    if (!path_.empty()) path_.pop_back();
+    if (Path.size() == 2 && Path[0] == "wangsets" && Path[1] == "wangset" && !Result.Sets.empty() &&
+        Result.Sets.back().Terrains.empty())
+      return Refuse("Wang set \"" + Result.Sets.back().Name + "\" has no colours");
+    if (!Path.empty()) Path.pop_back();
     return true;
   }
 
  private:
   bool Refuse(const std::string& why) {
-    why_ = why;
+    WhyNot = why;
     return false;
   }
 
@@ -66,7 +66,7 @@ class WangSetReader : public XmlContent {
     char* end = nullptr;
     const double value = std::strtod(probability, &end);
     if (end == probability || *end != '\0' || !(value >= 0)) return Refuse("<tile id=\"" + std::to_string(*id) + "\">: probability is not a number of 0 or more");
-    sets_.Probability[static_cast<size_t>(*id + 1)] = value;
+    Result.Probability[static_cast<size_t>(*id + 1)] = value;
     return true;
   }
 
@@ -84,12 +84,12 @@ class WangSetReader : public XmlContent {
       set.Type = WangSetType::Mixed;
     else
       return Refuse("Wang set \"" + set.Name + "\": type \"" + std::string(t) + "\" is none of corner, edge, mixed");
-    sets_.Sets.push_back(std::move(set));
+    Result.Sets.push_back(std::move(set));
     return true;
   }
 
   bool ReadColour(const XmlTag& tag) {
-    WangSet& set = sets_.Sets.back();
+    WangSet& set = Result.Sets.back();
     if (set.Terrains.size() == MostTerrains) return Refuse("Wang set \"" + set.Name + "\": more than 254 colours");
     set.Terrains.emplace_back(tag.Attribute("name") ? tag.Attribute("name") : "");
     set.TerrainColours.emplace_back(tag.Attribute("color") ? tag.Attribute("color") : "");
@@ -97,7 +97,7 @@ class WangSetReader : public XmlContent {
   }
 
   bool ReadTile(const XmlTag& tag) {
-    WangSet& set = sets_.Sets.back();
+    WangSet& set = Result.Sets.back();
     const std::optional<long> id = WholeNumber(tag.Attribute("tileid"));
     const std::string where = "Wang set \"" + set.Name + "\": <wangtile>";
     if (!id) return Refuse(where + " without a whole-number tileid");
@@ -135,9 +135,9 @@ class WangSetReader : public XmlContent {
     return true;
   }
 
-  TerrainSets& sets_;
-  std::vector<std::string> path_;  // the elements open below the root
-  std::string why_;
+  TerrainSets& Result;
+  std::vector<std::string> Path;  // the elements open below the root
+  std::string WhyNot;
 };
 }  // namespace
 

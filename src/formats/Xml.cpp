@@ -41,42 +41,42 @@ void AppendEscaped(std::string& out, const std::string& text, bool inAttribute) 
 }
 }  // namespace
 
-XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+XmlWriter::XmlWriter() : Out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
 
 void XmlWriter::Open(const std::string& name) {
-  if (startTagOpen_) out_ += ">\n";
-  out_.append(4 * open_.size(), ' ');
-  out_ += '<' + name;
-  open_.push_back(name);
-  startTagOpen_ = true;
+  if (StartTagOpen) Out += ">\n";
+  Out.append(4 * OpenElements.size(), ' ');
+  Out += '<' + name;
+  OpenElements.push_back(name);
+  StartTagOpen = true;
 }
 
 void XmlWriter::Attribute(const std::string& name, const std::string& value) {
-  out_ += ' ' + name + "=\"";
-  AppendEscaped(out_, value, true);
-  out_ += '"';
+  Out += ' ' + name + "=\"";
+  AppendEscaped(Out, value, true);
+  Out += '"';
 }
 
 void XmlWriter::Attribute(const std::string& name, long value) { Attribute(name, std::to_string(value)); }
 
 void XmlWriter::Text(const std::string& text) {
-  out_ += '>';
-  AppendEscaped(out_, text, false);
-  startTagOpen_ = false;
-  textWritten_ = true;
+  Out += '>';
+  AppendEscaped(Out, text, false);
+  StartTagOpen = false;
+  TextWritten = true;
 }
 
 void XmlWriter::Close() {
-  if (startTagOpen_) {
-    out_ += "/>\n";
+  if (StartTagOpen) {
+    Out += "/>\n";
   } else {
     // After text the end tag follows it at once; after child elements, on a line of its own.
-    if (!textWritten_) out_.append(4 * (open_.size() - 1), ' ');
-    out_ += "</" + open_.back() + ">\n";
+    if (!TextWritten) Out.append(4 * (OpenElements.size() - 1), ' ');
+    Out += "</" + OpenElements.back() + ">\n";
   }
-  open_.pop_back();
-  startTagOpen_ = false;
-  textWritten_ = false;
+  OpenElements.pop_back();
+  StartTagOpen = false;
+  TextWritten = false;
 }
 
 const char* XmlTag::Attribute(const char* name) const {
@@ -99,7 +99,7 @@ bool IsPredefinedEntity(std::string_view name) {
 
 class Reader {
  public:
-  Reader(XML_Parser parser, XmlContent& content) : parser_(parser), content_(content) {
+  Reader(XML_Parser parser, XmlContent& content) : Parser(parser), Content(content) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnText);
@@ -113,24 +113,26 @@ class Reader {
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   }
 
-  bool Stopped() const { return stopped_; }
-  long ErrorLine() const { return errorLine_; }
-  const std::string& Error() const { return error_; }
+  bool Stopped() const { return Halted; }
+  long ErrorLine() const { return HaltLine; }
+  const std::string& Error() const { return HaltReason; }
   // The innermost open element and its line, for a file that ends or closes the wrong one.
-  const std::pair<std::string, long>* Innermost() const { return open_.empty() ? nullptr : &open_.back(); }
+  const std::pair<std::string, long>* Innermost() const {
+    return OpenElements.empty() ? nullptr : &OpenElements.back();
+  }
 
  private:
   static Reader& Of(void* self) { return *static_cast<Reader*>(self); }
 
-  long Line() const { return static_cast<long>(XML_GetCurrentLineNumber(parser_)); }
+  long Line() const { return static_cast<long>(XML_GetCurrentLineNumber(Parser)); }
 
   // `message` empty: the content has its own reason.
   void Stop(const std::string& message) {
-    if (stopped_) return;
-    stopped_ = true;
-    errorLine_ = Line();
-    error_ = message;
-    XML_StopParser(parser_, XML_FALSE);
+    if (Halted) return;
+    Halted = true;
+    HaltLine = Line();
+    HaltReason = message;
+    XML_StopParser(Parser, XML_FALSE);
   }
 
   // Expat reads a document with a DTD outside the file as if that DTD might define any
@@ -138,8 +140,8 @@ class Reader {
   // DTD is never read here, so the start tag as written is searched for such a reference.
   bool AttributesReferOnlyToKnownEntities() {
     int offset = 0, size = 0;
-    const char* buffer = XML_GetInputContext(parser_, &offset, &size);
-    const int count = XML_GetCurrentByteCount(parser_);
+    const char* buffer = XML_GetInputContext(Parser, &offset, &size);
+    const int count = XML_GetCurrentByteCount(Parser);
     if (!buffer || offset < 0 || count < 0 || offset + count > size) {
       Stop("a start tag that cannot be checked for undefined entities");
       return false;
@@ -157,42 +159,43 @@ class Reader {
 
   static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
     Reader& r = Of(self);
-    if (r.stopped_) return;
-    r.sawContent_ = true;
-    if (r.open_.size() + 1 > DeepestContent) {
+    if (r.Halted) return;
+    r.SawContent = true;
+    if (r.OpenElements.size() + 1 > DeepestContent) {
       r.Stop(std::string("<") + name + ">: elements nested more than " + std::to_string(DeepestContent) + " deep");
       return;
     }
-    if (r.externalDtd_ && !r.AttributesReferOnlyToKnownEntities()) return;
-    r.open_.emplace_back(name, r.Line());
-    if (!r.content_.Start(XmlTag{name, attributes, r.Line(), r.open_.size()})) r.Stop("");
+    if (r.ExternalDtd && !r.AttributesReferOnlyToKnownEntities()) return;
+    r.OpenElements.emplace_back(name, r.Line());
+    if (!r.Content.Start(XmlTag{name, attributes, r.Line(), r.OpenElements.size()})) r.Stop("");
   }
 
   static void XMLCALL OnEnd(void* self, const XML_Char* /*name*/) {
     Reader& r = Of(self);
-    if (r.stopped_) return;
-    r.open_.pop_back();
-    if (!r.content_.End()) r.Stop("");
+    if (r.Halted) return;
+    r.OpenElements.pop_back();
+    if (!r.Content.End()) r.Stop("");
   }
 
   static void XMLCALL OnText(void* self, const XML_Char* text, int length) {
     Reader& r = Of(self);
-    if (r.stopped_) return;
-    if (!r.content_.Text(std::string_view(text, static_cast<size_t>(length)))) r.Stop("");
+    if (r.Halted) return;
+    if (!r.Content.Text(std::string_view(text, static_cast<size_t>(length)))) r.Stop("");
   }
 
-  static void XMLCALL OnComment(void* self, const XML_Char* /*text*/) { Of(self).sawContent_ = true; }
+  static void XMLCALL OnComment(void* self, const XML_Char* /*text*/) { Of(self).SawContent = true; }
 
   static void XMLCALL OnInstruction(void* self, const XML_Char* target, const XML_Char* /*data*/) {
     Reader& r = Of(self);
-    if (r.sawContent_) r.Stop(std::string("<?") + target + "?>: a processing instruction after the start of the file");
+    if (r.SawContent)
+      r.Stop(std::string("<?") + target + "?>: a processing instruction after the start of the file");
   }
 
   static void XMLCALL OnDoctype(void* self, const XML_Char* /*name*/, const XML_Char* systemId,
                                 const XML_Char* /*publicId*/, int /*hasInternalSubset*/) {
     Reader& r = Of(self);
-    r.sawContent_ = true;
-    r.externalDtd_ = systemId != nullptr;
+    r.SawContent = true;
+    r.ExternalDtd = systemId != nullptr;
   }
 
   // Entities are refused where they are declared: none is ever expanded, and a few lines
@@ -211,14 +214,14 @@ class Reader {
     Of(self).Stop(std::string(isParameterEntity ? "%" : "&").append(name) + ";: undefined entity");
   }
 
-  XML_Parser parser_;
-  XmlContent& content_;
-  std::vector<std::pair<std::string, long>> open_;  // name and line of each open element
-  bool sawContent_ = false;                          // an element, comment or DOCTYPE has come
-  bool externalDtd_ = false;
-  bool stopped_ = false;
-  long errorLine_ = 0;
-  std::string error_;
+  XML_Parser Parser;
+  XmlContent& Content;
+  std::vector<std::pair<std::string, long>> OpenElements;  // name and line of each open element
+  bool SawContent = false;                                 // an element, comment or DOCTYPE has come
+  bool ExternalDtd = false;
+  bool Halted = false;
+  long HaltLine = 0;
+  std::string HaltReason;
 };
 }  // namespace
 

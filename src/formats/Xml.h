@@ -20,13 +20,13 @@ class XmlWriter {
   // The whole content of the element opened last.
   void Text(const std::string& text);
   void Close();
-  const std::string& Document() const { return out_; }
+  const std::string& Document() const { return Out; }
 
  private:
-  std::string out_;
-  std::vector<std::string> open_;
-  bool startTagOpen_ = false;
-  bool textWritten_ = false;  // the element open last holds text
+  std::string Out;
+  std::vector<std::string> OpenElements;
+  bool StartTagOpen = false;
+  bool TextWritten = false;  // the element open last holds text
 };
 
 // One start tag as the reader meets it; valid only during the call it is passed to.

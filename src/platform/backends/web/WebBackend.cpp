@@ -274,7 +274,7 @@ class WebBackend final : public Backend {
     Pending.clear();
   }
 
-  uint64_t NowUs() override { return static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0); }
+  uint64_t NowUs() override { return static_cast<uint64_t>((emscripten_get_now() - StartMs) * 1000.0); }
 
   void SoundOn(int hz) override { WebTone(hz); }
   void SoundOff() override { WebTone(0); }
@@ -344,7 +344,7 @@ class WebBackend final : public Backend {
  private:
   int Width = 0, Height = 0;   // the mode shown on the canvas, 0 outside graphics mode
   std::vector<uint8_t> Frame;  // RGBA, as the canvas takes it
-  double start_ms_ = emscripten_get_now();
+  double StartMs = emscripten_get_now();
   std::deque<InputEvent> Pending;  // what the page reported, not yet collected by WaitInput
   WebWheelState Scrolled;          // a touchpad's scrolling that has not made a notch yet
   WebSwipeState Swiped;            // the finger on the picture: tap or swipe, notches made
