@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "display/Viewport.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "model/EditionProfile.h"
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"
 #include "editor/Startup.h"

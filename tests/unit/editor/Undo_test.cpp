@@ -13,6 +13,7 @@
 
 #include "EditingTestSupport.h"
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/MainLoop.h"
 #include "editor/WindowActions.h"
 #include "editor/Keeping.h"
