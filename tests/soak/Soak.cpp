@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Typist.h"
 #include "editor/Editor.h"
 #include "editor/Session.h"
 #include "display/Viewport.h"
@@ -35,6 +36,7 @@
 #include "formats/KeyTable.h"
 #include "formats/TextFile.h"
 #include "formats/MapFile.h"
+#include "platform/runtime/KeyScript.h"
 #include "platform/runtime/Keyboard.h"
 #include "platform/runtime/Screenshot.h"
 #include "platform/io/FileIo.h"
@@ -554,13 +556,11 @@ void Report() {
 
 // Called by the key source each time the editor waits for a key and nothing is left to
 // type: the last command has run to its end, and the main loop waits for the next.
-void OnKeyWait() {
-  if (Run.Quitting) return;  // the quit confirmation has its answer; nothing more
-  std::string error;
+std::string OnKeyWait() {
+  if (Run.Quitting) return "";  // the quit confirmation has its answer; nothing more
   if (EditorSession.Recovered.Asking) {
     // A read found an autosave left newer than its map and offers it: either answer.
-    AppendKeys(Chance(50) ? "y" : "n", error);
-    return;
+    return Chance(50) ? "y" : "n";
   }
   CheckScreen();
   if (!Run.PendingSave.empty()) {
@@ -578,17 +578,19 @@ void OnKeyWait() {
            std::to_string(Run.RssMaxAfterWarmUp) + " kB");
     Report();
     Run.Quitting = true;
-    AppendKeys("Esc q y", error);
-    return;
+    return "Esc q y";
   }
 
   Command command = NextCommand();
   if (command.TogglesCursor) Run.ReadoutMayHoldCount = false;
   Run.Recent.push_back(command.Name + ": " + command.Keys);
   if (Run.Recent.size() > 12) Run.Recent.pop_front();
-  if (!AppendKeys(command.Keys, error)) Fail("the soak made a bad key script: " + error);
+  std::vector<KeyScriptItem> items;
+  std::string error;
+  if (!ParseKeyScript(command.Keys, items, error)) Fail("the soak made a bad key script: " + error);
   Run.Keystrokes += static_cast<uint64_t>(command.Count);
   ++Run.Commands;
+  return command.Keys;
 }
 
 // ---- The scratch directory with the data files ----
@@ -640,7 +642,6 @@ void PrepareDirectory() {
   WriteFile(dir + "b.map", std::string(600, 'x') + "\r\n75\r\n30\r\n" + std::string(3000, 'w'));
   WriteFile(dir + "c.map", "");
   WriteFile(dir + "d.map", "lf\n1\n2\nabcdef\nghij\x1a tail");
-  WriteFile(dir + "empty.keys", "");
 }
 
 }  // namespace
@@ -684,11 +685,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  SetKeyWaitHook(OnKeyWait);
+  TypeAsStandardInput(OnKeyWait);
   Run.Start = std::chrono::steady_clock::now();
   SelectEdition(*Run.Edition);
   std::string program = Run.Edition->ProgramName;
-  std::vector<std::string> args = {program, "--headless", "--keys", "empty.keys"};
+  std::vector<std::string> args = {program, "--headless", "--keys", "-"};
   std::vector<char*> argvEditor;
   for (std::string& arg : args) argvEditor.push_back(arg.data());
   argvEditor.push_back(nullptr);

@@ -55,7 +55,7 @@ void ClearScript() {
 }
 
 // The key script is malformed on the way (streamed), or ran out while the program waits
-// for a key (and the soak's hook added none): the program ends.
+// for a key: the program ends.
 [[noreturn]] void EndScript(const std::string& message, int code) {
   FinishProgram();
   ReportError(message);
@@ -100,8 +100,9 @@ bool ReadStreamLine(std::string& line) {
 }
 
 // Makes the next item ready in RunTime.Keyboard.Script.Items, parsing (and reading) only as far as that
-// takes; false when the script is used up.
-bool NextScriptItem() {
+// takes; false when the script is used up, or (`askStream` false) when only a stream could
+// give more.
+bool NextScriptItem(bool askStream = true) {
   std::string error;
   std::vector<KeyScriptItem> parsed;
   while (RunTime.Keyboard.Script.Items.empty()) {
@@ -113,6 +114,7 @@ bool NextScriptItem() {
       RunTime.Keyboard.Script.HasText = false;
     }
     if (!RunTime.Keyboard.Script.Items.empty()) break;
+    if (!askStream && RunTime.Keyboard.Script.Stream) return false;
     std::string line;
     if (RunTime.Keyboard.Script.Stream && ReadStreamLine(line)) {
       RunTime.Keyboard.Script.Parser.Add(line);
@@ -294,10 +296,7 @@ bool WaitForKeystroke(WindowAction* action) {
       }
     }
     if (WindowMode()) break;
-    // Headless with nothing left to type: the soak (SetKeyWaitHook) may type more.
-    if (!RunTime.Process.WaitHook) EndScript("key script ended while waiting for a key", 3);
-    RunTime.Process.WaitHook();
-    if (ScriptEmpty()) EndScript("key script ended while waiting for a key", 3);
+    EndScript("key script ended while waiting for a key", 3);
   }
   // The pointer resting somewhere is no step of the user's: the page's tests, which count
   // the waits to know that their key or click was taken, never see it.
@@ -328,8 +327,6 @@ void ResetKeyboard() {
   RunTime.Keyboard = KeyboardState{};
 }
 
-void SetKeyWaitHook(KeyWaitHook hook) { RunTime.Process.WaitHook = hook; }
-
 void SetCommandWaitHook(CommandWaitHook hook) { RunTime.Process.CommandWait = hook; }
 
 bool AppendKeys(const std::string& script, std::string& error) {
@@ -354,7 +351,7 @@ void SetScriptStream(std::FILE* stream, const std::string& shown) {
   RunTime.Keyboard.Script.Stream = stream;
 }
 
-bool KeyScriptUsedUp() { return ScriptEmpty(); }
+bool KeyScriptUsedUp() { return RunTime.Keyboard.Script.Typing.Done() && !NextScriptItem(false); }
 
 void PassTime(uint64_t us) {
   Backend& backend = ActiveBackend();

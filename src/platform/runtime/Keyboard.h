@@ -57,16 +57,11 @@ bool WaitForKeyOrClose();
 // Parses key-script text (automation contract) and appends it to the key source.
 // Returns false with "line N: ..." (N counted within `script`) and appends nothing.
 bool AppendKeys(const std::string& script, std::string& error);
-// True when every keystroke and snapshot of the key script has been taken.
+// True when every keystroke and snapshot of the key script given so far has been taken.
+// A streamed script is not asked for more: its next line is read only when the program
+// waits for a key, which is what lets a program that drives the editor through standard
+// input (the soak, the tests) answer each such wait.
 bool KeyScriptUsedUp();
-
-// --- For the soak: control each time the headless program waits for a key ---
-// When a hook is set, the headless key source calls it whenever the program asks for a
-// key and the key source has nothing left (before it would end with exit code 3); the
-// hook may add keys with AppendKeys, and the wait then goes on with them. Only the
-// headless key source calls it; nullptr removes it. A reset of the run time keeps it.
-using KeyWaitHook = void (*)();
-void SetKeyWaitHook(KeyWaitHook hook);
 
 // While the main loop waits for a command (KeyWaitPlace::Command) and no key has come:
 // called with how long the wait has lasted so far. In the window about once a timer tick;

@@ -60,8 +60,6 @@ struct ProcessSettings {
   // Set by main; only the editor programs link a window backend, tools and tests run
   // without one.
   WindowBackendFactory WindowFactory = nullptr;
-  // Set by the program that drives the editor (the soak) before the editor starts it.
-  KeyWaitHook WaitHook = nullptr;
   // Set by the editor: what it does while the main loop waits for a command.
   CommandWaitHook CommandWait = nullptr;
   // The signal that arrived and has not been acted on; written by the signal handler,

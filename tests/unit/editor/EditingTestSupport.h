@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "Typist.h"
 #include "display/Viewport.h"
 #include "platform/kit/Graph.h"
 #include "model/EditionProfile.h"
@@ -47,11 +48,7 @@ inline int KeysOverrun = 0;
 
 // A test whose keys run out (a fault that left the loop waiting) would end the whole test
 // program; instead the quit keys are typed, a few times at most, and the overrun counted.
-inline void QuitWhenKeysRunOut() {
-  if (++KeysOverrun > 3) return;
-  std::string error;
-  AppendKeys("Esc q y", error);
-}
+inline std::string QuitWhenKeysRunOut() { return ++KeysOverrun > 3 ? "" : "Esc q y"; }
 
 // Headless session with test tiles and a map of the given tile everywhere (no marker),
 // started through the command line so that the platform events are traced.
@@ -59,27 +56,23 @@ inline void StartEditing(const EditionProfile& profile, TileNumber everywhere = 
   StartHeadlessGraphics(profile);
   CloseGraph();
   const std::string dir = MakeScratchDir("editing");
-  const std::string keys = dir + "/none.keys";
-  std::ofstream(keys).flush();
   EditingTraceFile = dir + "/trace.txt";
-  std::string args[] = {"tarnview-test", "--headless", "--keys", keys, "--trace", EditingTraceFile};
+  // The test's keys are queued ahead of standard input, which types only the way out.
+  KeysOverrun = 0;
+  TypeAsStandardInput(QuitWhenKeysRunOut);
+  std::string args[] = {"tarnview-test", "--headless", "--keys", "-", "--trace", EditingTraceFile};
   char* argv[6];
   for (int i = 0; i < 6; ++i) argv[i] = args[i].data();
   StartPlatform(6, argv, profile.ProgramName, profile.WindowTitle, "1.0");
   int driver = profile.GraphDriver, mode = profile.GraphMode;
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphResult(), grOk);
-  KeysOverrun = 0;
-  SetKeyWaitHook(QuitWhenKeysRunOut);
   InstallTestTiles();
   for (auto& column : MapGrid)
     for (auto& cell : column) cell = everywhere;
 }
 
-inline void StopEditing() {
-  SetKeyWaitHook(nullptr);
-  StopHeadlessGraphics();
-}
+inline void StopEditing() { StopHeadlessGraphics(); }
 
 inline std::vector<uint8_t> ScreenPixels() {
   const uint8_t* page = PagePixels(0);

@@ -139,6 +139,7 @@ class ClosingWindow final : public Backend {
 TEST_P(MainLoopTest, ClosingTheWindowIsEscQAndClosingAgainConfirms) {
   auto session = [&](std::deque<InputEvent> typed) {
     InstallBackend(std::make_unique<ClosingWindow>(std::move(typed)), true);
+    ResetKeyboard();  // a person at the window, and no script ahead of what they type
     EditorSession.Keeping.ShownTitle.clear();
     EditorState.Cursor = {4, 4};
     RedrawViewport(0, 0);

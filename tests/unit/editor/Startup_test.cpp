@@ -14,6 +14,7 @@
 
 #include "BuildDate.h"
 #include "TestSupport.h"
+#include "Typist.h"
 #include "model/EditionProfile.h"
 #include "editor/Editor.h"
 #include "editor/Session.h"
@@ -80,7 +81,11 @@ std::string TickVector() {
   return tick == nullptr ? "none" : tick == &PaletteCycleTick ? "cycle" : "other";
 }
 
-void ProbeFirstWait() {
+// Standard input at the first wait for a key: what start-up left, then the way out.
+std::string ProbeFirstWait() {
+  static bool probed = false;  // one child process, one first wait
+  if (probed) return "";
+  probed = true;
   const EditorStateRecord& s = EditorState;
   Probe("marker " + std::to_string(MapGrid[0][0]));
   Probe("view " + std::to_string(s.ViewOrigin.x) + " " + std::to_string(s.ViewOrigin.y) + " cursor " +
@@ -90,9 +95,7 @@ void ProbeFirstWait() {
   Probe(std::string("handler ") + (GetExitProc() == &ExitHandler ? "editor" : "other"));
   Probe("tick " + TickVector());
   Probe(std::string("graphics ") + (GraphActive() ? "on" : "off"));
-  SetKeyWaitHook(nullptr);
-  std::string error;
-  AppendKeys("Esc q y", error);
+  return "Esc q y";
 }
 
 void ProbeAtExit() {
@@ -137,7 +140,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
           }
           SelectEdition(profile);
           ResetEditorSession();
-          SetKeyWaitHook(ProbeFirstWait);
+          TypeAsStandardInput(ProbeFirstWait);
           std::atexit(ProbeAtExit);
           std::vector<char*> argv;
           for (std::string& a : args) argv.push_back(a.data());
@@ -163,7 +166,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
 };
 
 TEST_P(StartupRun, StartsQuitsAndPutsEverythingBack) {
-  const Outcome run = RunProgram({"--headless", "--keys", "none.keys"}, 0);
+  const Outcome run = RunProgram({"--headless", "--keys", "-"}, 0);
   std::string notice = "\n";
   for (const std::string& line : ExitNoticeLines()) notice += Cp437ToUtf8(line) + "\n";
   notice += "\n";
@@ -181,14 +184,14 @@ TEST_P(StartupRun, StartsQuitsAndPutsEverythingBack) {
 }
 
 TEST_P(StartupRun, PaletteCyclingIsAttachedOnlyToTheEgaAndUndoneAtExit) {
-  const Outcome run = RunProgram({"--headless", "--keys", "none.keys", "--palette-cycling"}, 0);
+  const Outcome run = RunProgram({"--headless", "--keys", "-", "--palette-cycling"}, 0);
   ASSERT_EQ(run.Probes.size(), 7u);
   EXPECT_EQ(run.Probes[4], GetParam()->IsEga ? "tick cycle" : "tick none");
   EXPECT_EQ(run.Probes[6], "exit tick none graphics off");
 }
 
 TEST_P(StartupRun, GraphicsFailureReportsAndEndsWithOne) {
-  const Outcome run = RunProgram({"--keys", "none.keys"}, 1, true);
+  const Outcome run = RunProgram({"--keys", "-"}, 1, true);
   const std::string head = BannerBlock() + "Cannot initialize graphics, error #-2\n";
   ASSERT_EQ(run.Stdout.substr(0, head.size()), head);
   const std::string message = run.Stdout.substr(head.size());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <ctime>
 #include <csignal>
 #include <cstring>
@@ -362,10 +363,11 @@ TEST_P(UndoTest, BlankCellsNoteWaitsForAKey) {
 class AutosaveOnSignal : public ::testing::TestWithParam<const EditionProfile*> {};
 
 std::string SignalDir;
-void TerminateWhenKeysRunOut() {
+std::string SignalKeys;  // the case's keys, typed at the first wait
+std::string TerminateWhenKeysRunOut() {
+  if (!SignalKeys.empty()) return std::exchange(SignalKeys, "");
   std::raise(SIGTERM);
-  std::string error;
-  AppendKeys("Right", error);  // the wait goes on and meets the signal
+  return "Right";  // the wait goes on and meets the signal
 }
 
 [[noreturn]] void RunSignalChild(const EditionProfile& profile) {
@@ -373,8 +375,8 @@ void TerminateWhenKeysRunOut() {
   if (!std::freopen("stdout.txt", "w", stdout)) std::_Exit(91);
   SelectEdition(profile);
   ResetEditorSession();
-  SetKeyWaitHook(TerminateWhenKeysRunOut);
-  std::string args[] = {profile.ProgramName, "--headless", "--keys", "keys"};
+  TypeAsStandardInput(TerminateWhenKeysRunOut);
+  std::string args[] = {profile.ProgramName, "--headless", "--keys", "-"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};
   RunEditor(4, argv);
   std::_Exit(92);
@@ -389,7 +391,7 @@ TEST_P(AutosaveOnSignal, SigtermWritesTheMap) {
     for (const fs::path& file : {fs::path(TV_SOURCE_DIR) / "data" / "map.trn", fs::path(TV_SOURCE_DIR) / "data" / "waves.pal",
                                  built / "map.pic", built / "cgamap.pic"})
       fs::copy_file(file, fs::path(SignalDir) / file.filename());
-    WriteFileBytes(SignalDir + "/keys", keys);
+    SignalKeys = keys;
     const EditionProfile& profile = *GetParam();
     EXPECT_EXIT(RunSignalChild(profile),
         ::testing::KilledBySignal(SIGTERM), "");
