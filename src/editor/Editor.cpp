@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "BuildDate.h"
+#include "editor/Session.h"
 #include "editor/Usage.h"
 #include "editor/MainLoop.h"
 #include "editor/MapCommands.h"
 #include "editor/Keeping.h"
 #include "editor/Waiting.h"
 #include "editor/Recovery.h"
-#include "display/Display.h"
 #include "display/Viewport.h"
 #include "display/Screen.h"
 #include "display/HelpGallery.h"
@@ -75,14 +75,6 @@ void RegisterLinkedDriverAndFonts() {
 }
 
 }  // namespace
-
-EditorSessionRecord EditorSession;
-
-void ResetEditorSession() {
-  ResetModelState();
-  ResetDisplayState();
-  EditorSession = EditorSessionRecord{};
-}
 
 // Left cell: one space and the text, padded to 43. Right cell: centred in 30, the odd
 // space of an uneven split on the left.

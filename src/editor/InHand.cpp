@@ -3,7 +3,7 @@
 // screen of the editor owns, so saying it there changes no picture.
 #include "editor/InHand.h"
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Selection.h"
 #include "model/TileNames.h"
 #include "formats/CodePage.h"

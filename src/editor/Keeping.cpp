@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "platform/kit/Graph.h"
 #include "platform/kit/GraphText.h"
 #include "display/Popup.h"

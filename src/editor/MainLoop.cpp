@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Movement.h"
 #include "editor/Placement.h"
 #include "editor/WindowActions.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/SaveMerge.h"
 #include "editor/Keeping.h"
 #include "editor/Recovery.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Keeping.h"
 #include "display/Viewport.h"
 #include "display/Screen.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/MainLoop.h"
 #include "editor/Keeping.h"
 #include "display/Viewport.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Movement.h"
 #include "display/Viewport.h"
 #include "display/SelectionOutline.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Placement.h"
 #include "display/Viewport.h"
 #include "display/TerrainPage.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/SaveMerge.h"
 #include "editor/Keeping.h"
 #include "model/UndoHistory.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Movement.h"
 #include "editor/Placement.h"
 #include "editor/MapCommands.h"

@@ -26,6 +26,7 @@
 
 #include "Typist.h"
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "display/Viewport.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"

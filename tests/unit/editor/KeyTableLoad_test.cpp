@@ -12,7 +12,7 @@
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
 #include "formats/KeyTable.h"
-#include "editor/Editor.h"
+#include "editor/Session.h"
 
 namespace {
 

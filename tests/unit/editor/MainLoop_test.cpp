@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/MainLoop.h"
 #include "platform/runtime/DisplayHost.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EditingTestSupport.h"
-#include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/Movement.h"
 #include "editor/Placement.h"
 #include "editor/WindowActions.h"

@@ -17,6 +17,7 @@
 #include "Typist.h"
 #include "model/EditionProfile.h"
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"
 #include "editor/Startup.h"
@@ -109,28 +110,28 @@ struct Outcome {
 class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
  protected:
   void SetUp() override {
-    dir_ = MakeScratchDir("startup");
+    Dir = MakeScratchDir("startup");
     const fs::path source = fs::path(TV_SOURCE_DIR) / "data";
     const fs::path built = fs::path(TV_BINARY_DIR) / "data";
     for (const char* name : {"map.pic", "cgamap.pic"})
       if (!fs::exists(built / name)) GTEST_SKIP() << "tile pictures not built: " << (built / name);
     for (const fs::path& file :
          {source / "map.trn", source / "waves.pal", built / "map.pic", built / "cgamap.pic"})
-      fs::copy_file(file, fs::path(dir_) / file.filename());
-    std::ofstream(dir_ + "/none.keys").flush();
+      fs::copy_file(file, fs::path(Dir) / file.filename());
+    std::ofstream(Dir + "/none.keys").flush();
   }
 
   // Runs the edition's whole program in a child with `args` after the program name and
   // returns what it wrote and probed; the child must end with `code`.
   Outcome RunProgram(std::vector<std::string> args, int code, bool noDisplay = false) {
-    const std::string out = dir_ + "/stdout.txt";
-    ProbeFile = dir_ + "/probe.txt";
+    const std::string out = Dir + "/stdout.txt";
+    ProbeFile = Dir + "/probe.txt";
     std::remove(ProbeFile.c_str());
     const EditionProfile& profile = *GetParam();
     args.insert(args.begin(), profile.ProgramName);
     EXPECT_EXIT(
         {
-          if (chdir(dir_.c_str()) != 0) std::_Exit(90);
+          if (chdir(Dir.c_str()) != 0) std::_Exit(90);
           if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(91);
           if (noDisplay) {
             setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
@@ -161,7 +162,7 @@ class StartupRun : public ::testing::TestWithParam<const EditionProfile*> {
     return "\n" + std::string(GetParam()->BannerName) + "  by the Tarnview team, built " + TARNVIEW_BUILD_DATE + "\n\n";
   }
 
-  std::string dir_;
+  std::string Dir;
 };
 
 TEST_P(StartupRun, StartsQuitsAndPutsEverythingBack) {

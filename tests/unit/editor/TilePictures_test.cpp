@@ -14,7 +14,7 @@
 #include "model/EditorState.h"
 #include "platform/runtime/Dos.h"
 #include "platform/kit/Graph.h"
-#include "editor/Editor.h"
+#include "editor/Session.h"
 
 namespace {
 // Record k (from 1) holds k in every byte, so order and the kept bytes show at once.

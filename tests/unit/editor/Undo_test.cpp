@@ -14,6 +14,7 @@
 
 #include "EditingTestSupport.h"
 #include "editor/Editor.h"
+#include "editor/Session.h"
 #include "editor/MainLoop.h"
 #include "editor/WindowActions.h"
 #include "editor/Keeping.h"
@@ -41,12 +42,12 @@ class UndoTest : public ::testing::TestWithParam<const EditionProfile*> {
     RedrawViewport(0, 0);
     if (Profile().HasNameField) ShowNameField();
     ResetMapHistory();
-    dir_ = MakeScratchDir("undo");
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    Dir = MakeScratchDir("undo");
+    ASSERT_NE(getcwd(OldDir, sizeof OldDir), nullptr);
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
+    ASSERT_EQ(chdir(OldDir), 0);
     StopEditing();
   }
   int Run(const std::string& keys) {
@@ -64,8 +65,8 @@ class UndoTest : public ::testing::TestWithParam<const EditionProfile*> {
   }
   std::vector<TileNumber> Cells() { return {&MapGrid[0][0], &MapGrid[0][0] + MapColumns * MapRows}; }
 
-  std::string dir_;
-  char old_[4096];
+  std::string Dir;
+  char OldDir[4096];
 };
 
 // Each command that changes the map is one step: undo gives back the map, the description
@@ -149,7 +150,7 @@ TEST_P(UndoTest, TitleShowsTheFileAndTheUnsavedStar) {
 TEST_P(UndoTest, ReadOverUnsavedWorkUndoesToTheWorkButKeepsTheFile) {
   EXPECT_EQ(Run("Esc s \"mine\" Enter s s"), 0);
   const std::string mineOnDisk = ReadFileBytes("mine.map");
-  WriteFileBytes(dir_ + "/other.map", "Other\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
+  WriteFileBytes(Dir + "/other.map", "Other\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
   const std::vector<TileNumber> mine = Cells();
   EXPECT_EQ(Run("Esc r \"other\" Enter"), 0);
   EXPECT_EQ(MapGrid[0][0], Reed);
@@ -341,11 +342,11 @@ TEST_P(UndoTest, TheTitleFollowsADragAtOnceAndADropNamesItsFile) {
   EXPECT_EQ(MapGrid[1][0], 3) << "one undo takes back the whole stroke";
   EXPECT_EQ(Titles().back(), base + " - pond.map");
 
-  WriteFileBytes(dir_ + "/dropped.map", "Dropped\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
-  RunWindowAction({WindowAction::Kind::DroppedFile, -1, -1, dir_ + "/dropped.map"});
-  EXPECT_EQ(MapDocumentFile(), dir_ + "/dropped.map");
+  WriteFileBytes(Dir + "/dropped.map", "Dropped\r\n75\r\n30\r\n" + std::string(75, 'r') + "\r\n");
+  RunWindowAction({WindowAction::Kind::DroppedFile, -1, -1, Dir + "/dropped.map"});
+  EXPECT_EQ(MapDocumentFile(), Dir + "/dropped.map");
   EXPECT_FALSE(MapHasUnsavedChanges());
-  EXPECT_EQ(Titles().back(), base + " - " + dir_ + "/dropped.map");
+  EXPECT_EQ(Titles().back(), base + " - " + Dir + "/dropped.map");
 }
 
 TEST_P(UndoTest, BlankCellsNoteWaitsForAKey) {

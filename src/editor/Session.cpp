@@ -1,0 +1,13 @@
+// The editor's session record, and the one reset of the layers above the platform.
+#include "editor/Session.h"
+
+#include "display/Display.h"
+#include "model/EditorState.h"
+
+EditorSessionRecord EditorSession;
+
+void ResetEditorSession() {
+  ResetModelState();
+  ResetDisplayState();
+  EditorSession = EditorSessionRecord{};
+}
