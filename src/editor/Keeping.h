@@ -10,22 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/FileIo.h"    // HeldLock, OwnFileId
-#include "platform/runtime/Dos.h"  // ExitProcedure
+#include "editor/KeepingRecord.h"
 
 constexpr int AutosaveEvery = 100;
 constexpr int AutosaveSlots = 99;
-struct KeepingStateRecord {
-  std::string ShownTitle;        // the window title as last set ("" before the first)
-  int ChangesSinceAutosave = 0;  // steps, undos and redos since the autosave was last written
-  bool Claimed = false;          // AutosaveLock holds AutosavePath for this session
-  std::string ClaimedFor;        // the map file the claim belongs to ("": a map without one)
-  std::string AutosavePath;      // this session's autosave while Claimed
-  HeldLock AutosaveLock;         // the lock file that makes AutosavePath this session's
-  OwnFileId AutosaveMade;        // the autosave as this session last wrote it (none yet: zero)
-  bool NewFile = false;          // the document's file does not exist yet: the title says "(new)"
-  ExitProcedure PreviousExitProc = nullptr;  // the exit chain as it was before the autosave joined it
-};
 void FinishCommand();
 // Counts one change towards the next autosave, and writes it when it is due.
 void CountChange();

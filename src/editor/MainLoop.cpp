@@ -19,6 +19,7 @@
 #include "platform/kit/GraphText.h"
 #include "editor/Keys.h"
 #include "editor/Selection.h"
+#include "editor/ShoreBrush.h"
 #include "display/Popup.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"

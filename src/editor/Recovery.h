@@ -4,14 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/FileIo.h"  // HeldLock, OwnFileId
+#include "editor/RecoveryRecord.h"
 
-struct RecoveredAutosave {
-  std::string Path;  // the autosave this session's map was recovered from, while Lock is held
-  OwnFileId File;    // that file as it was recovered: only it is removed
-  HeldLock Lock;     // its lock, taken over from the session that ended
-  bool Asking = false;  // the question waits for its answer
-};
 // Tells `text` (standard error, trace) and asks, in the command popup, whether to recover
 // `autosave`; the answer is the next key, typed or scripted (Y yes, anything else no). Yes
 // makes the autosave this session's map, unsaved, the file name unchanged. True when taken.

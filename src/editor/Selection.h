@@ -7,17 +7,7 @@
 
 #include "model/EditorState.h"
 #include "model/Stamp.h"
-
-// What the selection remembers; a field of the editor's session record (Editor.h).
-struct SelectionStateRecord {
-  bool Active = false;       // a mark is down: the selection spans it and the cursor's cell
-  int MarkX = 0, MarkY = 0;  // map cell of the mark
-  Stamp Clip;                // the last copy; what Ctrl+V pastes where no clipboard tells otherwise
-  std::string ClipText;      // Clip's text form as put on the desktop's clipboard
-  TileNumber Picked = 0;     // the tile the mouse last picked (middle click, a gallery); 0 none
-  bool PointerOver = false;  // the mouse rests over the viewport (window only)
-  int16_t PointerX = 0, PointerY = 0;  // its viewport cell, while PointerOver
-};
+#include "editor/SelectionRecord.h"
 
 // The selected map cells, or the cell under the cursor when no selection is active.
 CellRect SelectedCells();

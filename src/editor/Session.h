@@ -1,12 +1,14 @@
 // What the editor's commands remember from one key to the next.
 #pragma once
-#include "editor/Keeping.h"
+// Only the records of the features: their routines reach the session, so the session
+// must not reach them.
+#include "editor/DragRecord.h"
+#include "editor/KeepingRecord.h"
 #include "editor/Options.h"
-#include "editor/Recovery.h"
-#include "editor/SaveMerge.h"
-#include "editor/Selection.h"
-#include "editor/ShoreBrush.h"
-#include "editor/WindowActions.h"
+#include "editor/RecoveryRecord.h"
+#include "editor/SaveMergeRecord.h"
+#include "editor/SelectionRecord.h"
+#include "editor/ShoreBrushRecord.h"
 #include "platform/runtime/Dos.h"  // ExitProcedure, InterruptHandler
 
 // Everything the editor's commands remember from one key to the next, beside the model's

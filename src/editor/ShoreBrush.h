@@ -5,18 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/TerrainSets.h"
+#include "editor/ShoreBrushRecord.h"
 
-// The shore brush (Ctrl+E): the terrain sets, read at the key's first press, and the
-// terrain in hand.
-struct ShoreBrushRecord {
-  bool Tried = false;   // the terrain sets were looked for
-  bool Loaded = false;  // and read, with a terrain to paint
-  TerrainSets Sets;
-  bool InHand = false;  // typing and the left drag paint Painting
-  Terrain Painting;
-  std::string Name;     // the terrain's name, for the window title
-};
 // Ctrl+E: the page of terrains, or the brush put away; the beep without terrain sets.
 void ShoreBrushKey();
 void PutShoreBrushAway();
