@@ -5,8 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "display/Palette.h"           // PaletteCycleEntry
-#include "display/SelectionOutline.h"  // OutlinePixel
+// The types of the record are declared here, not with the routines that use them: those
+// routines reach this record, so it must not reach them.
+struct PaletteCycleEntry {
+  uint8_t Colour, Alternate;
+};
+// A pixel the outline changed, with the colour it had.
+struct OutlinePixel {
+  int X, Y, Colour;
+};
 
 // Everything the display remembers between calls; the editor never writes it, it asks
 // the display's routines.

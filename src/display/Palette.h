@@ -6,9 +6,6 @@
 
 #include "platform/kit/Graph.h"
 
-struct PaletteCycleEntry {
-  uint8_t Colour, Alternate;
-};
 // The editor starts from the adapter's own power-on registers.
 inline constexpr const uint8_t (&DefaultEgaPalette)[16] = PowerOnEgaRegisters;
 // Registers and cycle table to the power-on values; cycling starts from the file's colours.

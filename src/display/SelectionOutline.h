@@ -9,11 +9,6 @@
 
 #include "model/Stamp.h"
 
-// A pixel the outline changed, with the colour it had.
-struct OutlinePixel {
-  int X, Y, Colour;
-};
-
 // Draws the outline of each rectangle of map cells where it falls in the viewport at
 // ViewOrigin (sides outside the viewport are not drawn), keeping the pixels it changes;
 // an outline shown before is taken off first.
