@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/EditorState.h"
+#include "model/ModelState.h"
 #include "model/UndoHistory.h"
 
 namespace {

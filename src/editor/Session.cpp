@@ -2,7 +2,7 @@
 #include "editor/Session.h"
 
 #include "display/Display.h"
-#include "model/EditorState.h"
+#include "model/ModelState.h"
 
 EditorSessionRecord EditorSession;
 

@@ -27,10 +27,6 @@ struct EditorStateRecord {
 };
 extern EditorStateRecord EditorState;
 
-// The model's one reset: all of the above, the document's file and the undo history back
-// to the state before start-up.
-void ResetModelState();
-
 // Map cell under the cursor.
 inline int CursorMapX() { return EditorState.ViewOrigin.x + EditorState.Cursor.x; }
 inline int CursorMapY() { return EditorState.ViewOrigin.y + EditorState.Cursor.y; }

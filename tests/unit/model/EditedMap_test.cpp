@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "model/EditorState.h"
+#include "model/ModelState.h"
 
 namespace fs = std::filesystem;
 

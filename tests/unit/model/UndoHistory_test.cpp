@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "model/EditorState.h"
+#include "model/ModelState.h"
 
 namespace {
 
