@@ -12,6 +12,7 @@
 #include "editor/MapCommands.h"
 #include "editor/UndoCommands.h"
 #include "editor/Keeping.h"
+#include "editor/ExtendedAction.h"
 #include "display/Viewport.h"
 #include "display/Views.h"
 #include "display/HelpGallery.h"
@@ -107,37 +108,6 @@ void RunEscCommand(uint8_t key) {
   command->Run();
   EndSelection();
 }
-
-}  // namespace
-
-void RunExtendedAction(const ExtendedKeyAction& action) {
-  const EditionProfile& p = Profile();
-  switch (action.Command) {
-    case KeyCommand::Help:
-      ShowHelp();
-      break;
-    case KeyCommand::Move:
-      MoveCursor(action.Move);
-      break;
-    case KeyCommand::Scroll:
-      ScrollView(action.ScrollDx, action.ScrollDy);
-      break;
-    case KeyCommand::Jump: {
-      const CellPoint targets[] = {{0, 0}, p.JumpTopRight, p.JumpBottomLeft, p.JumpBottomRight, p.CentreOrigin};
-      const CellPoint& to = targets[static_cast<int>(action.Jump)];
-      ViewJump(to.x, to.y);
-      break;
-    }
-    case KeyCommand::AltTile:
-      if (!FillSelection(action.Tile)) PlaceAltTile(action.Tile);
-      break;
-    case KeyCommand::None:
-      Beep();
-      break;
-  }
-}
-
-namespace {
 
 // Esc and a digit: the move or scroll that ends the count runs that many times. Any other
 // key is used up with a beep: the main loop never sees it.

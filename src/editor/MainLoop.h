@@ -2,9 +2,5 @@
 #pragma once
 #include <cstdint>
 
-struct ExtendedKeyAction;
-
 void MainLoop();
-// A move, scroll or jump key (or any extended key) as the main loop runs it.
-void RunExtendedAction(const ExtendedKeyAction& action);
 void QuitConfirmation(uint8_t& key);

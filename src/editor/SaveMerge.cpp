@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "editor/Session.h"
-#include "editor/MainLoop.h"
+#include "editor/ExtendedAction.h"
 #include "editor/Keeping.h"
 #include "display/Viewport.h"
 #include "platform/kit/Graph.h"
