@@ -11,6 +11,7 @@
 #include "platform/kit/GraphText.h"
 #include "model/EditionProfile.h"
 #include "model/EditorState.h"
+#include "model/StartupFaults.h"
 #include "formats/KeyTable.h"
 #include "formats/PaletteFile.h"
 #include "platform/io/FileIo.h"
@@ -64,15 +65,6 @@ std::vector<uint8_t> ReadStartupFile(const std::string& name) {
     Halt(MissingDataFileExitCode);
   }
   return std::move(*bytes);
-}
-
-int StartupRunError(ReadFault fault) {
-  switch (fault) {
-    case ReadFault::None: return 0;
-    case ReadFault::BadNumber: return 106;
-    case ReadFault::ShortRecord: return 100;
-  }
-  return 0;
 }
 
 void LoadKeyTable() {

@@ -23,10 +23,6 @@ constexpr int MissingDataFileExitCode = 4;
 // it and the edition's other missing data files and an empty line, and ends the program
 // with MissingDataFileExitCode.
 std::vector<uint8_t> ReadStartupFile(const std::string& name);
-// The run-time error start-up stops with for a fault of a data file, as the DOS run time
-// did on the same read: 106 (invalid numeric format) for a bad number, 100 (disk read
-// error) for a short record; 0 for none.
-int StartupRunError(ReadFault fault);
 // Fills KeyTable from map.trn (run-time error 106 for a bad number).
 void LoadKeyTable();
 // Fills the tile slots from the edition's picture file (run-time error 100 after the

@@ -10,6 +10,7 @@
 #include "formats/PaletteFile.h"
 #include "formats/TextFile.h"
 #include "formats/TilePictures.h"
+#include "model/StartupFaults.h"
 #include "model/TerrainFile.h"
 #include "display/Palette.h"
 #include "platform/kit/Graph.h"
@@ -22,22 +23,11 @@ tilesheet::Edition SheetEdition(const EditionProfile& profile) {
   return profile.IsEga ? tilesheet::Edition::Ega : tilesheet::Edition::Cga;
 }
 
-int EditorStopsWith(ReadFault fault) {
-  // What the editor's start-up (StartupRunError) does with the fault; tarnmap links no
-  // editor, and the tools' tests hold the two together.
-  switch (fault) {
-    case ReadFault::None: return 0;
-    case ReadFault::BadNumber: return 106;
-    case ReadFault::ShortRecord: return 100;
-  }
-  return 0;
-}
-
 namespace {
 // "PATH:LINE: fault (the editor stops with error N)": a data file the editor would not start with.
 std::string EditorStopsAt(const std::string& path, const ReadResult& read) {
   return path + ":" + std::to_string(read.Line) + ": " + read.Error + " (the editor stops with error " +
-         std::to_string(EditorStopsWith(read.Fault)) + ")";
+         std::to_string(StartupRunError(read.Fault)) + ")";
 }
 }  // namespace
 

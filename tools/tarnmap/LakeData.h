@@ -29,9 +29,6 @@ struct LakeData {
   std::shared_ptr<const TerrainSets> Terrain;
 };
 
-// The run-time error the editor's start-up stops with on a fault of its data files, for
-// tarnmap's reports of them.
-int EditorStopsWith(ReadFault fault);
 // map.trn from `dir` into data.Keys / data.Placed.
 bool LoadLakeKeys(const std::string& dir, LakeData& data, std::string& error);
 // The edition's tile picture file from `dir` (complete records only, as the editor

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include "editor/Startup.h"
+#include "model/StartupFaults.h"
 #include <unistd.h>
 
 #include <cstdio>
