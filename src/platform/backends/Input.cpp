@@ -1,6 +1,5 @@
 // The PC keyboard's keystrokes: one table for the window backends and the key scripts.
 #include "platform/backends/Input.h"
-#include "platform/backends/Backend.h"
 
 namespace {
 
