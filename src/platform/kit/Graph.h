@@ -6,23 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/kit/GraphTypes.h"  // the result codes, ViewPortType, GraphObserver
+
 // Drivers and modes the editor asks for.
 constexpr int CGA = 1;
 constexpr int CGAC2 = 2;  // 320x200, 4 colours, palette 0 low intensity
 constexpr int EGA = 3;
 constexpr int EGAHi = 1;  // 640x350, 16 colours, pages 0 and 1
-
-// GraphResult codes; programs test and report them by these numbers.
-constexpr int grOk = 0;
-constexpr int grNoInitGraph = -1;
-constexpr int grNotDetected = -2;
-constexpr int grFileNotFound = -3;
-constexpr int grInvalidDriver = -4;
-constexpr int grNoLoadMem = -5;
-constexpr int grError = -11;
-constexpr int grInvalidMode = -10;
-constexpr int grInvalidFont = -13;
-constexpr int grInvalidFontNum = -14;
 
 // Fill pattern for SetFillStyle, and the two ways PutImage puts.
 constexpr int SolidFill = 1;
@@ -53,10 +43,6 @@ int GetMaxColor();
 // Drawing area; coordinates of later calls are relative to (x1, y1); with clip on,
 // nothing is drawn outside it.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
-struct ViewPortType {
-  int x1, y1, x2, y2;
-  bool clip;
-};
 ViewPortType GetViewSettings();
 
 // Images: two little-endian 16-bit words (width-1, height-1), the rows top to bottom,
@@ -125,22 +111,6 @@ extern const uint32_t CgaPalette0RGB[4];
 // transfer, overlap-safe, in absolute screen coordinates; pixels of the source that the
 // destination does not cover keep their old values.
 void MoveScreenBlock(int x1, int y1, int x2, int y2, int dx, int dy);
-// What the kit tells the layer that owns the display (the run time). Every member may be
-// left empty; without OpenDisplay graphics mode needs no display at all.
-struct GraphObserver {
-  // Graphics mode starts: open a display for width x height; false with a one-line
-  // reason refuses (InitGraph then fails with grNotDetected and GraphErrorMsg gives it).
-  bool (*OpenDisplay)(int width, int height, std::string& error) = nullptr;
-  // Graphics mode is about to end, its pages still there (the screenshot is taken here).
-  void (*Closing)() = nullptr;
-  // Graphics mode has ended.
-  void (*Closed)() = nullptr;
-  // SetPalette changed a register; value 0..63.
-  void (*PaletteSet)(int index, int value) = nullptr;
-  // Console text could not be written to standard output (ConsoleText.h); the run time
-  // ends the program with run-time error 101. Without it the text is lost.
-  void (*ConsoleWriteFailed)() = nullptr;
-};
 void SetGraphObserver(const GraphObserver& observer);
 const GraphObserver& CurrentGraphObserver();
 // Puts the whole kit back as the program starts: graphics mode closed (through the

@@ -6,8 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kit/Graph.h"
-#include "platform/kit/GraphText.h"
+#include "platform/kit/GraphTypes.h"
 
 // An image that PutImage copies by rows instead of unpacking (see PrepareImage), kept
 // under the caller's buffer it was made from.

@@ -3,14 +3,7 @@
 #pragma once
 #include <string>
 
-// Fonts for SetTextStyle.
-constexpr int DefaultFont = 0;
-constexpr int TriplexFont = 1;
-constexpr int SmallFont = 2;
-constexpr int HorizDir = 0;
-// Justification.
-constexpr int LeftText = 0, CenterText = 1, RightText = 2;
-constexpr int BottomText = 0, TopText = 2;
+#include "platform/kit/GraphTypes.h"  // the fonts and justifications
 
 // Text in the current style and justification; OutText advances the current position
 // past the text when it is left-justified and horizontal.
