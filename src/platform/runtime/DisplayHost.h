@@ -6,10 +6,8 @@
 #include <string>
 
 #include "platform/backends/Backend.h"
+#include "platform/runtime/RunTimeTypes.h"  // WindowBackendFactory
 
-// The window backend of this program (the editors link one; without it a window cannot
-// open and graphics mode fails to start). Set once by main, before anything else.
-using WindowBackendFactory = std::unique_ptr<Backend> (*)(const std::string& title, int scale);
 void SetWindowBackendFactory(WindowBackendFactory factory);
 
 // The backend of this run, made on first use (window or headless, as configured).

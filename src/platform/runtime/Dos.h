@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
+#include "platform/runtime/RunTimeTypes.h"  // InterruptHandler, ExitProcedure
 #include "platform/runtime/Report.h"  // the run-time error report is one of its messages
 
-using InterruptHandler = void (*)();
 // The program's own vector table (no real hardware is touched). The runtime calls the
 // handler in vector 0x1C (the timer tick) about 18.2 times a second from the main thread
 // while the program waits for a key or in Delay (headless: by the virtual clock).
@@ -16,7 +16,6 @@ void SetIntVec(int number, InterruptHandler handler);
 // The exit-handler chain: the current handler runs on every way out of the program once
 // installed (Halt, RunError, SIGINT, SIGTERM); it should make the previous one current
 // again, and Halt then runs that one, until the chain is empty.
-using ExitProcedure = void (*)();
 ExitProcedure GetExitProc();
 void SetExitProc(ExitProcedure procedure);
 

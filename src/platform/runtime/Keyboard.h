@@ -8,17 +8,12 @@
 
 #include "platform/backends/Input.h"
 #include "platform/runtime/KeyScript.h"
+#include "platform/runtime/RunTimeTypes.h"  // KeyWaitPlace, CommandWaitHook
 
 // Waits for a key: a character code, or 0 and then the scan code of an extended key.
 uint8_t ReadKey();
 
-// Where the program is about to wait for a key. Closing the window never arrives as a
-// key: it waits until the program asks for it, at the command wait (WaitForCommand, as a
-// WindowAction) or with WaitForKeyOrClose; a close that arrives during any other wait
-// stays until then, so it never lands in a prompt as a typed key.
-// A view that a click answers (the galleries) waits at Picker: it sees presses only;
-// WaitForKeyOrClose waits at CloseAnswers.
-enum class KeyWaitPlace { Other, Command, Picker, CloseAnswers };
+// Where the program is about to wait for a key (KeyWaitPlace, RunTimeTypes.h).
 void SetKeyWaitPlace(KeyWaitPlace place);
 // True while a byte of the current keystroke (or a typed-ahead one) is unread.
 bool KeyPressed();
@@ -63,12 +58,7 @@ bool AppendKeys(const std::string& script, std::string& error);
 // input (the soak, the tests) answer each such wait.
 bool KeyScriptUsedUp();
 
-// While the main loop waits for a command (KeyWaitPlace::Command) and no key has come:
-// called with how long the wait has lasted so far. In the window about once a timer tick;
-// in a run without a person only after an idle: step of the key script, with the step's
-// length, so that such a run does the same thing every time. nullptr removes it; a reset
-// of the run time keeps it. It must not wait for a key.
-using CommandWaitHook = void (*)(uint64_t idle_us);
+// While the main loop waits for a command: the hook (CommandWaitHook, RunTimeTypes.h).
 void SetCommandWaitHook(CommandWaitHook hook);
 
 // --- For the run time's start (RunTime.cpp) ---

@@ -12,10 +12,8 @@
 
 #include "platform/backends/Backend.h"
 #include "platform/runtime/CommandLine.h"
-#include "platform/runtime/DisplayHost.h"
-#include "platform/runtime/Dos.h"
 #include "platform/runtime/KeyScript.h"
-#include "platform/runtime/Keyboard.h"
+#include "platform/runtime/RunTimeTypes.h"
 
 // The PC keyboard buffer: the rest of a typed-ahead group (expanded only as it is read),
 // then single bytes.
