@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using Typist = std::string (*)();
 
@@ -32,11 +33,17 @@ inline std::FILE* TypistStream(Typist typist) {
     source.Line.erase(0, taken);
     return static_cast<ssize_t>(taken);
   };
+  // Open typists stay listed here: a program that ends on its own (exit code 3 at the end
+  // of its input) never closes standard input, and the leak checker, which runs after the
+  // static destructors, must still see them; so the list itself is never destroyed.
+  static std::vector<Source*>& open = *new std::vector<Source*>;
   io.close = [](void* cookie) {
+    std::erase(open, static_cast<Source*>(cookie));
     delete static_cast<Source*>(cookie);
     return 0;
   };
-  return fopencookie(new Source{typist, {}}, "r", io);
+  open.push_back(new Source{typist, {}});
+  return fopencookie(open.back(), "r", io);
 }
 
 // The program's standard input from now on: `typist` answers (run the program with --keys -).
