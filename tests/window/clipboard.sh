@@ -41,13 +41,8 @@ drag() {  # drag BUTTON ROW FROM_COLUMN TO_COLUMN
 beeps() { grep -c '^sound 440' "$work/$program.trace" || true; }
 
 for edition in ega cga; do
-  program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview - pond.map"
-  edition_geometry "$edition"
-  run="$work/run-$edition"
-  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
-  (cd "$run" && exec "$build/$program" --trace "$work/$program.trace" pond) >"$work/$program.log" 2>&1 &
-  program_pid=$!
+  open_edition "$edition" --trace "$work/tarnview-$edition.trace" pond
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
     fail "no window titled \"$title\" appeared"
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -54,13 +54,8 @@ keys() { xdotool key --delay 120 "$@"; }
 typed() { xdotool type --delay 120 "$1"; }
 
 for edition in ega cga; do
-  program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview"
-  edition_geometry "$edition"
-  run="$work/run-$edition"
-  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
-  (cd "$run" && exec "$build/$program" --trace "$work/$program.trace") >"$work/$program.log" 2>&1 &
-  program_pid=$!
+  open_edition "$edition" --trace "$work/tarnview-$edition.trace"
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
     fail "no window titled \"$title\" appeared"
 

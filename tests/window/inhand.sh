@@ -54,14 +54,9 @@ cells() {  # cells FILE ROW FIRST_COLUMN COUNT: the characters of map cells, col
 }
 
 for edition in ega cga; do
-  program=tarnview-$edition
   name="$(echo "$edition" | tr a-z A-Z) Tarnview - pond.map"
-  edition_geometry "$edition"
-  run="$work/run-$edition"
-  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
+  open_edition "$edition" pond
   pond="$run/pond.map"
-  (cd "$run" && exec "$build/$program" pond) >"$work/$program.log" 2>&1 &
-  program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name\$" | head -n 1) ||
     fail "no window titled \"$name\" appeared"
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -40,12 +40,8 @@ EOF
 row() { sed -n "$(($2 + 4))p" "$1" | tr -d '\r'; }
 
 for edition in ega cga; do
-  program=tarnview-$edition
   title="$(echo "$edition" | tr a-z A-Z) Tarnview"
-  run="$work/run-$edition"
-  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
-  (cd "$run" && exec "$build/$program" pond) >"$work/$program.log" 2>&1 &
-  program_pid=$!
+  open_edition "$edition" pond
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title - pond\.map\$" | head -n 1) ||
     fail "no window titled \"$title - pond.map\" appeared"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"

@@ -63,6 +63,19 @@ cleanup_xvfb() {
   rm -rf "$work"
 }
 
+# Starts EDITION's program in a fresh run folder with ARGS, its output in $work/PROGRAM.log;
+# sets program, run and program_pid (and the edition's geometry).
+open_edition() {
+  local edition=$1
+  shift
+  program=tarnview-$edition
+  edition_geometry "$edition"
+  run="$work/run-$edition"
+  bash "$src/scripts/make-rundir" "$run" "$build" >/dev/null
+  (cd "$run" && exec "$build/$program" "$@") >"$work/$program.log" 2>&1 &
+  program_pid=$!
+}
+
 edition_geometry() {
   if [ "$1" = ega ]; then
     mode_w=640 mode_h=350 gallery_x=64 gallery_y=28 step_x=32 step_y=40 per_row=16
